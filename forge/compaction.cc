@@ -1,0 +1,20 @@
+#include "compaction.h"
+
+namespace portrait {
+
+std::string RemoveSpaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (c != ' ')
+      out += c;
+  return out;
+}
+
+std::string Compact(std::string_view stored) {
+  std::string out = RemoveSpaces(stored);
+  out += ')';
+  return out;
+}
+
+}  // namespace portrait

@@ -1,0 +1,34 @@
+// Pouring the program text into a mask: one picture's codes, made by
+// following the mask's runs and the stream's break rules.
+#ifndef PORTRAIT_FORGE_FITTER_H_
+#define PORTRAIT_FORGE_FITTER_H_
+
+#include <cstddef>
+#include <string>
+
+#include "mask.h"
+#include "stream.h"
+
+namespace portrait {
+
+/// How far a run end may move to meet a break rule, in cells.
+constexpr size_t kMaxShift = 8;
+
+/// What fitting one mask gave.
+struct Fit {
+  std::string codes;     ///< the picture's codes, first to last read
+  size_t rows_used = 0;  ///< mask rows the text reached
+};
+
+/// Fits `stream` into `mask`. The first two rows always hold the two
+/// directives, centred on the mask's first two rows; from the third row on
+/// each run of the mask takes as much text as it has cells, its end moved by
+/// the fewest cells where a break may not fall there, and split by one blank
+/// cell where a break must fall inside it. Fails, naming the mask row and
+/// column, when the mask is too small for the text, a row is empty, a gap
+/// is too wide for one space code, or no run end can be found.
+bool FitMask(const Stream& stream, const Mask& mask, Fit* fit, std::string* err);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_FORGE_FITTER_H_

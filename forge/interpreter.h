@@ -1,0 +1,51 @@
+// A byte-exact model of the program's layout loop: picture codes in,
+// printed text out.
+#ifndef PORTRAIT_FORGE_INTERPRETER_H_
+#define PORTRAIT_FORGE_INTERPRETER_H_
+
+#include <cstddef>
+#include <string>
+
+namespace portrait {
+
+/// The largest text the program's output buffer holds before its terminator.
+constexpr size_t kOutputLimit = 9998;
+
+/// Code values: row break, smallest space code, text codes start above this.
+constexpr int kRowBreakCode = 33;
+constexpr int kSpaceBase = 34;
+constexpr int kTextBase = 92;
+
+/// Figures of one run of the layout loop.
+struct LayoutStats {
+  size_t codes_read = 0;     ///< codes taken from the code cursor
+  size_t row_breaks = 0;     ///< codes of value 33
+  size_t space_codes = 0;    ///< codes 35..91
+  size_t text_codes = 0;     ///< codes 93..126
+  size_t text_slots = 0;     ///< slots offered by the text codes read
+  size_t spare_slots = 0;    ///< slots left unused in the last text code
+  size_t rows_continued = 0; ///< row breaks made inside the literal
+};
+
+/// What one build prints, before the newline that puts adds.
+struct Layout {
+  std::string text;
+  LayoutStats stats;
+};
+
+/// Runs the layout loop over `compacted` (the text after compaction, ending
+/// with `)`), reading codes from position `start`, exactly as the program
+/// does. Returns false with a message where the program would misbehave:
+/// codes that run past the end of the text, a continuation at the very start
+/// of the text, or a splice with no room before it. The output limit is not
+/// checked here; the caller compares against kOutputLimit.
+bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
+               std::string* err);
+
+/// Number of rows of `text` and the width of its widest row.
+size_t CountRows(const std::string& text);
+size_t WidestRow(const std::string& text);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_FORGE_INTERPRETER_H_

@@ -1,0 +1,28 @@
+#include "model.h"
+
+#include "compaction.h"
+
+namespace portrait {
+
+bool LoadProgram(std::string_view text, Program* program, std::string* err) {
+  if (!ReadSource(text, &program->source, err))
+    return false;
+  program->compacted = Compact(program->source.Stored());
+  return FindProbe(program->source.main_text, &program->probe, err);
+}
+
+size_t ProbeValue(const Program& program, Dialect dialect) {
+  // C: a character constant is an int. C++98: d holds "()". C++11: d is a
+  // raw literal and empty.
+  return program.probe.value[static_cast<size_t>(dialect)];
+}
+
+bool Predict(const Program& program, Dialect dialect, Layout* layout,
+             std::string* err) {
+  if (!RunLayout(program.compacted, ProbeValue(program, dialect), layout, err))
+    return false;
+  layout->text += '\n';
+  return true;
+}
+
+}  // namespace portrait

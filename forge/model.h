@@ -1,0 +1,35 @@
+// The model of a whole build: given a source text and a dialect, the text
+// that build prints.
+#ifndef PORTRAIT_FORGE_MODEL_H_
+#define PORTRAIT_FORGE_MODEL_H_
+
+#include <string>
+#include <string_view>
+
+#include "interpreter.h"
+#include "probe.h"
+#include "source.h"
+
+namespace portrait {
+
+/// A source text as the program sees it at run time.
+struct Program {
+  Source source;
+  std::string compacted;  ///< N after compaction
+  ProbeSite probe;        ///< the probe values in main
+};
+
+/// Reads a source text into a Program. Errors carry "ROW:COL: " where known.
+bool LoadProgram(std::string_view text, Program* program, std::string* err);
+
+/// The code position the probe gives in `dialect`.
+size_t ProbeValue(const Program& program, Dialect dialect);
+
+/// What the build of `program` in `dialect` prints, the newline of puts
+/// included, with the layout figures.
+bool Predict(const Program& program, Dialect dialect, Layout* layout,
+             std::string* err);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_FORGE_MODEL_H_

@@ -1,0 +1,118 @@
+// portrait_forge: makes and inspects the portrait source text.
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "file.h"
+#include "forge.h"
+#include "mask.h"
+#include "probe.h"
+#include "source.h"
+
+namespace {
+
+// Exit codes: a rule could not be met, or input could not be read at all.
+constexpr int kExitRule = 1;
+constexpr int kExitInput = 2;
+
+struct ForgeOptions {
+  std::string source = "source/portrait.c";
+  std::string output;
+  std::array<std::string, 3> masks = {"pictures/kestrel.txt",
+                                      "pictures/heron.txt",
+                                      "pictures/glass.txt"};
+  bool to_stdout = false;
+  bool quiet = false;
+};
+
+int RunForge(const ForgeOptions& opt) {
+  using namespace portrait;
+  std::string err, text;
+  Source base;
+  if (!ReadFile(opt.source, &text, &err)) {
+    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    return kExitInput;
+  }
+  if (!ReadSource(text, &base, &err)) {
+    std::fprintf(stderr, "%s:%s\n", opt.source.c_str(), err.c_str());
+    return kExitInput;
+  }
+  std::array<Mask, 3> masks;
+  for (size_t k = 0; k < 3; ++k) {
+    if (!LoadMask(opt.masks[k], &masks[k], &err)) {
+      std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+      return kExitInput;
+    }
+  }
+  Forged forged;
+  if (!ForgeSource(base, masks, &forged, &err)) {
+    std::fprintf(stderr, "portrait_forge: %s\nnothing was written\n",
+                 err.c_str());
+    return kExitRule;
+  }
+  if (!opt.quiet) {
+    for (size_t k = 0; k < 3; ++k) {
+      const Layout& l = forged.layouts[k];
+      std::fprintf(stderr,
+                   "picture %zu (%s): starts at %zu, %zu codes, %zu rows, "
+                   "widest %zu, %zu characters\n",
+                   k + 1, DialectName(kDialects[k]), forged.probe[k],
+                   forged.codes[k].size(), CountRows(l.text), WidestRow(l.text),
+                   l.text.size());
+      if (forged.rows_unused[k] > 0)
+        std::fprintf(stderr, "%s: warning: the text ends %zu rows before the "
+                             "mask does\n",
+                     masks[k].name.c_str(), forged.rows_unused[k]);
+    }
+  }
+  if (opt.to_stdout) {
+    std::fwrite(forged.source.data(), 1, forged.source.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : kExitInput;
+  }
+  const std::string out = opt.output.empty() ? opt.source : opt.output;
+  if (!WriteFileAtomically(out, forged.source, &err)) {
+    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    return kExitInput;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Makes and inspects the portrait source text: a program that "
+               "prints itself as a picture."};
+  app.require_subcommand(1);
+
+  ForgeOptions forge;
+  CLI::App* cmd = app.add_subcommand(
+      "forge", "Write the source text anew from the three masks.");
+  cmd->add_option("--source", forge.source,
+                  "Source text that gives main, the caption and the "
+                  "directives")
+      ->capture_default_str();
+  cmd->add_option("-o,--output", forge.output,
+                  "Where to write (default: the --source file itself)");
+  cmd->add_option("--c", forge.masks[0], "Mask of picture 1, the C build's")
+      ->capture_default_str();
+  cmd->add_option("--cxx98", forge.masks[1],
+                  "Mask of picture 2, the C++98 build's")
+      ->capture_default_str();
+  cmd->add_option("--cxx11", forge.masks[2],
+                  "Mask of picture 3, the C++11 build's")
+      ->capture_default_str();
+  cmd->add_flag("--stdout", forge.to_stdout,
+                "Print the new source text instead of writing a file");
+  cmd->add_flag("-q,--quiet", forge.quiet, "Do not report the pictures");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : kExitInput;
+  }
+  if (cmd->parsed())
+    return RunForge(forge);
+  return kExitInput;
+}

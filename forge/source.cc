@@ -1,0 +1,202 @@
+#include "source.h"
+
+#include <cctype>
+
+namespace portrait {
+
+namespace {
+
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' ||
+         c == '\v';
+}
+
+// "ROW:COL: " for a byte offset, both counted from 1.
+std::string Where(std::string_view text, size_t offset) {
+  size_t row = 1, col = 1;
+  for (size_t k = 0; k < offset && k < text.size(); ++k) {
+    if (text[k] == '\n') {
+      ++row;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return std::to_string(row) + ":" + std::to_string(col) + ": ";
+}
+
+// Reads one line from `pos`, without its LF or CR LF.
+std::string ReadLine(std::string_view text, size_t* pos) {
+  size_t end = text.find('\n', *pos);
+  if (end == std::string_view::npos)
+    end = text.size();
+  std::string line(text.substr(*pos, end - *pos));
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
+  *pos = end < text.size() ? end + 1 : end;
+  return line;
+}
+
+size_t SkipSpace(std::string_view text, size_t pos) {
+  while (pos < text.size() && IsSpace(text[pos]))
+    ++pos;
+  return pos;
+}
+
+}  // namespace
+
+std::string Stringize(std::string_view raw) {
+  std::string out;
+  bool gap = false;
+  for (char c : raw) {
+    if (IsSpace(c)) {
+      gap = true;
+      continue;
+    }
+    if (gap && !out.empty())
+      out += ' ';
+    gap = false;
+    out += c;
+  }
+  return out;
+}
+
+bool ReadSource(std::string_view text, Source* source, std::string* err) {
+  size_t pos = 0;
+  const size_t include_at = SkipSpace(text, 0);
+  pos = include_at;
+  source->include_line = ReadLine(text, &pos);
+  if (source->include_line.rfind("#include", 0) != 0) {
+    *err = Where(text, include_at) + "the first line is not an #include";
+    return false;
+  }
+  const size_t define_at = SkipSpace(text, pos);
+  pos = define_at;
+  source->define_line = ReadLine(text, &pos);
+  if (source->define_line.rfind("#define", 0) != 0) {
+    *err = Where(text, define_at) + "the second line is not a #define";
+    return false;
+  }
+  // The declaration holds no quote: the first one opens the literal.
+  const size_t open = text.find('"', pos);
+  if (open == std::string_view::npos) {
+    *err = Where(text, pos) + "no N[]=\" after the directives";
+    return false;
+  }
+  source->declaration = Stringize(text.substr(pos, open - pos));
+  std::string packed;
+  for (char ch : source->declaration)
+    if (ch != ' ')
+      packed += ch;
+  if (packed.size() < 4 || packed.compare(packed.size() - 4, 4, "N[]=") != 0) {
+    *err = Where(text, open) + "no N[]=\" after the directives";
+    return false;
+  }
+
+  // The literal: \" is a quote, backslash-newline (LF or CR LF) is nothing.
+  std::string& lit = source->literal;
+  lit.clear();
+  size_t k = open + 1;
+  for (;;) {
+    if (k >= text.size()) {
+      *err = Where(text, open) + "the literal of N never ends";
+      return false;
+    }
+    const char c = text[k];
+    if (c == '"')
+      break;
+    if (c == '\n' || c == '\r') {
+      *err = Where(text, k) + "a line of the literal ends without a backslash";
+      return false;
+    }
+    if (c != '\\') {
+      lit += c;
+      ++k;
+      continue;
+    }
+    const char next = k + 1 < text.size() ? text[k + 1] : '\0';
+    if (next == '"') {
+      lit += '"';
+      k += 2;
+    } else if (next == '\n') {
+      k += 2;
+    } else if (next == '\r' && k + 2 < text.size() && text[k + 2] == '\n') {
+      k += 3;
+    } else {
+      *err = Where(text, k) + "unknown escape \\" +
+             (std::isprint(static_cast<unsigned char>(next))
+                  ? std::string(1, next)
+                  : "x" + std::to_string(static_cast<unsigned char>(next))) +
+             " in the literal";
+      return false;
+    }
+  }
+  ++k;  // the closing quote
+
+  // The macro call: q, (, an empty argument and a comma.
+  const size_t call = SkipSpace(text, k);
+  size_t c = call;
+  bool ok = c < text.size() && text[c] == 'q';
+  if (ok) {
+    c = SkipSpace(text, c + 1);
+    ok = c < text.size() && text[c] == '(';
+  }
+  if (ok) {
+    c = SkipSpace(text, c + 1);
+    ok = c < text.size() && text[c] == ',';
+  }
+  if (!ok) {
+    *err = Where(text, call) + "no macro call q(, after the literal";
+    return false;
+  }
+  const size_t main_begin = c + 1;
+  size_t close = text.size();
+  while (close > main_begin && IsSpace(text[close - 1]))
+    --close;
+  if (close == main_begin || text[close - 1] != ')') {
+    *err = Where(text, close) + "the macro call does not end with )";
+    return false;
+  }
+  source->main_raw = std::string(text.substr(main_begin, close - 1 - main_begin));
+  source->main_text = Stringize(source->main_raw);
+  return true;
+}
+
+std::string StoredPreamble(const Source& source) {
+  return source.include_line + "   " + source.define_line + "   " +
+         source.declaration + "\"";
+}
+
+bool SplitLiteral(const Source& source, std::string* codes,
+                  std::vector<std::string>* caption, std::string* err) {
+  const std::string marker = "N[]=\"";
+  const size_t at = source.literal.find(marker);
+  if (at == std::string::npos || source.literal.empty() ||
+      source.literal.back() != '"') {
+    *err = "the literal does not repeat the declaration of N and end with a "
+           "double quote";
+    return false;
+  }
+  const std::string rest = source.literal.substr(
+      at + marker.size(), source.literal.size() - 1 - at - marker.size());
+  std::vector<std::string> words;
+  std::string word;
+  for (char ch : rest + " ") {
+    if (IsSpace(ch)) {
+      if (!word.empty())
+        words.push_back(word);
+      word.clear();
+    } else {
+      word += ch;
+    }
+  }
+  if (words.size() < 2) {
+    *err = "the literal holds no caption after the picture codes";
+    return false;
+  }
+  *codes = words[0];
+  caption->assign(words.begin() + 1, words.end());
+  return true;
+}
+
+}  // namespace portrait

@@ -1,0 +1,46 @@
+// Reading a portrait source text as a compiler sees it: the two directives,
+// the declaration, the literal of N and the macro call around main.
+#ifndef PORTRAIT_FORGE_SOURCE_H_
+#define PORTRAIT_FORGE_SOURCE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace portrait {
+
+/// The parts of a source text.
+struct Source {
+  std::string include_line;  ///< first line, `#include<stdio.h>`
+  std::string define_line;   ///< second line, the definition of `q`
+  std::string declaration;   ///< `char *y,...,N[]=`, up to the literal
+  std::string literal;       ///< content of N's literal, escapes undone
+  std::string main_raw;      ///< the macro argument as written
+  std::string main_text;     ///< the argument stringized: single spaces
+
+  /// The text N holds before compaction.
+  std::string Stored() const { return literal + main_text; }
+};
+
+/// Reads `text` (LF or CR LF line ends). On failure returns false and sets
+/// `err` to "ROW:COL: what was found".
+bool ReadSource(std::string_view text, Source* source, std::string* err);
+
+/// Returns `raw` as the preprocessor stringizes a macro argument that holds
+/// no literals with spaces: white space trimmed, inner runs made one space.
+std::string Stringize(std::string_view raw);
+
+/// The text at the start of the literal that repeats the program's first
+/// lines: include, define and declaration, three spaces apart, ending with
+/// the double quote that opens the literal.
+std::string StoredPreamble(const Source& source);
+
+/// Splits what follows the preamble in the literal: the one run of picture
+/// codes and the words of the caption. Fails when the literal does not start
+/// with the preamble or holds no caption.
+bool SplitLiteral(const Source& source, std::string* codes,
+                  std::vector<std::string>* caption, std::string* err);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_FORGE_SOURCE_H_
