@@ -1,5 +1,7 @@
 #include "fitter.h"
 
+#include <vector>
+
 #include "interpreter.h"
 
 namespace portrait {
@@ -80,11 +82,20 @@ bool Fitter::Head() {
     if (row >= mask_.rows.size() || mask_.rows[row].empty())
       return Fail(row, 0, "the first two rows hold the directives and must "
                           "have filled cells");
-  Spaces(Centred(0, stream_.include_length));
+  const size_t first = Centred(0, stream_.include_length);
+  const size_t second =
+      Centred(1, stream_.define_word + 1 + stream_.define_rest);
+  for (size_t row = 0; row < 2; ++row) {
+    const size_t indent = row == 0 ? first : second;
+    if (indent > kMaxSpaces)
+      return Fail(row, 0, "the row starts " + std::to_string(indent) +
+                              " columns in, more than one space code (57)");
+  }
+  Spaces(first);
   Text(stream_.include_length);
   p_ = stream_.include_length;
   Break();
-  Spaces(Centred(1, stream_.define_word + 1 + stream_.define_rest));
+  Spaces(second);
   Text(stream_.define_word);
   Spaces(1);
   Text(stream_.define_rest);
@@ -124,6 +135,7 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
       for (; need > kMaxText; need -= kMaxText, cells -= kMaxText)
         Text(kMaxText);
       Text(std::min(cells, kMaxText));
+      fit_->cells_left = cells - need;
       p_ = size;
       done_ = true;
       return true;
@@ -163,24 +175,44 @@ bool Fitter::Fill() {
     if (runs.empty())
       return Fail(row, 0, "the row is empty; every row of a picture needs text");
     fit_->rows_used = row + 1;
-    for (size_t r = 0; r < runs.size() && !done_; ++r) {
-      if (runs[r].column < col_)
-        return Fail(row, runs[r].column, "the run before this one grew into it");
-      const size_t gap = runs[r].column - col_;
+    std::vector<portrait::Run> row_runs = runs;
+    for (size_t r = 0; r < row_runs.size() && !done_; ++r) {
+      if (row_runs[r].column < col_)
+        return Fail(row, row_runs[r].column,
+                    "the run before this one grew into it");
+      const size_t gap = row_runs[r].column - col_;
       if (gap > kMaxSpaces)
         return Fail(row, col_, "a gap of " + std::to_string(gap) +
                                    " columns is wider than one space code (57)");
+      const bool row_end = r + 1 == row_runs.size();
+      const size_t room = row_end ? kMaxShift
+                                  : row_runs[r + 1].column -
+                                        (row_runs[r].column + row_runs[r].length) - 1;
+      const std::string codes_before = fit_->codes;
+      const size_t p_before = p_, col_before = col_;
       Spaces(gap);
-      const bool row_end = r + 1 == runs.size();
-      const size_t room =
-          row_end ? kMaxShift
-                  : runs[r + 1].column - (runs[r].column + runs[r].length) - 1;
-      if (!FillRun(row, runs[r], room, row_end))
-        return false;
+      if (!FillRun(row, row_runs[r], room, row_end)) {
+        if (row_end)
+          return false;
+        // No end fits before the next run: fill the gap and take both runs
+        // as one.
+        fit_->codes = codes_before;
+        p_ = p_before;
+        col_ = col_before;
+        row_runs[r + 1].length += row_runs[r + 1].column - row_runs[r].column;
+        row_runs[r + 1].column = row_runs[r].column;
+        continue;
+      }
+      if (done_)
+        for (size_t later = r + 1; later < row_runs.size(); ++later)
+          fit_->cells_left += row_runs[later].length;
     }
     if (!done_)
       Break();
   }
+  for (size_t row = fit_->rows_used; row < mask_.rows.size(); ++row)
+    for (const portrait::Run& run : mask_.rows[row])
+      fit_->cells_left += run.length;
   if (!done_) {
     const size_t last = mask_.rows.size() - 1;
     return Fail(last, 0, "the mask is too small: " +

@@ -18,6 +18,7 @@ constexpr size_t kMaxShift = 8;
 struct Fit {
   std::string codes;     ///< the picture's codes, first to last read
   size_t rows_used = 0;  ///< mask rows the text reached
+  size_t cells_left = 0; ///< mask cells after the end of the text
 };
 
 /// Fits `stream` into `mask`. The first two rows always hold the two

@@ -13,7 +13,8 @@ namespace portrait {
 
 namespace {
 
-constexpr size_t kMaxRounds = 64;
+constexpr size_t kMaxRounds = 4096;
+constexpr size_t kJitter = 8;
 constexpr size_t kCodesPerLine = 100;
 const char* const kGap = "   ";
 
@@ -207,6 +208,7 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
   // More codes make more text, which needs more codes. Grow the number of
   // code characters until the pictures fit in it with at least the two
   // spare codes left over; those spare codes, never read, absorb the rest.
+  // The result is the fewest code characters that hold their own text.
   FixedPoint point(base, caption, text_site, masks);
   const size_t preamble = RemoveSpaces(StoredPreamble(base)).size();
   const size_t min_spare = std::string(kSpareCodes).size();
@@ -224,7 +226,10 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
       *err = "the picture codes and the text they hold reach no fixed point";
       return false;
     }
-    total = std::max(total + 1, trial.total() + min_spare);
+    // Near the fixed point, step one at a time: moving a run end makes the
+    // count jitter by a few codes, so a jump could pass over the least one.
+    total = std::max(total + 1, trial.total() + min_spare - std::min(
+                                    trial.total() + min_spare, kJitter));
   }
   forged->spare = total - trial.total();
 
@@ -252,6 +257,30 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
     *err = "internal error: the rendered source does not hold the forged text";
     return false;
   }
+  return true;
+}
+
+bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,
+              Fit* fit, size_t* slots, std::string* err) {
+  std::string old_codes;
+  std::vector<std::string> caption;
+  ProbeSite site;
+  if (!SplitLiteral(base, &old_codes, &caption, err) ||
+      !FindProbe(base.main_text, &site, err))
+    return false;
+  const std::array<Mask, 3> masks = {mask, mask, mask};
+  FixedPoint point(base, caption, site, masks);
+  const size_t pre = RemoveSpaces(StoredPreamble(base)).size();
+  Source parts;
+  const std::string compacted =
+      point.Text(std::string(total_codes, '~'),
+                 {pre, pre + total_codes / 3, pre + total_codes - total_codes / 4},
+                 &parts);
+  Stream stream;
+  if (!BuildStream(compacted, parts, &stream, err) ||
+      !FitMask(stream, mask, fit, err))
+    return false;
+  *slots = stream.chars.size();
   return true;
 }
 

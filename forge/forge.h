@@ -7,6 +7,7 @@
 #include <string>
 
 #include "interpreter.h"
+#include "fitter.h"
 #include "mask.h"
 #include "source.h"
 
@@ -35,6 +36,12 @@ struct Forged {
 /// characters.
 bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
                  Forged* forged, std::string* err);
+
+/// Fits one mask alone to the text of `base` with `total_codes` code
+/// characters in it, for sizing a new mask: the codes it would take, and in
+/// `slots` the characters the text needs without continuations.
+bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,
+              Fit* fit, size_t* slots, std::string* err);
 
 /// Lays out the source text: the directives, the literal split over lines
 /// at its parts and every 100 codes, and the macro call with main as given.

@@ -67,6 +67,10 @@ int RunForge(const ForgeOptions& opt) {
                      masks[k].name.c_str(), forged.rows_unused[k]);
     }
   }
+  if (!opt.quiet)
+    std::fprintf(stderr, "%zu spare codes after picture 3, fixed point in %zu "
+                         "rounds\n",
+                 forged.spare, forged.rounds);
   if (opt.to_stdout) {
     std::fwrite(forged.source.data(), 1, forged.source.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : kExitInput;
@@ -76,6 +80,36 @@ int RunForge(const ForgeOptions& opt) {
     std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
     return kExitInput;
   }
+  return 0;
+}
+
+struct FitOptions {
+  std::string source = "source/portrait.c";
+  std::string mask;
+  size_t codes = 1301;
+};
+
+// Reports how one mask takes the text: for drawing masks to size.
+int RunFit(const FitOptions& opt) {
+  using namespace portrait;
+  std::string err, text;
+  Source base;
+  Mask mask;
+  if (!ReadFile(opt.source, &text, &err) || !ReadSource(text, &base, &err) ||
+      !LoadMask(opt.mask, &mask, &err)) {
+    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    return kExitInput;
+  }
+  Fit fit;
+  size_t slots = 0;
+  if (!FitAlone(base, mask, opt.codes, &fit, &slots, &err)) {
+    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    return kExitRule;
+  }
+  std::printf("codes %zu\nrows used %zu of %zu\ncells %zu\ncells left %zu\n"
+              "text %zu\n",
+              fit.codes.size(), fit.rows_used, mask.rows.size(), mask.Cells(),
+              fit.cells_left, slots);
   return 0;
 }
 
@@ -107,6 +141,17 @@ int main(int argc, char** argv) {
                 "Print the new source text instead of writing a file");
   cmd->add_flag("-q,--quiet", forge.quiet, "Do not report the pictures");
 
+  FitOptions fit;
+  CLI::App* fit_cmd = app.add_subcommand(
+      "fit", "Fit one mask alone and report the codes it takes, for drawing "
+             "masks to size.");
+  fit_cmd->add_option("mask", fit.mask, "The mask")->required();
+  fit_cmd->add_option("--source", fit.source, "Source text that gives main")
+      ->capture_default_str();
+  fit_cmd->add_option("--codes", fit.codes,
+                      "Code characters of all pictures in the text")
+      ->capture_default_str();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -114,5 +159,7 @@ int main(int argc, char** argv) {
   }
   if (cmd->parsed())
     return RunForge(forge);
+  if (fit_cmd->parsed())
+    return RunFit(fit);
   return kExitInput;
 }
