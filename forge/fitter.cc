@@ -167,6 +167,7 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
 bool Fitter::Fill() {
   fit_->codes.clear();
   fit_->rows_used = 0;
+  fit_->cells_left = 0;
   if (!Head())
     return false;
   fit_->rows_used = 2;

@@ -1,1 +1,129 @@
+#include "fitter.h"
+
 #include <gtest/gtest.h>
+
+namespace portrait {
+namespace {
+
+// A stream of `size` characters whose head is two one-character rows
+// ("a" and "b" "c"); every place allowed unless a case says otherwise.
+Stream MakeStream(size_t size) {
+  Stream s;
+  s.chars = std::string(size, 'x');
+  s.after.assign(size + 1, Place::kAllowed);
+  s.continued.assign(size + 1, false);
+  s.include_length = 1;
+  s.define_word = 1;
+  s.define_rest = 1;
+  s.head = 3;
+  return s;
+}
+
+// Head rows of every mask below: a one-cell row, then a three-cell row.
+const char kHead[] = " #\n###\n";
+// Codes of that head: each row starts with at least one space code, so that
+// a picture starts with one, then the directives' text codes.
+const char kHeadCodes[] = "#]!#]#]!";
+
+Mask MakeMask(const std::string& rows) {
+  Mask mask;
+  std::string err;
+  EXPECT_TRUE(ParseMask(std::string(kHead) + rows, "m.txt", &mask, &err)) << err;
+  return mask;
+}
+
+std::string FitCodes(const Stream& stream, const std::string& rows,
+                     std::string* err = nullptr) {
+  Fit fit;
+  std::string e;
+  if (!FitMask(stream, MakeMask(rows), &fit, &e)) {
+    if (err)
+      *err = e;
+    return "error";
+  }
+  EXPECT_EQ(fit.codes.substr(0, 8), kHeadCodes);
+  return fit.codes.substr(8);
+}
+
+TEST(Fitter, MovesRunEndsAndSplitsAtRequiredBreaks) {
+  struct Case {
+    const char* name;
+    size_t size;         // characters of the stream
+    const char* mask;    // rows after the head
+    std::vector<std::pair<size_t, Place>> places;
+    const char* codes;   // codes after the head
+  };
+  // Stream positions start at 3, after the head.
+  const Case cases[] = {
+      {"follows the mask", 3 + 7, "### ####\n", {}, "_#`"},
+      {"inside a token: the shorter end wins a tie", 3 + 6, "###  ####\n",
+       {{6, Place::kForbidden}}, "^%`"},
+      {"inside a token: the nearer end", 3 + 8, "###  ####\n",
+       {{6, Place::kForbidden}, {5, Place::kForbidden}}, "`#`"},
+      {"a row may not end on a quote in the literal", 3 + 8, "####\n#####\n",
+       {{7, Place::kSpaceOnly}}, "_!a"},
+      {"a required break inside a run splits it with one blank", 3 + 5,
+       "######\n", {{5, Place::kRequired}}, "^#_"},
+      {"a required break at the run's end needs nothing", 3 + 6, "### ###\n",
+       {{6, Place::kRequired}}, "_#_"},
+      {"text ends in the last code, slots to spare", 3 + 3, "######\n", {}, "b"},
+      {"a long run takes a full code and one for the rest", 3 + 40,
+       "########################################\n", {}, "~b"},
+  };
+  for (const Case& c : cases) {
+    Stream stream = MakeStream(c.size);
+    for (auto [at, place] : c.places)
+      stream.after[at] = place;
+    EXPECT_EQ(FitCodes(stream, c.mask), c.codes) << c.name;
+  }
+}
+
+TEST(Fitter, NoEndBeforeTheNextRunTakesBothRuns) {
+  // Positions 4 to 6 are inside one token, and the gap after the first run
+  // is a single cell: the run cannot move, so it runs on through the gap.
+  Stream stream = MakeStream(3 + 8);
+  for (size_t p = 4; p <= 6; ++p)
+    stream.after[p] = Place::kForbidden;
+  EXPECT_EQ(FitCodes(stream, "# ######\n"), "d");
+}
+
+TEST(Fitter, ContinuedRowsWriteTheirLastCharacterAgain) {
+  // A break inside the literal costs one character: four cells take three.
+  Stream stream = MakeStream(3 + 7);
+  for (size_t p = 4; p <= 10; ++p)
+    stream.continued[p] = true;
+  Fit fit;
+  std::string err;
+  ASSERT_TRUE(FitMask(stream, MakeMask("####\n#####\n"), &fit, &err)) << err;
+  EXPECT_EQ(fit.codes.substr(8), "`!a");
+  EXPECT_EQ(fit.cells_left, 1u);
+}
+
+TEST(Fitter, Errors) {
+  struct Case {
+    const char* mask;
+    const char* message;
+  };
+  const std::string wide = "#" + std::string(58, ' ') + "#\n";
+  const Case cases[] = {
+      {"###\n", "m.txt:3:1: the mask is too small: 7 characters of text are "
+                "left after its last row"},
+      {"###\n\n###\n", "m.txt:4:1: the row is empty"},
+      {wide.c_str(), "m.txt:3:2: a gap of 58 columns is wider than one space code"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(FitCodes(MakeStream(3 + 10), c.mask, &err), "error");
+    EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
+  }
+  // The directives' rows must start within one space code of the edge.
+  Mask mask;
+  std::string err;
+  ASSERT_TRUE(ParseMask(std::string(70, ' ') + "#\n###\n###\n", "m.txt", &mask, &err));
+  Fit fit;
+  EXPECT_FALSE(FitMask(MakeStream(20), mask, &fit, &err));
+  EXPECT_EQ(err.rfind("m.txt:1:1: the row starts 70 columns in", 0), 0u) << err;
+}
+
+}  // namespace
+}  // namespace portrait
