@@ -1,0 +1,215 @@
+// The three programs built from the one source text: what they print, that
+// it compiles back into itself and into the other pictures, and how they
+// exit.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+
+#include "compaction.h"
+#include "forge.h"
+#include "interpreter.h"
+#include "model.h"
+#include "run.h"
+
+namespace {
+
+using namespace portrait;
+using namespace portrait_tests;
+namespace fs = std::filesystem;
+
+struct Deliverable {
+  const char* path;
+  Dialect dialect;
+  size_t rows;
+  size_t max_width;
+};
+
+const std::array<Deliverable, 3> kDeliverables = {{
+    {PORTRAIT_C, Dialect::kC, 38, 103},
+    {PORTRAIT_CXX98, Dialect::kCxx98, 62, 108},
+    {PORTRAIT_CXX11, Dialect::kCxx11, 39, 93},
+}};
+
+// What each deliverable prints, run once for all tests.
+const std::string& Printed(size_t k) {
+  static std::array<std::string, 3> printed;
+  if (printed[k].empty())
+    printed[k] = RunProgram({kDeliverables[k].path}).out;
+  return printed[k];
+}
+
+std::vector<std::string> Rows(const std::string& text) {
+  std::vector<std::string> rows;
+  size_t from = 0;
+  for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+    rows.push_back(text.substr(from, nl - from));
+  if (from < text.size())
+    rows.push_back(text.substr(from));
+  return rows;
+}
+
+std::string Trimmed(const std::string& row) {
+  const size_t first = row.find_first_not_of(' ');
+  return first == std::string::npos ? "" : row.substr(first);
+}
+
+TEST(Deliverables, ModelPredictsEachBuildByteForByte) {
+  const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
+  Program program;
+  std::string err;
+  ASSERT_TRUE(LoadProgram(source, &program, &err)) << err;
+  for (size_t k = 0; k < 3; ++k) {
+    const Ran ran = RunProgram({kDeliverables[k].path});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "");
+    Layout layout;
+    ASSERT_TRUE(Predict(program, kDeliverables[k].dialect, &layout, &err)) << err;
+    EXPECT_EQ(ran.out, layout.text) << kDeliverables[k].path;
+  }
+}
+
+TEST(Deliverables, PrintedTextsHaveTheirShape) {
+  for (size_t k = 0; k < 3; ++k) {
+    const std::string& text = Printed(k);
+    ASSERT_FALSE(text.empty());
+    const std::vector<std::string> rows = Rows(text);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(Trimmed(rows[0]), "#include<stdio.h>");
+    EXPECT_EQ(Trimmed(rows[1]), "#define q(R,b)#b,d[]=R\"()\";b");
+    EXPECT_TRUE(text.ends_with("})\n")) << k;
+    EXPECT_EQ(rows.size(), kDeliverables[k].rows) << k;
+    EXPECT_LE(WidestRow(text.substr(0, text.size() - 1)), kDeliverables[k].max_width);
+    EXPECT_LE(text.size() - 1, kOutputLimit);
+    for (const std::string& row : rows)
+      EXPECT_NE(row.back(), ' ') << "row ends in spaces in picture " << k + 1;
+  }
+}
+
+TEST(Deliverables, ExitStatusSaysWhetherTheTextWasWritten) {
+  for (const Deliverable& d : kDeliverables) {
+    EXPECT_EQ(RunProgram({d.path}).status, 0) << d.path;
+    const Ran full = RunProgram({d.path}, Stdout::kDevFull);
+    EXPECT_NE(full.status, 0) << d.path << " on /dev/full";
+    EXPECT_EQ(full.err, "");
+    EXPECT_NE(RunProgram({d.path}, Stdout::kClosed).status, 0)
+        << d.path << " with standard output closed";
+  }
+}
+
+// A C and a C++ compiler of one family.
+struct Compilers {
+  const char* name;
+  const char* cc;
+  const char* cxx;
+};
+
+class Closure : public ::testing::TestWithParam<Compilers> {};
+
+// Compiles `source` in `dialect` and returns what the program prints.
+std::string CompileAndRun(const Compilers& c, const std::string& source,
+                          Dialect dialect, const std::string& tag) {
+  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / c.name;
+  fs::create_directories(dir);
+  const std::string file = (dir / (tag + ".c")).string();
+  const std::string exe = (dir / tag).string();
+  Spit(file, source);
+  std::vector<std::string> argv;
+  switch (dialect) {
+    case Dialect::kC:
+      argv = {c.cc, "-std=c11", file, "-o", exe};
+      break;
+    case Dialect::kCxx98:
+      argv = {c.cxx, "-x", "c++", "-std=c++98", file, "-o", exe};
+      break;
+    case Dialect::kCxx11:
+      argv = {c.cxx, "-x", "c++", "-std=c++11", file, "-o", exe};
+      break;
+  }
+  const Ran built = RunProgram(argv);
+  EXPECT_EQ(built.status, 0) << built.err;
+  if (built.status != 0)
+    return "";
+  return RunProgram({exe}).out;
+}
+
+TEST_P(Closure, EachPrintedTextPrintsItselfAndTheOtherPictures) {
+  const Compilers& c = GetParam();
+  if (!fs::exists(c.cc) || !fs::exists(c.cxx))
+    GTEST_SKIP() << c.name << " is not installed";
+  for (size_t from = 0; from < 3; ++from) {
+    for (size_t to = 0; to < 3; ++to) {
+      const std::string tag = "picture" + std::to_string(from + 1) + "_as_" +
+                              DialectName(kDeliverables[to].dialect);
+      EXPECT_EQ(CompileAndRun(c, Printed(from), kDeliverables[to].dialect, tag),
+                Printed(to))
+          << c.name << ": " << tag;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compilers, Closure,
+                         ::testing::Values(Compilers{"gcc", GCC_PATH, GXX_PATH},
+                                           Compilers{"clang", CLANG_PATH,
+                                                     CLANGXX_PATH}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::array<Mask, 3> CheckedInMasks() {
+  std::array<Mask, 3> masks;
+  const char* names[] = {"kestrel.txt", "heron.txt", "glass.txt"};
+  for (size_t k = 0; k < 3; ++k) {
+    std::string err;
+    EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + names[k],
+                         &masks[k], &err))
+        << err;
+  }
+  return masks;
+}
+
+TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
+  const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
+  Source base;
+  std::string err;
+  ASSERT_TRUE(ReadSource(source, &base, &err)) << err;
+  Forged forged;
+  ASSERT_TRUE(ForgeSource(base, CheckedInMasks(), &forged, &err)) << err;
+  EXPECT_EQ(forged.source, source);
+  EXPECT_EQ(forged.spare, 2u);
+  EXPECT_EQ(Compact(base.Stored()).size(), 1773u);
+  EXPECT_EQ(base.Stored().size(), 1958u);
+}
+
+TEST(Forge, CommandWritesNothingWhenAMaskCannotHoldTheText) {
+  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / "forge_command";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string out = (dir / "portrait.c").string();
+  const std::string small = (dir / "small.txt").string();
+  Spit(small, "###\n###\n###\n");
+  const std::string pictures = PORTRAIT_PICTURES_DIR;
+  const Ran failed =
+      RunProgram({PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE, "-o", out,
+           "--c", pictures + "/kestrel.txt", "--cxx98", small, "--cxx11",
+           pictures + "/glass.txt"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_NE(failed.err.find(small + ":3:1: the mask is too small"),
+            std::string::npos)
+      << failed.err;
+  EXPECT_FALSE(fs::exists(out));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  const Ran ok = RunProgram({PORTRAIT_FORGE, "forge", "-q", "--source",
+                      PORTRAIT_SOURCE_FILE, "-o", out, "--c",
+                      pictures + "/kestrel.txt", "--cxx98",
+                      pictures + "/heron.txt", "--cxx11", pictures + "/glass.txt"});
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(Slurp(out), Slurp(PORTRAIT_SOURCE_FILE));
+
+  const Ran missing = RunProgram({PORTRAIT_FORGE, "forge", "--source",
+                           (dir / "none.c").string(), "-o", out});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("none.c"), std::string::npos) << missing.err;
+}
+
+}  // namespace

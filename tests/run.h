@@ -1,0 +1,31 @@
+// Running a program from a test: its exit status and what it wrote.
+#ifndef PORTRAIT_TESTS_RUN_H_
+#define PORTRAIT_TESTS_RUN_H_
+
+#include <string>
+#include <vector>
+
+namespace portrait_tests {
+
+/// Where the program's standard output goes.
+enum class Stdout { kCapture, kDevFull, kClosed };
+
+/// What a program did.
+struct Ran {
+  int status = -1;  ///< exit status, or 128 + signal
+  std::string out;  ///< standard output, when captured
+  std::string err;  ///< standard error
+};
+
+/// Runs `argv` (no shell) and waits for it.
+Ran RunProgram(const std::vector<std::string>& argv, Stdout mode = Stdout::kCapture);
+
+/// Reads a whole file; empty when it cannot be read.
+std::string Slurp(const std::string& path);
+
+/// Writes a whole file.
+void Spit(const std::string& path, const std::string& text);
+
+}  // namespace portrait_tests
+
+#endif  // PORTRAIT_TESTS_RUN_H_
