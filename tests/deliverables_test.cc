@@ -105,6 +105,8 @@ struct Compilers {
   const char* cxx;
 };
 
+void PrintTo(const Compilers& c, std::ostream* os) { *os << c.name; }
+
 class Closure : public ::testing::TestWithParam<Compilers> {};
 
 // Compiles `source` in `dialect` and returns what the program prints.
@@ -178,6 +180,31 @@ TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
   EXPECT_EQ(forged.spare, 2u);
   EXPECT_EQ(Compact(base.Stored()).size(), 1773u);
   EXPECT_EQ(base.Stored().size(), 1958u);
+}
+
+TEST(Forge, RefusesAPictureOverTheOutputLimit) {
+  // Runs of five cells 50 columns apart: every character of text brings
+  // more than ten blanks with it.
+  std::string sparse = " #################\n ############################\n";
+  for (int row = 0; row < 40; ++row) {
+    for (int run = 0; run < 16; ++run)
+      sparse += std::string(run ? 50 : 1, ' ') + "#####";
+    sparse += "\n";
+  }
+  std::string block;
+  for (int row = 0; row < 40; ++row)
+    block += " " + std::string(100, '#') + "\n";
+  std::array<Mask, 3> masks;
+  std::string err;
+  ASSERT_TRUE(ParseMask(block, "block.txt", &masks[0], &err)) << err;
+  ASSERT_TRUE(ParseMask(sparse, "sparse.txt", &masks[1], &err)) << err;
+  masks[2] = masks[0];
+  Source base;
+  ASSERT_TRUE(ReadSource(Slurp(PORTRAIT_SOURCE_FILE), &base, &err)) << err;
+  Forged forged;
+  EXPECT_FALSE(ForgeSource(base, masks, &forged, &err));
+  EXPECT_EQ(err.rfind("picture 2 would print ", 0), 0u) << err;
+  EXPECT_NE(err.find("more than 9998"), std::string::npos) << err;
 }
 
 TEST(Forge, CommandWritesNothingWhenAMaskCannotHoldTheText) {
