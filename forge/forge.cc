@@ -44,6 +44,26 @@ std::string StoredText(const Source& base, const std::string& all_codes,
          "\"" + main_text;
 }
 
+// The caption and main are printed inside the literal, and main is also a
+// macro argument: no quote or backslash, no comma in main, printable ASCII.
+bool CheckPlainText(const std::string& what, const std::string& text,
+                    bool comma_allowed, std::string* err) {
+  for (size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '"' || c == '\\' || (c == ',' && !comma_allowed) || c < 32 ||
+        c > 126) {
+      *err = what + " holds " +
+             (c == '"'    ? std::string("a double quote")
+              : c == '\\' ? std::string("a backslash")
+              : c == ','  ? std::string("a comma")
+                          : "the character " + std::to_string(static_cast<unsigned char>(c))) +
+             " at " + std::to_string(k + 1) + ": it cannot stand in the literal";
+      return false;
+    }
+  }
+  return true;
+}
+
 // Checks what the model says of a candidate: every picture within the
 // output limit, and every printed text read back to the same program.
 bool Verify(const std::string& compacted, Forged* forged, std::string* err) {
@@ -195,11 +215,12 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
   std::vector<std::string> caption;
   if (!SplitLiteral(base, &old_codes, &caption, err))
     return false;
-  if (Join(caption).size() + std::string(kSpareCodes).size() < 3) {
-    *err = "the caption is too short: the splice needs three characters "
-           "after the last code";
+  // The splice overwrites the three characters before the caption's quote
+  // while picture 3 is still read: the spare codes and at least one caption
+  // character stand there, since a caption has at least one word.
+  if (!CheckPlainText("the caption", Join(caption), true, err) ||
+      !CheckPlainText("the text of main", base.main_text, false, err))
     return false;
-  }
   ProbeSite raw_site, text_site;
   if (!FindProbe(base.main_raw, &raw_site, err) ||
       !FindProbe(base.main_text, &text_site, err))

@@ -178,6 +178,20 @@ TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
   ASSERT_TRUE(ForgeSource(base, CheckedInMasks(), &forged, &err)) << err;
   EXPECT_EQ(forged.source, source);
   EXPECT_EQ(forged.spare, 2u);
+  // The codes' regular form: a space code, m, !, a space code, c, #, p, !
+  // first; never two space codes in a row nor a space code before a break;
+  // a text code last.
+  auto is_space = [](char c) { return c > 34 && c < 92; };
+  for (const std::string& codes : forged.codes) {
+    ASSERT_GE(codes.size(), 8u);
+    EXPECT_TRUE(is_space(codes[0]) && is_space(codes[3])) << codes.substr(0, 8);
+    EXPECT_EQ(codes.substr(1, 2) + codes.substr(4, 4), "m!c#p!");
+    for (size_t k = 1; k < codes.size(); ++k) {
+      EXPECT_FALSE(is_space(codes[k - 1]) && is_space(codes[k])) << k;
+      EXPECT_FALSE(is_space(codes[k - 1]) && codes[k] == '!') << k;
+    }
+    EXPECT_GT(codes.back(), 92);
+  }
   EXPECT_EQ(Compact(base.Stored()).size(), 1773u);
   EXPECT_EQ(base.Stored().size(), 1958u);
 }

@@ -1,0 +1,91 @@
+#include "forge.h"
+
+#include <gtest/gtest.h>
+
+#include "compaction.h"
+#include "file.h"
+
+namespace portrait {
+namespace {
+
+Source CheckedIn() {
+  std::string text, err;
+  EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
+  Source source;
+  EXPECT_TRUE(ReadSource(text, &source, &err)) << err;
+  return source;
+}
+
+// Roomy masks: every row a long run, more rows than any text needs.
+std::array<Mask, 3> RoomyMasks() {
+  std::string text = "        #################\n  ############################\n";
+  for (int row = 0; row < 60; ++row)
+    text += "  " + std::string(90, '#') + "\n";
+  std::array<Mask, 3> masks;
+  std::string err;
+  for (Mask& m : masks)
+    EXPECT_TRUE(ParseMask(text, "roomy.txt", &m, &err)) << err;
+  return masks;
+}
+
+TEST(Forge, TheFixedPointHoldsItsOwnText) {
+  Forged forged;
+  std::string err;
+  ASSERT_TRUE(ForgeSource(CheckedIn(), RoomyMasks(), &forged, &err)) << err;
+  // The probe values are where the pictures start in the forged text.
+  Source again;
+  ASSERT_TRUE(ReadSource(forged.source, &again, &err)) << err;
+  const std::string compacted = Compact(again.Stored());
+  EXPECT_EQ(forged.probe[0], 77u);
+  EXPECT_EQ(compacted.substr(forged.probe[1], forged.codes[1].size()),
+            forged.codes[1]);
+  EXPECT_EQ(compacted.substr(forged.probe[2], forged.codes[2].size()),
+            forged.codes[2]);
+  EXPECT_GE(forged.spare, 2u);
+  // The masks are larger than the text: the rows left over are reported.
+  EXPECT_GT(forged.rows_unused[0], 0u);
+}
+
+TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
+  struct Case {
+    const char* name;
+    void (*change)(Source*);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"quote in the caption",
+       [](Source* s) { s->literal.insert(s->literal.size() - 1, "a\"b"); },
+       "the caption holds a double quote"},
+      {"comma in main",
+       [](Source* s) { s->main_text.insert(s->main_text.size() - 1, "y,o;"); },
+       "the text of main holds a comma"},
+      {"no probe", [](Source* s) { s->main_text = "int main(){}"; },
+       "the text of main holds no probe"},
+      {"trigraph in the caption",
+       [](Source* s) { s->literal.insert(s->literal.size() - 1, "??"); },
+       "two question marks meet"},
+  };
+  for (const Case& c : cases) {
+    Source source = CheckedIn();
+    c.change(&source);
+    source.main_raw = source.main_text;
+    Forged forged;
+    std::string err;
+    EXPECT_FALSE(ForgeSource(source, RoomyMasks(), &forged, &err)) << c.name;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+  }
+}
+
+TEST(Forge, RenderedSourceReadsBack) {
+  const Source base = CheckedIn();
+  const std::string text =
+      RenderSource(base, "Wm!Qc#p!zz", {"*A", "*B"}, "\nint main(){}\n");
+  Source again;
+  std::string err;
+  ASSERT_TRUE(ReadSource(text, &again, &err)) << err;
+  EXPECT_EQ(again.literal, StoredPreamble(base) + "   Wm!Qc#p!zz   *A   *B\"");
+  EXPECT_EQ(again.main_text, "int main(){}");
+}
+
+}  // namespace
+}  // namespace portrait
