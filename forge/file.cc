@@ -1,15 +1,17 @@
 #include "file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace portrait {
 
-bool ReadFile(const std::string& path, std::string* contents, std::string* err) {
+bool ReadFile(const std::string& path, std::string* contents,
+              std::string* err) {
   FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) {
     *err = path + ": " + std::strerror(errno);
@@ -39,7 +41,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents,
   }
   size_t done = 0;
   while (done < contents.size()) {
-    const ssize_t wrote = write(fd, contents.data() + done, contents.size() - done);
+    const ssize_t wrote =
+        write(fd, contents.data() + done, contents.size() - done);
     if (wrote < 0) {
       if (errno == EINTR)
         continue;
@@ -58,8 +61,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents,
     umask(mask);
     mode = 0666 & ~mask;
   }
-  const bool ok = done == contents.size() && fchmod(fd, mode) == 0 &&
-                  fsync(fd) == 0;
+  const bool ok =
+      done == contents.size() && fchmod(fd, mode) == 0 && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
   if (!ok || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
     *err = path + ": " + std::strerror(ok && closed ? errno : saved);

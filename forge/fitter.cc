@@ -80,16 +80,18 @@ size_t Fitter::Centred(size_t row, size_t width) const {
 bool Fitter::Head() {
   for (size_t row = 0; row < 2; ++row)
     if (row >= mask_.rows.size() || mask_.rows[row].empty())
-      return Fail(row, 0, "the first two rows hold the directives and must "
-                          "have filled cells");
+      return Fail(row, 0,
+                  "the first two rows hold the directives and must "
+                  "have filled cells");
   const size_t first = Centred(0, stream_.include_length);
   const size_t second =
       Centred(1, stream_.define_word + 1 + stream_.define_rest);
   for (size_t row = 0; row < 2; ++row) {
     const size_t indent = row == 0 ? first : second;
     if (indent > kMaxSpaces)
-      return Fail(row, 0, "the row starts " + std::to_string(indent) +
-                              " columns in, more than one space code (57)");
+      return Fail(row, 0,
+                  "the row starts " + std::to_string(indent) +
+                      " columns in, more than one space code (57)");
   }
   Spaces(first);
   Text(stream_.include_length);
@@ -155,12 +157,13 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
         return true;
       }
     }
-    return Fail(row, run.column + run.length - 1,
-                "no place within " + std::to_string(kMaxShift) +
-                    " cells to end the run: the text here reads \"" +
-                    stream_.chars.substr(p_ + cells - std::min(cells, kMaxShift),
-                                         2 * kMaxShift) +
-                    "\"");
+    return Fail(
+        row, run.column + run.length - 1,
+        "no place within " + std::to_string(kMaxShift) +
+            " cells to end the run: the text here reads \"" +
+            stream_.chars.substr(p_ + cells - std::min(cells, kMaxShift),
+                                 2 * kMaxShift) +
+            "\"");
   }
 }
 
@@ -174,7 +177,8 @@ bool Fitter::Fill() {
   for (size_t row = 2; row < mask_.rows.size() && !done_; ++row) {
     const auto& runs = mask_.rows[row];
     if (runs.empty())
-      return Fail(row, 0, "the row is empty; every row of a picture needs text");
+      return Fail(row, 0,
+                  "the row is empty; every row of a picture needs text");
     fit_->rows_used = row + 1;
     std::vector<portrait::Run> row_runs = runs;
     for (size_t r = 0; r < row_runs.size() && !done_; ++r) {
@@ -183,12 +187,14 @@ bool Fitter::Fill() {
                     "the run before this one grew into it");
       const size_t gap = row_runs[r].column - col_;
       if (gap > kMaxSpaces)
-        return Fail(row, col_, "a gap of " + std::to_string(gap) +
-                                   " columns is wider than one space code (57)");
+        return Fail(row, col_,
+                    "a gap of " + std::to_string(gap) +
+                        " columns is wider than one space code (57)");
       const bool row_end = r + 1 == row_runs.size();
-      const size_t room = row_end ? kMaxShift
-                                  : row_runs[r + 1].column -
-                                        (row_runs[r].column + row_runs[r].length) - 1;
+      const size_t room =
+          row_end ? kMaxShift
+                  : row_runs[r + 1].column -
+                        (row_runs[r].column + row_runs[r].length) - 1;
       const std::string codes_before = fit_->codes;
       const size_t p_before = p_, col_before = col_;
       Spaces(gap);
@@ -216,16 +222,18 @@ bool Fitter::Fill() {
       fit_->cells_left += run.length;
   if (!done_) {
     const size_t last = mask_.rows.size() - 1;
-    return Fail(last, 0, "the mask is too small: " +
-                             std::to_string(stream_.chars.size() - p_) +
-                             " characters of text are left after its last row");
+    return Fail(
+        last, 0,
+        "the mask is too small: " + std::to_string(stream_.chars.size() - p_) +
+            " characters of text are left after its last row");
   }
   return true;
 }
 
 }  // namespace
 
-bool FitMask(const Stream& stream, const Mask& mask, Fit* fit, std::string* err) {
+bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
+             std::string* err) {
   Fitter fitter(stream, mask, fit, err);
   return fitter.Fill();
 }

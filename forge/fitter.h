@@ -16,9 +16,9 @@ constexpr size_t kMaxShift = 8;
 
 /// What fitting one mask gave.
 struct Fit {
-  std::string codes;     ///< the picture's codes, first to last read
-  size_t rows_used = 0;  ///< mask rows the text reached
-  size_t cells_left = 0; ///< mask cells after the end of the text
+  std::string codes;      ///< the picture's codes, first to last read
+  size_t rows_used = 0;   ///< mask rows the text reached
+  size_t cells_left = 0;  ///< mask cells after the end of the text
 };
 
 /// Fits `stream` into `mask`. The first two rows always hold the two
@@ -28,7 +28,8 @@ struct Fit {
 /// cell where a break must fall inside it. Fails, naming the mask row and
 /// column, when the mask is too small for the text, a row is empty, a gap
 /// is too wide for one space code, or no run end can be found.
-bool FitMask(const Stream& stream, const Mask& mask, Fit* fit, std::string* err);
+bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
+             std::string* err);
 
 }  // namespace portrait
 

@@ -28,7 +28,8 @@ const char kHeadCodes[] = "#]!#]#]!";
 Mask MakeMask(const std::string& rows) {
   Mask mask;
   std::string err;
-  EXPECT_TRUE(ParseMask(std::string(kHead) + rows, "m.txt", &mask, &err)) << err;
+  EXPECT_TRUE(ParseMask(std::string(kHead) + rows, "m.txt", &mask, &err))
+      << err;
   return mask;
 }
 
@@ -48,27 +49,49 @@ std::string FitCodes(const Stream& stream, const std::string& rows,
 TEST(Fitter, MovesRunEndsAndSplitsAtRequiredBreaks) {
   struct Case {
     const char* name;
-    size_t size;         // characters of the stream
-    const char* mask;    // rows after the head
+    size_t size;       // characters of the stream
+    const char* mask;  // rows after the head
     std::vector<std::pair<size_t, Place>> places;
-    const char* codes;   // codes after the head
+    const char* codes;  // codes after the head
   };
   // Stream positions start at 3, after the head.
   const Case cases[] = {
       {"follows the mask", 3 + 7, "### ####\n", {}, "_#`"},
-      {"inside a token: the shorter end wins a tie", 3 + 6, "###  ####\n",
-       {{6, Place::kForbidden}}, "^%`"},
-      {"inside a token: the nearer end", 3 + 8, "###  ####\n",
-       {{6, Place::kForbidden}, {5, Place::kForbidden}}, "`#`"},
-      {"a row may not end on a quote in the literal", 3 + 8, "####\n#####\n",
-       {{7, Place::kSpaceOnly}}, "_!a"},
-      {"a required break inside a run splits it with one blank", 3 + 5,
-       "######\n", {{5, Place::kRequired}}, "^#_"},
-      {"a required break at the run's end needs nothing", 3 + 6, "### ###\n",
-       {{6, Place::kRequired}}, "_#_"},
-      {"text ends in the last code, slots to spare", 3 + 3, "######\n", {}, "b"},
-      {"a long run takes a full code and one for the rest", 3 + 40,
-       "########################################\n", {}, "~b"},
+      {"inside a token: the shorter end wins a tie",
+       3 + 6,
+       "###  ####\n",
+       {{6, Place::kForbidden}},
+       "^%`"},
+      {"inside a token: the nearer end",
+       3 + 8,
+       "###  ####\n",
+       {{6, Place::kForbidden}, {5, Place::kForbidden}},
+       "`#`"},
+      {"a row may not end on a quote in the literal",
+       3 + 8,
+       "####\n#####\n",
+       {{7, Place::kSpaceOnly}},
+       "_!a"},
+      {"a required break inside a run splits it with one blank",
+       3 + 5,
+       "######\n",
+       {{5, Place::kRequired}},
+       "^#_"},
+      {"a required break at the run's end needs nothing",
+       3 + 6,
+       "### ###\n",
+       {{6, Place::kRequired}},
+       "_#_"},
+      {"text ends in the last code, slots to spare",
+       3 + 3,
+       "######\n",
+       {},
+       "b"},
+      {"a long run takes a full code and one for the rest",
+       3 + 40,
+       "########################################\n",
+       {},
+       "~b"},
   };
   for (const Case& c : cases) {
     Stream stream = MakeStream(c.size);
@@ -106,10 +129,12 @@ TEST(Fitter, Errors) {
   };
   const std::string wide = "#" + std::string(58, ' ') + "#\n";
   const Case cases[] = {
-      {"###\n", "m.txt:3:1: the mask is too small: 7 characters of text are "
-                "left after its last row"},
+      {"###\n",
+       "m.txt:3:1: the mask is too small: 7 characters of text are "
+       "left after its last row"},
       {"###\n\n###\n", "m.txt:4:1: the row is empty"},
-      {wide.c_str(), "m.txt:3:2: a gap of 58 columns is wider than one space code"},
+      {wide.c_str(),
+       "m.txt:3:2: a gap of 58 columns is wider than one space code"},
   };
   for (const Case& c : cases) {
     std::string err;
@@ -119,7 +144,8 @@ TEST(Fitter, Errors) {
   // The directives' rows must start within one space code of the edge.
   Mask mask;
   std::string err;
-  ASSERT_TRUE(ParseMask(std::string(70, ' ') + "#\n###\n###\n", "m.txt", &mask, &err));
+  ASSERT_TRUE(
+      ParseMask(std::string(70, ' ') + "#\n###\n###\n", "m.txt", &mask, &err));
   Fit fit;
   EXPECT_FALSE(FitMask(MakeStream(20), mask, &fit, &err));
   EXPECT_EQ(err.rfind("m.txt:1:1: the row starts 70 columns in", 0), 0u) << err;

@@ -1,7 +1,6 @@
 #include "forge.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "compaction.h"
@@ -36,12 +35,16 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
-// The stored text for the given codes and probe values.
-std::string StoredText(const Source& base, const std::string& all_codes,
-                       const std::vector<std::string>& caption,
-                       const std::string& main_text) {
-  return StoredPreamble(base) + kGap + all_codes + kGap + Join(caption) +
-         "\"" + main_text;
+// The compacted text of `base` with these codes, caption and probe values;
+// `parts` gets the pieces of that text with their spaces.
+std::string CompactedText(const Source& base, const std::string& all_codes,
+                          const std::vector<std::string>& caption,
+                          const ProbeSite& site,
+                          const std::array<size_t, 3>& probe, Source* parts) {
+  *parts = base;
+  parts->main_text = WithProbeValues(base.main_text, site, probe);
+  return Compact(StoredPreamble(base) + kGap + all_codes + kGap +
+                 Join(caption) + "\"" + parts->main_text);
 }
 
 // The caption and main are printed inside the literal, and main is also a
@@ -56,8 +59,10 @@ bool CheckPlainText(const std::string& what, const std::string& text,
              (c == '"'    ? std::string("a double quote")
               : c == '\\' ? std::string("a backslash")
               : c == ','  ? std::string("a comma")
-                          : "the character " + std::to_string(static_cast<unsigned char>(c))) +
-             " at " + std::to_string(k + 1) + ": it cannot stand in the literal";
+                          : "the character " +
+                               std::to_string(static_cast<unsigned char>(c))) +
+             " at " + std::to_string(k + 1) +
+             ": it cannot stand in the literal";
       return false;
     }
   }
@@ -129,22 +134,25 @@ struct Trial {
   std::array<std::string, 3> codes;
   std::array<size_t, 3> probe{};
   std::array<size_t, 3> rows_unused{};
-  size_t total() const { return codes[0].size() + codes[1].size() + codes[2].size(); }
+  size_t total() const {
+    return codes[0].size() + codes[1].size() + codes[2].size();
+  }
 };
 
 class FixedPoint {
  public:
   FixedPoint(const Source& base, const std::vector<std::string>& caption,
              const ProbeSite& site, const std::array<Mask, 3>& masks)
-      : base_(base), caption_(caption), site_(site), masks_(masks),
+      : base_(base),
+        caption_(caption),
+        site_(site),
+        masks_(masks),
         preamble_(RemoveSpaces(StoredPreamble(base)).size()) {}
 
   // The compacted text for these codes and probe values.
   std::string Text(const std::string& all_codes,
                    const std::array<size_t, 3>& probe, Source* parts) const {
-    *parts = base_;
-    parts->main_text = WithProbeValues(base_.main_text, site_, probe);
-    return Compact(StoredText(base_, all_codes, caption_, parts->main_text));
+    return CompactedText(base_, all_codes, caption_, site_, probe, parts);
   }
 
   // Fits the masks to a text with `total` code characters. The codes'
@@ -170,8 +178,9 @@ class FixedPoint {
       trial->codes[k] = fit.codes;
       trial->rows_unused[k] = masks_[k].rows.size() - fit.rows_used;
     }
-    trial->probe = {preamble_, preamble_ + trial->codes[0].size(),
-                    preamble_ + trial->codes[0].size() + trial->codes[1].size()};
+    trial->probe = {
+        preamble_, preamble_ + trial->codes[0].size(),
+        preamble_ + trial->codes[0].size() + trial->codes[1].size()};
     return true;
   }
 
@@ -249,8 +258,9 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
     }
     // Near the fixed point, step one at a time: moving a run end makes the
     // count jitter by a few codes, so a jump could pass over the least one.
-    total = std::max(total + 1, trial.total() + min_spare - std::min(
-                                    trial.total() + min_spare, kJitter));
+    total =
+        std::max(total + 1, trial.total() + min_spare -
+                                std::min(trial.total() + min_spare, kJitter));
   }
   forged->spare = total - trial.total();
 
@@ -258,8 +268,8 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
   forged->codes = trial.codes;
   forged->probe = trial.probe;
   forged->rows_unused = trial.rows_unused;
-  const std::string all_codes = trial.codes[0] + trial.codes[1] +
-                                trial.codes[2] + Spare(forged->spare);
+  const std::string all_codes =
+      trial.codes[0] + trial.codes[1] + trial.codes[2] + Spare(forged->spare);
   Source parts;
   const std::string compacted = point.Text(all_codes, trial.probe, &parts);
   Trial check;
@@ -289,14 +299,13 @@ bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,
   if (!SplitLiteral(base, &old_codes, &caption, err) ||
       !FindProbe(base.main_text, &site, err))
     return false;
-  const std::array<Mask, 3> masks = {mask, mask, mask};
-  FixedPoint point(base, caption, site, masks);
+  // Probe values of the usual number of digits for a text of this size.
   const size_t pre = RemoveSpaces(StoredPreamble(base)).size();
   Source parts;
-  const std::string compacted =
-      point.Text(std::string(total_codes, '~'),
-                 {pre, pre + total_codes / 3, pre + total_codes - total_codes / 4},
-                 &parts);
+  const std::string compacted = CompactedText(
+      base, std::string(total_codes, '~'), caption, site,
+      {pre, pre + total_codes / 3, pre + total_codes - total_codes / 4},
+      &parts);
   Stream stream;
   if (!BuildStream(compacted, parts, &stream, err) ||
       !FitMask(stream, mask, fit, err))

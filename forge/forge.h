@@ -6,8 +6,8 @@
 #include <array>
 #include <string>
 
-#include "interpreter.h"
 #include "fitter.h"
+#include "interpreter.h"
 #include "mask.h"
 #include "source.h"
 
@@ -20,13 +20,13 @@ constexpr const char* kSpareCodes = "zz";
 
 /// What a forge run produced.
 struct Forged {
-  std::string source;                 ///< the new source text
-  std::array<std::string, 3> codes;   ///< each picture's codes
-  std::array<size_t, 3> probe{};      ///< where each picture starts
-  std::array<Layout, 3> layouts;      ///< what each build prints
-  std::array<size_t, 3> rows_unused{};///< mask rows the text did not reach
-  size_t spare = 0;                   ///< spare codes after picture 3
-  size_t rounds = 0;                  ///< fitting rounds to the fixed point
+  std::string source;                   ///< the new source text
+  std::array<std::string, 3> codes;     ///< each picture's codes
+  std::array<size_t, 3> probe{};        ///< where each picture starts
+  std::array<Layout, 3> layouts;        ///< what each build prints
+  std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
+  size_t spare = 0;                     ///< spare codes after picture 3
+  size_t rounds = 0;                    ///< fitting rounds to the fixed point
 };
 
 /// Forges a source from `base` (which gives the directives, the declaration,

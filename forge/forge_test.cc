@@ -18,7 +18,8 @@ Source CheckedIn() {
 
 // Roomy masks: every row a long run, more rows than any text needs.
 std::array<Mask, 3> RoomyMasks() {
-  std::string text = "        #################\n  ############################\n";
+  std::string text =
+      "        #################\n  ############################\n";
   for (int row = 0; row < 60; ++row)
     text += "  " + std::string(90, '#') + "\n";
   std::array<Mask, 3> masks;

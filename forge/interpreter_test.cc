@@ -44,7 +44,8 @@ TEST(Interpreter, TwoPassesEscapesAndSplice) {
 TEST(Interpreter, RowBreakInsideTheLiteralContinues) {
   // f takes ten characters, the last of them Q; the break turns Q into a
   // backslash and Q starts the next row.
-  EXPECT_EQ(Lay(Mini("f!~"), 6), "P\"Q\"R\"P\\\"\\\nQ\\\"R\\\"f!~abcd\\\"\"q(,M)");
+  EXPECT_EQ(Lay(Mini("f!~"), 6),
+            "P\"Q\"R\"P\\\"\\\nQ\\\"R\\\"f!~abcd\\\"\"q(,M)");
   // Outside the literal a break is only a newline.
   EXPECT_EQ(Lay("ab]!~", 2), "a\nb]!~");
 }
@@ -52,7 +53,8 @@ TEST(Interpreter, RowBreakInsideTheLiteralContinues) {
 TEST(Interpreter, EscapeOnTheLastSlotWritesBothCharacters) {
   // c takes P"Q"R"P; ] has one slot and meets the escaped quote: \" both.
   LayoutStats st;
-  EXPECT_EQ(Lay(Mini("c]~"), 6, &st), "P\"Q\"R\"P\\\"Q\\\"R\\\"c]~abcd\\\"\"q(,M)");
+  EXPECT_EQ(Lay(Mini("c]~"), 6, &st),
+            "P\"Q\"R\"P\\\"Q\\\"R\\\"c]~abcd\\\"\"q(,M)");
   EXPECT_EQ(st.codes_read, 3u);
 }
 

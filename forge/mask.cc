@@ -42,7 +42,8 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
       const char c = line[col];
       if (c == '\t') {
         *err = name + ":" + std::to_string(row_number) + ":" +
-               std::to_string(col + 1) + ": a tab has no known width; use spaces";
+               std::to_string(col + 1) +
+               ": a tab has no known width; use spaces";
         return false;
       }
       if (c == ' ')

@@ -18,7 +18,7 @@ struct Run {
 
 /// The rows of a mask, each a list of runs from left to right.
 struct Mask {
-  std::string name;                   ///< where it came from, for messages
+  std::string name;  ///< where it came from, for messages
   std::vector<std::vector<Run>> rows;
 
   /// Number of filled cells.

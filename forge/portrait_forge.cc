@@ -1,9 +1,8 @@
 // portrait_forge: makes and inspects the portrait source text.
+#include <CLI/CLI.hpp>
 #include <array>
 #include <cstdio>
 #include <string>
-
-#include <CLI/CLI.hpp>
 
 #include "file.h"
 #include "forge.h"
@@ -20,9 +19,8 @@ constexpr int kExitInput = 2;
 struct ForgeOptions {
   std::string source = "source/portrait.c";
   std::string output;
-  std::array<std::string, 3> masks = {"pictures/kestrel.txt",
-                                      "pictures/heron.txt",
-                                      "pictures/glass.txt"};
+  std::array<std::string, 3> masks = {
+      "pictures/kestrel.txt", "pictures/heron.txt", "pictures/glass.txt"};
   bool to_stdout = false;
   bool quiet = false;
 };
@@ -62,14 +60,16 @@ int RunForge(const ForgeOptions& opt) {
                    forged.codes[k].size(), CountRows(l.text), WidestRow(l.text),
                    l.text.size());
       if (forged.rows_unused[k] > 0)
-        std::fprintf(stderr, "%s: warning: the text ends %zu rows before the "
-                             "mask does\n",
+        std::fprintf(stderr,
+                     "%s: warning: the text ends %zu rows before the "
+                     "mask does\n",
                      masks[k].name.c_str(), forged.rows_unused[k]);
     }
   }
   if (!opt.quiet)
-    std::fprintf(stderr, "%zu spare codes after picture 3, fixed point in %zu "
-                         "rounds\n",
+    std::fprintf(stderr,
+                 "%zu spare codes after picture 3, fixed point in %zu "
+                 "rounds\n",
                  forged.spare, forged.rounds);
   if (opt.to_stdout) {
     std::fwrite(forged.source.data(), 1, forged.source.size(), stdout);
@@ -106,18 +106,20 @@ int RunFit(const FitOptions& opt) {
     std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
     return kExitRule;
   }
-  std::printf("codes %zu\nrows used %zu of %zu\ncells %zu\ncells left %zu\n"
-              "text %zu\n",
-              fit.codes.size(), fit.rows_used, mask.rows.size(), mask.Cells(),
-              fit.cells_left, slots);
+  std::printf(
+      "codes %zu\nrows used %zu of %zu\ncells %zu\ncells left %zu\n"
+      "text %zu\n",
+      fit.codes.size(), fit.rows_used, mask.rows.size(), mask.Cells(),
+      fit.cells_left, slots);
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Makes and inspects the portrait source text: a program that "
-               "prints itself as a picture."};
+  CLI::App app{
+      "Makes and inspects the portrait source text: a program that "
+      "prints itself as a picture."};
   app.require_subcommand(1);
 
   ForgeOptions forge;
@@ -143,13 +145,15 @@ int main(int argc, char** argv) {
 
   FitOptions fit;
   CLI::App* fit_cmd = app.add_subcommand(
-      "fit", "Fit one mask alone and report the codes it takes, for drawing "
-             "masks to size.");
+      "fit",
+      "Fit one mask alone and report the codes it takes, for drawing "
+      "masks to size.");
   fit_cmd->add_option("mask", fit.mask, "The mask")->required();
   fit_cmd->add_option("--source", fit.source, "Source text that gives main")
       ->capture_default_str();
-  fit_cmd->add_option("--codes", fit.codes,
-                      "Code characters of all pictures in the text")
+  fit_cmd
+      ->add_option("--codes", fit.codes,
+                   "Code characters of all pictures in the text")
       ->capture_default_str();
 
   try {

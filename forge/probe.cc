@@ -33,9 +33,9 @@ bool FindProbe(std::string_view main_text, ProbeSite* site, std::string* err) {
   if (!Lex(main_text, &tokens, err))
     return false;
   // The probe's tokens; "#" marks a decimal value to read.
-  const std::vector<std::string_view> form = {
-      "sizeof", "(", "'y'", ")", ">", "1", "?", "#", ":",
-      "*",      "d", "?",   "#", ":", "#"};
+  const std::vector<std::string_view> form = {"sizeof", "(", "'y'", ")", ">",
+                                              "1",      "?", "#",   ":", "*",
+                                              "d",      "?", "#",   ":", "#"};
   for (size_t t = 0; t + form.size() <= tokens.size(); ++t) {
     size_t slot = 0;
     bool match = true;
@@ -64,8 +64,9 @@ bool FindProbe(std::string_view main_text, ProbeSite* site, std::string* err) {
     if (match)
       return true;
   }
-  *err = "the text of main holds no probe sizeof('y')>1?A:*d?B:C with "
-         "decimal values";
+  *err =
+      "the text of main holds no probe sizeof('y')>1?A:*d?B:C with "
+      "decimal values";
   return false;
 }
 

@@ -6,8 +6,9 @@ namespace portrait {
 namespace {
 
 TEST(Probe, FindsTheValuesHoweverSpaced) {
-  for (const char* text : {"s=N+(sizeof('y')>1?77:*d?438:1042);",
-                           "s = N + (sizeof ( 'y' ) > 1 ? 77 : *d ? 438 : 1042);"}) {
+  for (const char* text :
+       {"s=N+(sizeof('y')>1?77:*d?438:1042);",
+        "s = N + (sizeof ( 'y' ) > 1 ? 77 : *d ? 438 : 1042);"}) {
     ProbeSite site;
     std::string err;
     ASSERT_TRUE(FindProbe(text, &site, &err)) << err;

@@ -157,7 +157,8 @@ bool ReadSource(std::string_view text, Source* source, std::string* err) {
     *err = Where(text, close) + "the macro call does not end with )";
     return false;
   }
-  source->main_raw = std::string(text.substr(main_begin, close - 1 - main_begin));
+  source->main_raw =
+      std::string(text.substr(main_begin, close - 1 - main_begin));
   source->main_text = Stringize(source->main_raw);
   return true;
 }
@@ -173,8 +174,9 @@ bool SplitLiteral(const Source& source, std::string* codes,
   const size_t at = source.literal.find(marker);
   if (at == std::string::npos || source.literal.empty() ||
       source.literal.back() != '"') {
-    *err = "the literal does not repeat the declaration of N and end with a "
-           "double quote";
+    *err =
+        "the literal does not repeat the declaration of N and end with a "
+        "double quote";
     return false;
   }
   const std::string rest = source.literal.substr(

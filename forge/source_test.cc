@@ -32,8 +32,9 @@ TEST(Source, ReadsThePartsAsACompilerDoes) {
 TEST(Source, IndentedDirectivesAndASplitDeclaration) {
   Source s;
   std::string err;
-  ASSERT_TRUE(ReadSource("   #include<stdio.h>\n  #define q(R,b)#b\nchar*y,N\n[]\n=\"x\"q(,m)\n",
-                         &s, &err))
+  ASSERT_TRUE(ReadSource(
+      "   #include<stdio.h>\n  #define q(R,b)#b\nchar*y,N\n[]\n=\"x\"q(,m)\n",
+      &s, &err))
       << err;
   EXPECT_EQ(s.include_line, "#include<stdio.h>");
   EXPECT_EQ(s.declaration, "char*y,N [] =");
@@ -53,7 +54,8 @@ TEST(Source, Errors) {
       {head + "char N[]=\"a\nb\" q(,m)", "3:12: a line of the literal ends"},
       {head + "char N[]=\"a\\n\" q(,m)", "3:12: unknown escape \\n"},
       {head + "char N[]=\"a\" p(,m)", "3:14: no macro call q(,"},
-      {head + "char N[]=\"a\" q(,m", "3:18: the macro call does not end with )"},
+      {head + "char N[]=\"a\" q(,m",
+       "3:18: the macro call does not end with )"},
   };
   for (const Case& c : cases) {
     Source s;

@@ -22,8 +22,8 @@ bool MarkTokens(const std::string& spaced, size_t at, Stream* stream,
     return false;
   size_t p = at;
   for (size_t t = 0; t < tokens.size(); ++t) {
-    const std::string tok =
-        RemoveSpaces(spaced.substr(tokens[t].begin, tokens[t].end - tokens[t].begin));
+    const std::string tok = RemoveSpaces(
+        spaced.substr(tokens[t].begin, tokens[t].end - tokens[t].begin));
     for (size_t k = 1; k < tok.size(); ++k)
       stream->after[p + k] = Place::kForbidden;
     p += tok.size();
@@ -115,10 +115,10 @@ bool BuildStream(const std::string& compacted, const Source& parts,
   }
   stream->define_word = word;
   stream->define_rest = RemoveSpaces(parts.define_line.substr(word)).size();
-  stream->head = stream->include_length + stream->define_word +
-                 stream->define_rest;
-  const std::string head = RemoveSpaces(parts.include_line) +
-                           RemoveSpaces(parts.define_line);
+  stream->head =
+      stream->include_length + stream->define_word + stream->define_rest;
+  const std::string head =
+      RemoveSpaces(parts.include_line) + RemoveSpaces(parts.define_line);
   if (out.compare(0, head.size(), head) != 0) {
     *err = "the text does not start with the two directive lines";
     return false;

@@ -21,14 +21,14 @@ enum class Place {
 
 /// The stream of one program text.
 struct Stream {
-  std::string chars;           ///< every character the text runs write
-  std::vector<Place> after;    ///< after[p], for p = 0 .. chars.size()
-  std::vector<bool> continued; ///< a row break at p continues the literal
-  size_t include_length = 0;   ///< characters of the first row
-  size_t define_word = 0;      ///< `#define`, the start of the second row
-  size_t define_rest = 0;      ///< the rest of the second row
-  size_t head = 0;             ///< where the third row starts
-  size_t closing_quote = 0;    ///< position just after the literal closes
+  std::string chars;            ///< every character the text runs write
+  std::vector<Place> after;     ///< after[p], for p = 0 .. chars.size()
+  std::vector<bool> continued;  ///< a row break at p continues the literal
+  size_t include_length = 0;    ///< characters of the first row
+  size_t define_word = 0;       ///< `#define`, the start of the second row
+  size_t define_rest = 0;       ///< the rest of the second row
+  size_t head = 0;              ///< where the third row starts
+  size_t closing_quote = 0;     ///< position just after the literal closes
 };
 
 /// Builds the stream of `compacted`, whose preamble and main are spelled out

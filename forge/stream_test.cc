@@ -16,7 +16,8 @@ class StreamTest : public ::testing::Test {
     std::string text, err;
     ASSERT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
     ASSERT_TRUE(LoadProgram(text, &program_, &err)) << err;
-    ASSERT_TRUE(BuildStream(program_.compacted, program_.source, &stream_, &err))
+    ASSERT_TRUE(
+        BuildStream(program_.compacted, program_.source, &stream_, &err))
         << err;
   }
   // The place after the first occurrence of `before` that is followed by

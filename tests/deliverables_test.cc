@@ -43,7 +43,8 @@ const std::string& Printed(size_t k) {
 std::vector<std::string> Rows(const std::string& text) {
   std::vector<std::string> rows;
   size_t from = 0;
-  for (size_t nl; (nl = text.find('\n', from)) != std::string::npos; from = nl + 1)
+  for (size_t nl; (nl = text.find('\n', from)) != std::string::npos;
+       from = nl + 1)
     rows.push_back(text.substr(from, nl - from));
   if (from < text.size())
     rows.push_back(text.substr(from));
@@ -65,7 +66,8 @@ TEST(Deliverables, ModelPredictsEachBuildByteForByte) {
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.err, "");
     Layout layout;
-    ASSERT_TRUE(Predict(program, kDeliverables[k].dialect, &layout, &err)) << err;
+    ASSERT_TRUE(Predict(program, kDeliverables[k].dialect, &layout, &err))
+        << err;
     EXPECT_EQ(ran.out, layout.text) << kDeliverables[k].path;
   }
 }
@@ -80,7 +82,8 @@ TEST(Deliverables, PrintedTextsHaveTheirShape) {
     EXPECT_EQ(Trimmed(rows[1]), "#define q(R,b)#b,d[]=R\"()\";b");
     EXPECT_TRUE(text.ends_with("})\n")) << k;
     EXPECT_EQ(rows.size(), kDeliverables[k].rows) << k;
-    EXPECT_LE(WidestRow(text.substr(0, text.size() - 1)), kDeliverables[k].max_width);
+    EXPECT_LE(WidestRow(text.substr(0, text.size() - 1)),
+              kDeliverables[k].max_width);
     EXPECT_LE(text.size() - 1, kOutputLimit);
     for (const std::string& row : rows)
       EXPECT_NE(row.back(), ' ') << "row ends in spaces in picture " << k + 1;
@@ -151,11 +154,11 @@ TEST_P(Closure, EachPrintedTextPrintsItselfAndTheOtherPictures) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Compilers, Closure,
-                         ::testing::Values(Compilers{"gcc", GCC_PATH, GXX_PATH},
-                                           Compilers{"clang", CLANG_PATH,
-                                                     CLANGXX_PATH}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Compilers, Closure,
+    ::testing::Values(Compilers{"gcc", GCC_PATH, GXX_PATH},
+                      Compilers{"clang", CLANG_PATH, CLANGXX_PATH}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 std::array<Mask, 3> CheckedInMasks() {
   std::array<Mask, 3> masks;
@@ -230,25 +233,26 @@ TEST(Forge, CommandWritesNothingWhenAMaskCannotHoldTheText) {
   Spit(small, "###\n###\n###\n");
   const std::string pictures = PORTRAIT_PICTURES_DIR;
   const Ran failed =
-      RunProgram({PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE, "-o", out,
-           "--c", pictures + "/kestrel.txt", "--cxx98", small, "--cxx11",
-           pictures + "/glass.txt"});
+      RunProgram({PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE,
+                  "-o", out, "--c", pictures + "/kestrel.txt", "--cxx98", small,
+                  "--cxx11", pictures + "/glass.txt"});
   EXPECT_EQ(failed.status, 1);
   EXPECT_NE(failed.err.find(small + ":3:1: the mask is too small"),
             std::string::npos)
       << failed.err;
   EXPECT_FALSE(fs::exists(out));
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 
-  const Ran ok = RunProgram({PORTRAIT_FORGE, "forge", "-q", "--source",
-                      PORTRAIT_SOURCE_FILE, "-o", out, "--c",
-                      pictures + "/kestrel.txt", "--cxx98",
-                      pictures + "/heron.txt", "--cxx11", pictures + "/glass.txt"});
+  const Ran ok = RunProgram(
+      {PORTRAIT_FORGE, "forge", "-q", "--source", PORTRAIT_SOURCE_FILE, "-o",
+       out, "--c", pictures + "/kestrel.txt", "--cxx98",
+       pictures + "/heron.txt", "--cxx11", pictures + "/glass.txt"});
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(Slurp(out), Slurp(PORTRAIT_SOURCE_FILE));
 
   const Ran missing = RunProgram({PORTRAIT_FORGE, "forge", "--source",
-                           (dir / "none.c").string(), "-o", out});
+                                  (dir / "none.c").string(), "-o", out});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.c"), std::string::npos) << missing.err;
 }

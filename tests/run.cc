@@ -23,7 +23,8 @@ void Drain(int out_fd, int err_fd, std::string* out, std::string* err) {
       FD_SET(out_fd, &set);
     if (err_open)
       FD_SET(err_fd, &set);
-    if (select(std::max(out_fd, err_fd) + 1, &set, nullptr, nullptr, nullptr) < 0)
+    if (select(std::max(out_fd, err_fd) + 1, &set, nullptr, nullptr, nullptr) <
+        0)
       return;
     const int fds[2] = {out_fd, err_fd};
     bool* open[2] = {&out_open, &err_open};

@@ -18,7 +18,8 @@ struct Ran {
 };
 
 /// Runs `argv` (no shell) and waits for it.
-Ran RunProgram(const std::vector<std::string>& argv, Stdout mode = Stdout::kCapture);
+Ran RunProgram(const std::vector<std::string>& argv,
+               Stdout mode = Stdout::kCapture);
 
 /// Reads a whole file; empty when it cannot be read.
 std::string Slurp(const std::string& path);
