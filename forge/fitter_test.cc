@@ -67,7 +67,7 @@ TEST(Fitter, MovesRunEndsAndSplitsAtRequiredBreaks) {
        "###  ####\n",
        {{6, Place::kForbidden}, {5, Place::kForbidden}},
        "`#`"},
-      {"a row may not end on a quote in the literal",
+      {"a row may not end on a quote in the literal, the opening one too",
        3 + 8,
        "####\n#####\n",
        {{7, Place::kSpaceOnly}},
