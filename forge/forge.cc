@@ -238,7 +238,6 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
   // More codes make more text, which needs more codes. Grow the number of
   // code characters until the pictures fit in it with at least the two
   // spare codes left over; those spare codes, never read, absorb the rest.
-  // The result is the fewest code characters that hold their own text.
   FixedPoint point(base, caption, text_site, masks);
   const size_t preamble = RemoveSpaces(StoredPreamble(base)).size();
   const size_t min_spare = std::string(kSpareCodes).size();
