@@ -71,27 +71,30 @@ bool CheckPlainText(const std::string& what, const std::string& text,
 
 // Checks what the model says of a candidate: every picture within the
 // output limit, and every printed text read back to the same program.
-bool Verify(const std::string& compacted, Forged* forged, std::string* err) {
+bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
+            Forged* forged, std::string* err) {
   for (size_t k = 0; k < 3; ++k) {
     Layout& layout = forged->layouts[k];
     if (!RunLayout(compacted, forged->probe[k], &layout, err)) {
-      *err = "picture " + std::to_string(k + 1) + ": " + *err;
+      *err = masks[k].name + ": picture " + std::to_string(k + 1) + ": " + *err;
       return false;
     }
     if (layout.text.size() > kOutputLimit) {
-      *err = "picture " + std::to_string(k + 1) + " would print " +
+      const size_t row = CountRows(layout.text.substr(0, kOutputLimit));
+      *err = masks[k].name + ":" + std::to_string(row) + ":1: picture " +
+             std::to_string(k + 1) + " would print " +
              std::to_string(layout.text.size()) + " characters, more than " +
-             std::to_string(kOutputLimit);
+             std::to_string(kOutputLimit) + " (the limit falls in this row)";
       return false;
     }
     Source again;
     if (!ReadSource(layout.text + "\n", &again, err)) {
-      *err = "the text picture " + std::to_string(k + 1) +
+      *err = masks[k].name + ": the text picture " + std::to_string(k + 1) +
              " prints does not read back: " + *err;
       return false;
     }
     if (Compact(again.Stored()) != compacted) {
-      *err = "the text picture " + std::to_string(k + 1) +
+      *err = masks[k].name + ": the text picture " + std::to_string(k + 1) +
              " prints holds another program";
       return false;
     }
@@ -276,7 +279,7 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
     *err = "internal error: the forged codes do not hold their own text";
     return false;
   }
-  if (!Verify(compacted, forged, err))
+  if (!Verify(compacted, masks, forged, err))
     return false;
   const std::string main_raw =
       WithProbeValues(base.main_raw, raw_site, forged->probe);

@@ -220,7 +220,8 @@ TEST(Forge, RefusesAPictureOverTheOutputLimit) {
   ASSERT_TRUE(ReadSource(Slurp(PORTRAIT_SOURCE_FILE), &base, &err)) << err;
   Forged forged;
   EXPECT_FALSE(ForgeSource(base, masks, &forged, &err));
-  EXPECT_EQ(err.rfind("picture 2 would print ", 0), 0u) << err;
+  EXPECT_EQ(err.rfind("sparse.txt:", 0), 0u) << err;
+  EXPECT_NE(err.find(": picture 2 would print "), std::string::npos) << err;
   EXPECT_NE(err.find("more than 9998"), std::string::npos) << err;
 }
 
