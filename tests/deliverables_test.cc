@@ -72,6 +72,17 @@ TEST(Deliverables, ModelPredictsEachBuildByteForByte) {
   }
 }
 
+TEST(Deliverables, EveryPrintedTextHoldsTheSameCompactedText) {
+  Program source, printed;
+  std::string err;
+  ASSERT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &source, &err)) << err;
+  EXPECT_EQ(source.compacted.size(), 1773u);
+  for (size_t k = 0; k < 3; ++k) {
+    ASSERT_TRUE(LoadProgram(Printed(k), &printed, &err)) << err;
+    EXPECT_EQ(printed.compacted, source.compacted) << "picture " << k + 1;
+  }
+}
+
 TEST(Deliverables, PrintedTextsHaveTheirShape) {
   for (size_t k = 0; k < 3; ++k) {
     const std::string& text = Printed(k);
