@@ -4,36 +4,73 @@
 
 namespace portrait {
 
+bool TextCursor::Copy(std::string* out, int* slots, std::string* err) {
+  if (store_[y_] != '"') {
+    *out += store_[y_++];
+    *slots = 1;
+    return true;
+  }
+  *slots = 1;
+  if (++quotes_ > 3 && quotes_ < 8) {
+    *out += '\\';
+    *slots = 2;
+  }
+  *out += '"';
+  y_ = quotes_ - 3 ? y_ + 1 : 0;
+  if (quotes_ == 7) {
+    if (y_ < 4) {
+      *err = "the macro-call splice has no room before position " +
+             std::to_string(y_);
+      return false;
+    }
+    store_[--y_] = ',';
+    store_[--y_] = '(';
+    store_[--y_] = 'q';
+    store_[--y_] = '"';
+  }
+  if (quotes_ > 120) {
+    *err = "the text holds too many double quotes";
+    return false;
+  }
+  return true;
+}
+
+bool TextCursor::StepBack(std::string* err) {
+  if (y_ == 0) {
+    *err = "a row break inside the literal has no character to continue";
+    return false;
+  }
+  --y_;
+  return true;
+}
+
 bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
                std::string* err) {
-  // The array as the program sees it: the compacted text and its terminator.
-  std::string n_store = compacted;
-  const size_t end = n_store.size();
+  TextCursor text(compacted);
+  const size_t end = compacted.size();
   std::string& out = layout->text;
   LayoutStats& st = layout->stats;
   out.clear();
   st = LayoutStats();
 
-  size_t y = 0;
   size_t s = start;
-  int i = 0;
-  while (y < end) {
+  while (!text.AtEnd()) {
     if (s >= end) {
       *err = "the picture codes run past the end of the text at position " +
              std::to_string(s);
       return false;
     }
-    const int code = static_cast<signed char>(n_store[s]);
+    const int code = static_cast<signed char>(text.At(s));
     ++st.codes_read;
     if (code == kRowBreakCode) {
       ++st.row_breaks;
+      const int i = text.quotes();
       if (i > 2 && i < 8) {
-        if (out.empty() || y == 0) {
+        if (out.empty() || !text.StepBack(err)) {
           *err = "a row break inside the literal has no character to continue";
           return false;
         }
         out.back() = '\\';
-        --y;
         ++st.rows_continued;
       }
       out += '\n';
@@ -47,35 +84,12 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
       ++st.text_codes;
       st.text_slots += code - kTextBase;
     }
+    // An escape takes two slots, even from a run with one left.
     int n = code;
-    for (; n > kTextBase && y < end; --n) {
-      if (n_store[y] != '"') {
-        out += n_store[y++];
-        continue;
-      }
-      if (++i > 3 && i < 8) {
-        out += '\\';
-        --n;
-      }
-      out += '"';
-      y = i - 3 ? y + 1 : 0;
-      if (i == 7) {
-        if (y < 4) {
-          *err = "the macro-call splice has no room before position " +
-                 std::to_string(y);
-          return false;
-        }
-        n_store[--y] = ',';
-        n_store[--y] = '(';
-        n_store[--y] = 'q';
-        n_store[--y] = '"';
-      }
-      if (i > 120) {
-        *err = "the text holds too many double quotes";
+    for (int slots; n > kTextBase && !text.AtEnd(); n -= slots)
+      if (!text.Copy(&out, &slots, err))
         return false;
-      }
-    }
-    if (code > kTextBase && y >= end)
+    if (code > kTextBase && text.AtEnd())
       st.spare_slots = std::max(n - kTextBase, 0);
     ++s;
   }

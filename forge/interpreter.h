@@ -16,6 +16,34 @@ constexpr int kRowBreakCode = 33;
 constexpr int kSpaceBase = 34;
 constexpr int kTextBase = 92;
 
+/// The text side of the layout loop: copies the compacted text, counting
+/// double quotes, starting the text again at the third, escaping the fourth
+/// to the seventh and splicing in the macro call at the seventh.
+class TextCursor {
+ public:
+  explicit TextCursor(const std::string& compacted) : store_(compacted) {}
+
+  /// True when the text is used up.
+  bool AtEnd() const { return y_ >= store_.size(); }
+  /// Double quotes met so far.
+  int quotes() const { return quotes_; }
+  /// The character at `pos` of the array now, the splice included: codes
+  /// are read from the same array as the text.
+  char At(size_t pos) const { return store_[pos]; }
+  /// Appends the next character to `out`, or \ and " for an escaped quote;
+  /// `slots` gets the text slots that took (1 or 2). Fails where the
+  /// program would misbehave: no room for the splice, too many quotes.
+  bool Copy(std::string* out, int* slots, std::string* err);
+  /// Steps back one character, so that it is copied again. Fails at the
+  /// start of the text.
+  bool StepBack(std::string* err);
+
+ private:
+  std::string store_;  // the array as the program sees it
+  size_t y_ = 0;
+  int quotes_ = 0;
+};
+
 /// Figures of one run of the layout loop.
 struct LayoutStats {
   size_t codes_read = 0;      ///< codes taken from the code cursor

@@ -1,6 +1,7 @@
 #include "stream.h"
 
 #include "compaction.h"
+#include "interpreter.h"
 #include "lexer.h"
 
 namespace portrait {
@@ -42,42 +43,25 @@ bool MarkTokens(const std::string& spaced, size_t at, Stream* stream,
 bool BuildStream(const std::string& compacted, const Source& parts,
                  Stream* stream, std::string* err) {
   // Emit the whole text as one endless text run would.
-  std::string store = compacted;
+  TextCursor text(compacted);
   std::string& out = stream->chars;
   out.clear();
   std::vector<int> quotes_after;  // quote count after each character
   std::vector<bool> half_escape;  // the backslash of an escaped quote
-  size_t y = 0;
-  int i = 0;
-  while (y < store.size()) {
-    if (store[y] != '"') {
-      out += store[y++];
-      quotes_after.push_back(i);
-      half_escape.push_back(false);
-      continue;
-    }
-    if (++i > 8) {
+  while (!text.AtEnd()) {
+    int slots;
+    if (!text.Copy(&out, &slots, err))
+      return false;
+    if (text.quotes() > 8) {
       *err = "the text holds more than four double quotes";
       return false;
     }
-    if (i > 3 && i < 8) {
-      out += '\\';
-      quotes_after.push_back(i);
-      half_escape.push_back(true);
-    }
-    out += '"';
-    quotes_after.push_back(i);
-    half_escape.push_back(false);
-    y = i - 3 ? y + 1 : 0;
-    if (i == 7) {
-      if (y < 4) {
-        *err = "no room for the macro-call splice before the last quote";
-        return false;
-      }
-      store.replace(y - 4, 4, "\"q(,");
-      y -= 4;
+    for (int k = 0; k < slots; ++k) {
+      quotes_after.push_back(text.quotes());
+      half_escape.push_back(slots == 2 && k == 0);
     }
   }
+  const int i = text.quotes();
   if (i != 8) {
     *err = "the text must hold four double quotes; it holds " +
            std::to_string(i > 3 ? i - 4 : i);
