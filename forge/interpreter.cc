@@ -52,6 +52,7 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
   LayoutStats& st = layout->stats;
   out.clear();
   st = LayoutStats();
+  layout->steps.clear();
 
   size_t s = start;
   while (!text.AtEnd()) {
@@ -62,6 +63,11 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
     }
     const int code = static_cast<signed char>(text.At(s));
     ++st.codes_read;
+    Step step;
+    step.code = s;
+    step.out_begin = out.size();
+    step.text_at = text.position();
+    step.quotes = text.quotes();
     if (code == kRowBreakCode) {
       ++st.row_breaks;
       const int i = text.quotes();
@@ -70,6 +76,7 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
           *err = "a row break inside the literal has no character to continue";
           return false;
         }
+        step.replaced = out.back();
         out.back() = '\\';
         ++st.rows_continued;
       }
@@ -91,6 +98,8 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
         return false;
     if (code > kTextBase && text.AtEnd())
       st.spare_slots = std::max(n - kTextBase, 0);
+    step.out_end = out.size();
+    layout->steps.push_back(step);
     ++s;
   }
   return true;

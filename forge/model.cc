@@ -7,7 +7,15 @@ namespace portrait {
 bool LoadProgram(std::string_view text, Program* program, std::string* err) {
   if (!ReadSource(text, &program->source, err))
     return false;
-  program->compacted = Compact(program->source.Stored());
+  const Source& src = program->source;
+  program->compacted = Compact(src.Stored());
+  const std::string stored = src.Stored();
+  const std::vector<size_t> at = src.StoredAt();
+  program->compacted_at.clear();
+  for (size_t k = 0; k < stored.size(); ++k)
+    if (stored[k] != ' ')
+      program->compacted_at.push_back(at[k]);
+  program->compacted_at.push_back(src.close_paren);
   return FindProbe(program->source.main_text, &program->probe, err);
 }
 

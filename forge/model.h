@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interpreter.h"
 #include "probe.h"
@@ -16,6 +17,9 @@ namespace portrait {
 struct Program {
   Source source;
   std::string compacted;  ///< N after compaction
+  /// Offset in the text read of each compacted character; the added `)` is
+  /// the one that ends the macro call.
+  std::vector<size_t> compacted_at;
   ProbeSite probe;        ///< the probe values in main
 };
 

@@ -3,10 +3,15 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "checker.h"
+#include "difference.h"
+#include "figures.h"
 #include "file.h"
 #include "forge.h"
 #include "mask.h"
+#include "model.h"
 #include "probe.h"
 #include "source.h"
 
@@ -114,6 +119,123 @@ int RunFit(const FitOptions& opt) {
   return 0;
 }
 
+// Reads FILE and checks it; prints why and returns false when it cannot.
+bool ReadAndCheck(const std::string& file, std::string* text,
+                  portrait::Checked* checked) {
+  std::string err;
+  if (!portrait::ReadFile(file, text, &err)) {
+    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    return false;
+  }
+  if (!portrait::CheckSource(*text, checked, &err)) {
+    std::fprintf(stderr, "%s:%s\n", file.c_str(), err.c_str());
+    return false;
+  }
+  return true;
+}
+
+struct CheckOptions {
+  std::string file;
+  std::vector<std::string> against;  // DIALECT=OUTPUT
+  bool quiet = false;
+};
+
+// Checks every rule for the three pictures, and compares outputs of real
+// builds against the model.
+int RunCheck(const CheckOptions& opt) {
+  using namespace portrait;
+  std::string text;
+  Checked checked;
+  if (!ReadAndCheck(opt.file, &text, &checked))
+    return kExitInput;
+  std::fputs(FormatFaults(opt.file, text, checked.faults).c_str(), stderr);
+  bool same = true;
+  for (const std::string& pair : opt.against) {
+    const size_t eq = pair.find('=');
+    Dialect dialect;
+    if (eq == std::string::npos ||
+        !ParseDialect(pair.substr(0, eq), &dialect)) {
+      std::fprintf(stderr,
+                   "portrait_forge: --against takes DIALECT=FILE with "
+                   "DIALECT c, c++98 or c++11, not '%s'\n",
+                   pair.c_str());
+      return kExitInput;
+    }
+    const std::string path = pair.substr(eq + 1);
+    std::string output, err;
+    if (!ReadFile(path, &output, &err)) {
+      std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+      return kExitInput;
+    }
+    const std::string diff = FirstDifference(
+        checked.layouts[static_cast<size_t>(dialect)].text, output,
+        std::string("model ") + DialectName(dialect), path);
+    if (!diff.empty()) {
+      std::fprintf(stderr, "%s: the %s build prints another text; %s\n",
+                   path.c_str(), DialectName(dialect), diff.c_str());
+      same = false;
+    }
+  }
+  if (!checked.faults.empty() || !same)
+    return kExitRule;
+  if (!opt.quiet)
+    std::printf("%s: all rules hold for the three pictures\n",
+                opt.file.c_str());
+  return 0;
+}
+
+struct StatsOptions {
+  std::string file;
+  bool json = false;
+};
+
+int RunStats(const StatsOptions& opt) {
+  using namespace portrait;
+  std::string text;
+  Checked checked;
+  if (!ReadAndCheck(opt.file, &text, &checked))
+    return kExitInput;
+  const Figures figures = Measure(checked);
+  const std::string out = opt.json ? FiguresJson(figures) : FiguresTable(figures);
+  std::fputs(out.c_str(), stdout);
+  if (!checked.faults.empty())
+    std::fprintf(stderr,
+                 "%s: %zu rules do not hold; portrait_forge check tells "
+                 "which\n",
+                 opt.file.c_str(), checked.faults.size());
+  return std::fflush(stdout) == 0 ? 0 : kExitInput;
+}
+
+struct ShowOptions {
+  std::string file;
+  std::string dialect = "c";
+};
+
+// Prints what the build in one dialect prints, without compiling.
+int RunShow(const ShowOptions& opt) {
+  using namespace portrait;
+  Dialect dialect;
+  if (!ParseDialect(opt.dialect, &dialect)) {
+    std::fprintf(stderr, "portrait_forge: unknown dialect '%s'\n",
+                 opt.dialect.c_str());
+    return kExitInput;
+  }
+  std::string text, err;
+  Program program;
+  Layout layout;
+  if (!ReadFile(opt.file, &text, &err)) {
+    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    return kExitInput;
+  }
+  if (!LoadProgram(text, &program, &err) ||
+      !Predict(program, dialect, &layout, &err)) {
+    std::fprintf(stderr, "%s:%s\n", opt.file.c_str(), err.c_str());
+    return kExitInput;
+  }
+  std::fwrite(layout.text.data(), 1, layout.text.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : kExitInput;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +278,33 @@ int main(int argc, char** argv) {
                    "Code characters of all pictures in the text")
       ->capture_default_str();
 
+  CheckOptions check;
+  CLI::App* check_cmd = app.add_subcommand(
+      "check",
+      "Check a source text: every picture rule for the three pictures, the "
+      "code alphabet, the output limit, the probe values and the fixed "
+      "point. Exit 0 when all holds, 1 when a rule fails, 2 when the file "
+      "cannot be read as a source of this kind.");
+  check_cmd->add_option("file", check.file, "The source text")->required();
+  check_cmd->add_option(
+      "--against", check.against,
+      "DIALECT=FILE: also compare what a real build printed (c, c++98 or "
+      "c++11) with the model");
+  check_cmd->add_flag("-q,--quiet", check.quiet, "Say nothing when all holds");
+
+  StatsOptions stats;
+  CLI::App* stats_cmd = app.add_subcommand(
+      "stats", "Print the figures of a source text and of its three pictures.");
+  stats_cmd->add_option("file", stats.file, "The source text")->required();
+  stats_cmd->add_flag("--json", stats.json, "Print them as JSON");
+
+  ShowOptions show;
+  CLI::App* show_cmd = app.add_subcommand(
+      "show", "Print exactly what the build in one dialect prints.");
+  show_cmd->add_option("file", show.file, "The source text")->required();
+  show_cmd->add_option("--dialect", show.dialect, "c, c++98 or c++11")
+      ->capture_default_str();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -165,5 +314,11 @@ int main(int argc, char** argv) {
     return RunForge(forge);
   if (fit_cmd->parsed())
     return RunFit(fit);
+  if (check_cmd->parsed())
+    return RunCheck(check);
+  if (stats_cmd->parsed())
+    return RunStats(stats);
+  if (show_cmd->parsed())
+    return RunShow(show);
   return kExitInput;
 }

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "location.h"
+
 namespace portrait {
 
 namespace {
@@ -9,20 +11,6 @@ namespace {
 bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' ||
          c == '\v';
-}
-
-// "ROW:COL: " for a byte offset, both counted from 1.
-std::string Where(std::string_view text, size_t offset) {
-  size_t row = 1, col = 1;
-  for (size_t k = 0; k < offset && k < text.size(); ++k) {
-    if (text[k] == '\n') {
-      ++row;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return std::to_string(row) + ":" + std::to_string(col) + ": ";
 }
 
 // Reads one line from `pos`, without its LF or CR LF.
@@ -45,21 +33,82 @@ size_t SkipSpace(std::string_view text, size_t pos) {
 
 }  // namespace
 
-std::string Stringize(std::string_view raw) {
+std::string Stringize(std::string_view raw, std::vector<size_t>* at) {
   std::string out;
-  bool gap = false;
-  for (char c : raw) {
-    if (IsSpace(c)) {
-      gap = true;
+  at->clear();
+  size_t gap = std::string_view::npos;  // start of the white space before
+  for (size_t k = 0; k < raw.size(); ++k) {
+    if (IsSpace(raw[k])) {
+      if (gap == std::string_view::npos)
+        gap = k;
       continue;
     }
-    if (gap && !out.empty())
+    if (gap != std::string_view::npos && !out.empty()) {
       out += ' ';
-    gap = false;
-    out += c;
+      at->push_back(gap);
+    }
+    gap = std::string_view::npos;
+    out += raw[k];
+    at->push_back(k);
   }
   return out;
 }
+
+std::string Stringize(std::string_view raw) {
+  std::vector<size_t> at;
+  return Stringize(raw, &at);
+}
+
+std::vector<size_t> Source::StoredAt() const {
+  std::vector<size_t> at = literal_at;
+  at.insert(at.end(), main_at.begin(), main_at.end());
+  return at;
+}
+
+namespace {
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9')
+    return c - '0';
+  if (c >= 'a' && c <= 'f')
+    return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F')
+    return c - 'A' + 10;
+  return -1;
+}
+
+// Decodes the escape sequence whose backslash stands at `k`: sets `c` to the
+// character and returns the offset after the sequence, or returns 0 when it
+// is not an escape of C.
+size_t DecodeEscape(std::string_view text, size_t k, char* c) {
+  const char next = text[k + 1];
+  const std::string_view simple = "'\"?\\abfnrtv";
+  const std::string_view value = "'\"?\\\a\b\f\n\r\t\v";
+  const size_t at = simple.find(next);
+  if (at != std::string_view::npos) {
+    *c = value[at];
+    return k + 2;
+  }
+  size_t end = k + 1;
+  unsigned v = 0;
+  if (next >= '0' && next <= '7') {
+    for (; end < text.size() && end < k + 4 && text[end] >= '0' &&
+           text[end] <= '7';
+         ++end)
+      v = v * 8 + static_cast<unsigned>(text[end] - '0');
+  } else if (next == 'x') {
+    for (++end; end < text.size() && HexValue(text[end]) >= 0; ++end)
+      v = (v * 16 + static_cast<unsigned>(HexValue(text[end]))) & 0xfffu;
+    if (end == k + 2)
+      return 0;
+  } else {
+    return 0;
+  }
+  *c = static_cast<char>(v & 0xffu);
+  return end;
+}
+
+}  // namespace
 
 bool ReadSource(std::string_view text, Source* source, std::string* err) {
   size_t pos = 0;
@@ -71,6 +120,7 @@ bool ReadSource(std::string_view text, Source* source, std::string* err) {
     return false;
   }
   const size_t define_at = SkipSpace(text, pos);
+  source->define_at = define_at;
   pos = define_at;
   source->define_line = ReadLine(text, &pos);
   if (source->define_line.rfind("#define", 0) != 0) {
@@ -93,9 +143,12 @@ bool ReadSource(std::string_view text, Source* source, std::string* err) {
     return false;
   }
 
-  // The literal: \" is a quote, backslash-newline (LF or CR LF) is nothing.
+  // The literal: escapes decoded, backslash-newline (LF or CR LF) is
+  // nothing.
   std::string& lit = source->literal;
   lit.clear();
+  source->literal_at.clear();
+  source->open_quote = open;
   size_t k = open + 1;
   for (;;) {
     if (k >= text.size()) {
@@ -111,17 +164,22 @@ bool ReadSource(std::string_view text, Source* source, std::string* err) {
     }
     if (c != '\\') {
       lit += c;
+      source->literal_at.push_back(k);
       ++k;
       continue;
     }
     const char next = k + 1 < text.size() ? text[k + 1] : '\0';
-    if (next == '"') {
-      lit += '"';
-      k += 2;
-    } else if (next == '\n') {
+    char decoded = 0;
+    size_t after = 0;
+    if (next == '\n') {
       k += 2;
     } else if (next == '\r' && k + 2 < text.size() && text[k + 2] == '\n') {
       k += 3;
+    } else if (k + 1 < text.size() &&
+               (after = DecodeEscape(text, k, &decoded)) != 0) {
+      lit += decoded;
+      source->literal_at.push_back(k);
+      k = after;
     } else {
       *err = Where(text, k) + "unknown escape \\" +
              (std::isprint(static_cast<unsigned char>(next))
@@ -131,6 +189,7 @@ bool ReadSource(std::string_view text, Source* source, std::string* err) {
       return false;
     }
   }
+  source->close_quote = k;
   ++k;  // the closing quote
 
   // The macro call: q, (, an empty argument and a comma.
@@ -159,7 +218,11 @@ bool ReadSource(std::string_view text, Source* source, std::string* err) {
   }
   source->main_raw =
       std::string(text.substr(main_begin, close - 1 - main_begin));
-  source->main_text = Stringize(source->main_raw);
+  source->main_text = Stringize(source->main_raw, &source->main_at);
+  for (size_t& at : source->main_at)
+    at += main_begin;
+  source->main_begin = main_begin;
+  source->close_paren = close - 1;
   return true;
 }
 

@@ -18,17 +18,34 @@ struct Source {
   std::string main_raw;      ///< the macro argument as written
   std::string main_text;     ///< the argument stringized: single spaces
 
+  // Where the parts stand in the text read, as byte offsets.
+  size_t define_at = 0;            ///< start of the second line
+  size_t open_quote = 0;           ///< the quote that opens the literal
+  size_t close_quote = 0;          ///< the quote that closes it
+  size_t main_begin = 0;           ///< start of the macro argument
+  size_t close_paren = 0;          ///< the ) that ends the macro call
+  std::vector<size_t> literal_at;  ///< where each literal character comes from
+  std::vector<size_t> main_at;     ///< where each main_text character comes from
+
   /// The text N holds before compaction.
   std::string Stored() const { return literal + main_text; }
+  /// Where each character of Stored() comes from.
+  std::vector<size_t> StoredAt() const;
 };
 
-/// Reads `text` (LF or CR LF line ends). On failure returns false and sets
-/// `err` to "ROW:COL: what was found".
+/// Reads `text` (LF or CR LF line ends) as a compiler does: the literal's
+/// escapes decoded and its backslash-newlines removed, the macro argument
+/// stringized. On failure returns false and sets `err` to "ROW:COL: what was
+/// found".
 bool ReadSource(std::string_view text, Source* source, std::string* err);
 
 /// Returns `raw` as the preprocessor stringizes a macro argument that holds
 /// no literals with spaces: white space trimmed, inner runs made one space.
 std::string Stringize(std::string_view raw);
+
+/// Stringize, and in `at` the offset in `raw` each character comes from (a
+/// space: the start of the white space it stands for).
+std::string Stringize(std::string_view raw, std::vector<size_t>* at);
 
 /// The text at the start of the literal that repeats the program's first
 /// lines: include, define and declaration, three spaces apart, ending with

@@ -52,7 +52,7 @@ TEST(Source, Errors) {
       {head + "char *y;\n", "3:1: no N[]=\" after the directives"},
       {head + "char N[]=\"abc", "3:10: the literal of N never ends"},
       {head + "char N[]=\"a\nb\" q(,m)", "3:12: a line of the literal ends"},
-      {head + "char N[]=\"a\\n\" q(,m)", "3:12: unknown escape \\n"},
+      {head + "char N[]=\"a\\q\" q(,m)", "3:12: unknown escape \\q"},
       {head + "char N[]=\"a\" p(,m)", "3:14: no macro call q(,"},
       {head + "char N[]=\"a\" q(,m",
        "3:18: the macro call does not end with )"},
