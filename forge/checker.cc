@@ -215,8 +215,17 @@ class Checker {
       const size_t start = ProbeValue(p_, kDialects[k]);
       Layout& layout = c_.layouts[k];
       std::string why;
-      if (start >= p_.compacted.size() ||
-          !RunLayout(p_.compacted, start, &layout, &why)) {
+      const bool ran = start < p_.compacted.size() &&
+                       RunLayout(p_.compacted, start, &layout, &why);
+      if (!ran && !layout.steps.empty() && layout.steps.back().replaced) {
+        // A row break the program cannot continue: a fault of the rows in
+        // the literal, and the end of what can be said of this picture.
+        complete_[k] = start_ok_[k] = false;
+        CheckLiteralRows(k);
+        layout.text += '\n';
+        continue;
+      }
+      if (!ran) {
         if (why.empty())
           why = "the probe value " + std::to_string(start) +
                 " lies past the end of the text";
@@ -236,8 +245,9 @@ class Checker {
   // place where the stored text leaves white space.
   void FindCaption() {
     size_t end = c_.codes_begin;
-    for (const Layout& l : c_.layouts)
-      end = std::max(end, l.steps.back().code + 1);
+    for (size_t k = 0; k < 3; ++k)
+      if (complete_[k])
+        end = std::max(end, c_.layouts[k].steps.back().code + 1);
     const std::string stored = p_.source.Stored();
     std::vector<bool> gap_before;
     bool gap = false;
@@ -349,8 +359,7 @@ class Checker {
   // the next begins.
   void CheckProbeAndSlots() {
     const ProbeSite& probe = p_.probe;
-    start_ok_ = {true, true, true};
-    if (probe.value[0] != c_.codes_begin) {
+    if (probe.value[0] != c_.codes_begin && complete_[0]) {
       Add(ProbeAt(0), Rule::kProbe,
           "the probe value for c is " + std::to_string(probe.value[0]) +
               ", but picture 1 begins at " + std::to_string(c_.codes_begin) +
@@ -358,6 +367,8 @@ class Checker {
       start_ok_[0] = false;
     }
     for (size_t k = 0; k < 2; ++k) {
+      if (!complete_[k])
+        continue;
       const size_t next = probe.value[k + 1];
       const size_t end = probe.value[k] + c_.layouts[k].stats.codes_read;
       if (end > next && next > probe.value[k]) {
@@ -610,7 +621,9 @@ class Checker {
   std::string_view text_;
   Checked& c_;
   Program& p_;
+  // A picture starts where it should; its layout ran to the end of the text.
   std::array<bool, 3> start_ok_{true, true, true};
+  std::array<bool, 3> complete_{true, true, true};
 };
 
 }  // namespace

@@ -73,6 +73,9 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
       const int i = text.quotes();
       if (i > 2 && i < 8) {
         if (out.empty() || !text.StepBack(err)) {
+          // Kept, so that a caller can tell which code this was.
+          step.replaced = out.empty() ? '\n' : out.back();
+          layout->steps.push_back(step);
           *err = "a row break inside the literal has no character to continue";
           return false;
         }

@@ -81,7 +81,8 @@ struct Layout {
 /// does. Returns false with a message where the program would misbehave:
 /// codes that run past the end of the text, a continuation at the very start
 /// of the text, or a splice with no room before it. The output limit is not
-/// checked here; the caller compares against kOutputLimit.
+/// checked here; the caller compares against kOutputLimit. On failure the
+/// steps taken so far, the failing one last, stay in `layout`.
 bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
                std::string* err);
 

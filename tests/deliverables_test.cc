@@ -8,6 +8,7 @@
 #include <map>
 
 #include "compaction.h"
+#include "difference.h"
 #include "forge.h"
 #include "interpreter.h"
 #include "model.h"
@@ -68,7 +69,9 @@ TEST(Deliverables, ModelPredictsEachBuildByteForByte) {
     Layout layout;
     ASSERT_TRUE(Predict(program, kDeliverables[k].dialect, &layout, &err))
         << err;
-    EXPECT_EQ(ran.out, layout.text) << kDeliverables[k].path;
+    EXPECT_TRUE(ran.out == layout.text)
+        << kDeliverables[k].path << ": "
+        << FirstDifference(layout.text, ran.out, "model", "built");
   }
 }
 
@@ -158,9 +161,11 @@ TEST_P(Closure, EachPrintedTextPrintsItselfAndTheOtherPictures) {
     for (size_t to = 0; to < 3; ++to) {
       const std::string tag = "picture" + std::to_string(from + 1) + "_as_" +
                               DialectName(kDeliverables[to].dialect);
-      EXPECT_EQ(CompileAndRun(c, Printed(from), kDeliverables[to].dialect, tag),
-                Printed(to))
-          << c.name << ": " << tag;
+      const std::string out =
+          CompileAndRun(c, Printed(from), kDeliverables[to].dialect, tag);
+      EXPECT_TRUE(out == Printed(to))
+          << c.name << ": " << tag << ": "
+          << FirstDifference(Printed(to), out, "expected", "printed");
     }
   }
 }
@@ -267,6 +272,149 @@ TEST(Forge, CommandWritesNothingWhenAMaskCannotHoldTheText) {
                                   (dir / "none.c").string(), "-o", out});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.c"), std::string::npos) << missing.err;
+}
+
+// The check, show and stats commands against the programs the compilers
+// built.
+fs::path CommandDir(const std::string& name) {
+  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / name;
+  fs::create_directories(dir);
+  return dir;
+}
+
+TEST(CheckCommand, PassesTheSourceAndEachPrintedText) {
+  const fs::path dir = CommandDir("check");
+  std::vector<std::string> files = {PORTRAIT_SOURCE_FILE};
+  for (size_t k = 0; k < 3; ++k) {
+    files.push_back((dir / ("printed" + std::to_string(k + 1) + ".c")).string());
+    Spit(files.back(), Printed(k));
+  }
+  for (const std::string& file : files) {
+    const Ran ran = RunProgram({PORTRAIT_FORGE, "check", file});
+    EXPECT_EQ(ran.status, 0) << file << "\n" << ran.err;
+    EXPECT_EQ(ran.out, file + ": all rules hold for the three pictures\n");
+  }
+}
+
+TEST(CheckCommand, ComparesWithACompiledOutput) {
+  const fs::path dir = CommandDir("against");
+  const std::string right = (dir / "right.txt").string();
+  const std::string wrong = (dir / "wrong.txt").string();
+  Spit(right, Printed(1));
+  std::string crlf;
+  for (char c : Printed(1))
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Spit(wrong, crlf);
+  EXPECT_EQ(RunProgram({PORTRAIT_FORGE, "check", "-q", PORTRAIT_SOURCE_FILE,
+                        "--against", "c++98=" + right})
+                .status,
+            0);
+  const Ran ran = RunProgram({PORTRAIT_FORGE, "check", "-q",
+                              PORTRAIT_SOURCE_FILE, "--against",
+                              "c++98=" + wrong});
+  EXPECT_EQ(ran.status, 1);
+  const std::string column = std::to_string(Printed(1).find('\n') + 1);
+  EXPECT_NE(ran.err.find("first difference at row 1, column " + column + ":"),
+            std::string::npos)
+      << ran.err;
+  EXPECT_NE(ran.err.find("stdio.h>\\r\\n\""), std::string::npos) << ran.err;
+}
+
+TEST(CheckCommand, AgreesWithClangOnALiteralFollowedByQ) {
+  if (!fs::exists(CLANGXX_PATH))
+    GTEST_SKIP() << "clang++ is not installed";
+  const fs::path dir = CommandDir("suffix");
+  std::string text = Slurp(PORTRAIT_SOURCE_FILE);
+  const size_t at = text.find("\" q(,");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at + 1, 1);
+  const std::string file = (dir / "joined.c").string();
+  Spit(file, text);
+  const Ran checked = RunProgram({PORTRAIT_FORGE, "check", file});
+  EXPECT_EQ(checked.status, 1);
+  const Ran compiled = RunProgram(
+      {CLANGXX_PATH, "-x", "c++", "-std=c++11", "-fsyntax-only", file});
+  EXPECT_NE(compiled.status, 0);
+  // Both name the place right after the closing quote.
+  const std::string place = file + ":" + std::to_string(
+      std::count(text.begin(), text.begin() + at, '\n') + 1) + ":" +
+      std::to_string(at + 1 - text.rfind('\n', at)) + ": ";
+  EXPECT_NE(checked.err.find(place + "rule 3"), std::string::npos)
+      << place << "\n" << checked.err;
+  EXPECT_NE(compiled.err.find(place + "error"), std::string::npos)
+      << place << "\n" << compiled.err;
+}
+
+TEST(ShowCommand, PrintsWhatEachBuildPrints) {
+  for (size_t k = 0; k < 3; ++k) {
+    const Ran ran =
+        RunProgram({PORTRAIT_FORGE, "show", "--dialect",
+                    DialectName(kDeliverables[k].dialect), PORTRAIT_SOURCE_FILE});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_TRUE(ran.out == Printed(k))
+        << FirstDifference(Printed(k), ran.out, "built", "shown");
+  }
+}
+
+// The number after "KEY": in the n-th picture object of stats --json.
+size_t JsonFigure(const std::string& json, size_t picture,
+                  const std::string& key) {
+  size_t at = json.find("\"pictures\"");
+  for (size_t k = 0; k <= picture; ++k)
+    at = json.find("{\"picture\"", at + 1);
+  at = json.find("\"" + key + "\": ", at);
+  return at == std::string::npos
+             ? 0
+             : std::stoul(json.substr(at + key.size() + 4));
+}
+
+TEST(StatsCommand, FiguresMatchTheCompiledOutputs) {
+  const Ran ran =
+      RunProgram({PORTRAIT_FORGE, "stats", "--json", PORTRAIT_SOURCE_FILE});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  for (size_t k = 0; k < 3; ++k) {
+    const std::vector<std::string> rows = Rows(Printed(k));
+    size_t widest = 0;
+    for (const std::string& row : rows)
+      widest = std::max(widest, row.size());
+    EXPECT_EQ(JsonFigure(ran.out, k, "rows"), rows.size()) << k;
+    EXPECT_EQ(JsonFigure(ran.out, k, "widest_row"), widest) << k;
+    EXPECT_EQ(JsonFigure(ran.out, k, "printed"), Printed(k).size() - 1) << k;
+  }
+  const Ran table = RunProgram({PORTRAIT_FORGE, "stats", PORTRAIT_SOURCE_FILE});
+  EXPECT_NE(table.out.find("compacted text: 1773 characters"), std::string::npos) << table.out;
+}
+
+TEST(CheckCommand, ExitCodes) {
+  const fs::path dir = CommandDir("exit");
+  const std::string empty = (dir / "empty.c").string();
+  Spit(empty, "");
+  std::string broken = Slurp(PORTRAIT_SOURCE_FILE);
+  broken.replace(broken.find("Kestrel"), 2, "??");
+  const std::string trigraph = (dir / "trigraph.c").string();
+  Spit(trigraph, broken);
+  struct Case {
+    std::string file;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {(dir / "none.c").string(), 2, "none.c"},
+      {empty, 2, empty + ":1:1: the first line is not an #include"},
+      {trigraph, 1, trigraph + ":"},
+  };
+  for (const Case& c : cases) {
+    for (const char* command : {"check", "stats", "show"}) {
+      const Ran ran = RunProgram({PORTRAIT_FORGE, command, c.file});
+      // A rule that fails makes only check fail.
+      const int want = c.status == 1 && std::string(command) != "check" ? 0
+                                                                        : c.status;
+      EXPECT_EQ(ran.status, want) << command << " " << c.file << "\n" << ran.err;
+      if (want != 0) {
+        EXPECT_NE(ran.err.find(c.err), std::string::npos) << ran.err;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+#include<stdio.h>
+#define q(R,b) #b,d[]=R"()";b
+char N[]="abc\
+de\"\x41\101" q(,m)

@@ -1,0 +1,3 @@
+#include<stdio.h>
+#define q(R,b) #b
+char N[]="never ends
