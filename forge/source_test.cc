@@ -29,6 +29,24 @@ TEST(Source, ReadsThePartsAsACompilerDoes) {
   EXPECT_EQ(s.Stored(), "a\"bc   d\"int main() { return 0; }");
 }
 
+TEST(Source, DecodesEscapesAndKnowsWhereEachCharacterComesFrom) {
+  Source s;
+  std::string err;
+  const std::string text =
+      "#include<stdio.h>\n#define q\nchar N[]=\"a\\\\\\x41\\101\\n\\\nb\" q(, x  y)";
+  ASSERT_TRUE(ReadSource(text, &s, &err)) << err;
+  EXPECT_EQ(s.literal, "a\\AA\nb");
+  // Each character points at its first byte in the file: a, \\, \x41,
+  // \101, \n, then b after the splice.
+  EXPECT_EQ(s.literal_at, (std::vector<size_t>{38, 39, 41, 45, 49, 53}));
+  EXPECT_EQ(text.substr(s.open_quote, 1), "\"");
+  EXPECT_EQ(text.substr(s.close_quote, 4), "\" q(");
+  EXPECT_EQ(s.main_text, "x y");
+  const size_t x = text.rfind('x');
+  EXPECT_EQ(s.main_at, (std::vector<size_t>{x, x + 1, text.rfind('y')}));
+  EXPECT_EQ(text[s.close_paren], ')');
+}
+
 TEST(Source, IndentedDirectivesAndASplitDeclaration) {
   Source s;
   std::string err;
