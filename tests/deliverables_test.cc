@@ -115,66 +115,8 @@ TEST(Deliverables, ExitStatusSaysWhetherTheTextWasWritten) {
   }
 }
 
-// A C and a C++ compiler of one family.
-struct Compilers {
-  const char* name;
-  const char* cc;
-  const char* cxx;
-};
-
-void PrintTo(const Compilers& c, std::ostream* os) { *os << c.name; }
-
-class Closure : public ::testing::TestWithParam<Compilers> {};
-
-// Compiles `source` in `dialect` and returns what the program prints.
-std::string CompileAndRun(const Compilers& c, const std::string& source,
-                          Dialect dialect, const std::string& tag) {
-  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / c.name;
-  fs::create_directories(dir);
-  const std::string file = (dir / (tag + ".c")).string();
-  const std::string exe = (dir / tag).string();
-  Spit(file, source);
-  std::vector<std::string> argv;
-  switch (dialect) {
-    case Dialect::kC:
-      argv = {c.cc, "-std=c11", file, "-o", exe};
-      break;
-    case Dialect::kCxx98:
-      argv = {c.cxx, "-x", "c++", "-std=c++98", file, "-o", exe};
-      break;
-    case Dialect::kCxx11:
-      argv = {c.cxx, "-x", "c++", "-std=c++11", file, "-o", exe};
-      break;
-  }
-  const Ran built = RunProgram(argv);
-  EXPECT_EQ(built.status, 0) << built.err;
-  if (built.status != 0)
-    return "";
-  return RunProgram({exe}).out;
-}
-
-TEST_P(Closure, EachPrintedTextPrintsItselfAndTheOtherPictures) {
-  const Compilers& c = GetParam();
-  if (!fs::exists(c.cc) || !fs::exists(c.cxx))
-    GTEST_SKIP() << c.name << " is not installed";
-  for (size_t from = 0; from < 3; ++from) {
-    for (size_t to = 0; to < 3; ++to) {
-      const std::string tag = "picture" + std::to_string(from + 1) + "_as_" +
-                              DialectName(kDeliverables[to].dialect);
-      const std::string out =
-          CompileAndRun(c, Printed(from), kDeliverables[to].dialect, tag);
-      EXPECT_TRUE(out == Printed(to))
-          << c.name << ": " << tag << ": "
-          << FirstDifference(Printed(to), out, "expected", "printed");
-    }
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Compilers, Closure,
-    ::testing::Values(Compilers{"gcc", GCC_PATH, GXX_PATH},
-                      Compilers{"clang", CLANG_PATH, CLANGXX_PATH}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Every printed text compiled again, in every dialect and by every
+// compiler at hand: tests/matrix_test.cc.
 
 std::array<Mask, 3> CheckedInMasks() {
   std::array<Mask, 3> masks;

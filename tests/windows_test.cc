@@ -1,0 +1,153 @@
+// The Windows console programs under wine: their standard output is in text
+// mode, so each newline leaves as CR LF. The CR LF text is a source again:
+// built by mingw-w64 it prints the same bytes under wine, and built natively
+// it prints the LF picture.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "difference.h"
+#include "model.h"
+#include "run.h"
+
+namespace {
+
+using namespace portrait;
+using namespace portrait_tests;
+namespace fs = std::filesystem;
+
+const char* const kPrograms[3] = {WINDOWS_C, WINDOWS_CXX98, WINDOWS_CXX11};
+
+std::string CrLf(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+// The LF pictures of the three dialects, from the model.
+const std::array<std::string, 3>& Pictures() {
+  static std::array<std::string, 3> pictures;
+  if (pictures[0].empty()) {
+    Program program;
+    std::string err;
+    EXPECT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &err));
+    for (size_t k = 0; k < 3; ++k) {
+      Layout layout;
+      EXPECT_TRUE(Predict(program, kDialects[k], &layout, &err)) << err;
+      pictures[k] = layout.text;
+    }
+  }
+  return pictures;
+}
+
+bool Installed(const char* path) { return *path && fs::exists(path); }
+
+void SkipUnlessInstalled() {
+  if (!Installed(WINE_PATH) || !Installed(MINGW_CC_PATH) ||
+      !Installed(MINGW_CXX_PATH))
+    GTEST_SKIP() << "needs wine and mingw-w64 (x86_64-w64-mingw32-gcc, -g++)";
+}
+
+// Runs a Windows program under wine; its standard output as written. Wine
+// works in the tests' own prefix, and keeps its files in the build tree.
+Ran Wine(const std::string& exe) {
+  const std::string dir = PORTRAIT_WINDOWS_DIR;
+  setenv("WINEDEBUG", "-all", 1);
+  setenv("WINEPREFIX", (dir + "/prefix").c_str(), 1);
+  setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+  setenv("HOME", (dir + "/home").c_str(), 1);
+  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
+  return RunProgram({WINE_PATH, exe});
+}
+
+// The compiler and flags of a dialect for mingw-w64, gcc or clang.
+std::vector<std::string> CompileArgs(const std::string& cc,
+                                     const std::string& cxx, Dialect d) {
+  switch (d) {
+    case Dialect::kC:
+      return {cc, "-std=c11"};
+    case Dialect::kCxx98:
+      return {cxx, "-x", "c++", "-std=c++98"};
+    case Dialect::kCxx11:
+      break;
+  }
+  return {cxx, "-x", "c++", "-std=c++11"};
+}
+
+// Builds `file` with `args` into `exe`.
+void Build(std::vector<std::string> args, const std::string& file,
+           const std::string& exe) {
+  args.insert(args.end(), {file, "-o", exe});
+  const Ran built = RunProgram(args);
+  ASSERT_EQ(built.status, 0) << args[0] << " " << file << "\n" << built.err;
+}
+
+TEST(Windows, EachProgramPrintsItsPictureWithCrLf) {
+  SkipUnlessInstalled();
+  for (size_t k = 0; k < 3; ++k) {
+    const Ran ran = Wine(kPrograms[k]);
+    EXPECT_EQ(ran.status, 0) << kPrograms[k] << "\n" << ran.err;
+    const std::string want = CrLf(Pictures()[k]);
+    EXPECT_TRUE(ran.out == want)
+        << kPrograms[k] << ": "
+        << FirstDifference(want, ran.out, "expected", "printed");
+  }
+}
+
+TEST(Windows, CrLfTextsBuiltByMingwPrintTheSameBytes) {
+  SkipUnlessInstalled();
+  const fs::path dir = fs::path(PORTRAIT_WINDOWS_DIR) / "again";
+  fs::create_directories(dir);
+  for (size_t from = 0; from < 3; ++from) {
+    const std::string file = (dir / ("printed" + std::to_string(from + 1) +
+                                     ".c")).string();
+    Spit(file, CrLf(Pictures()[from]));
+    for (size_t to = 0; to < 3; ++to) {
+      const std::string exe =
+          (dir / ("p" + std::to_string(from + 1) + "_as_" +
+                  std::to_string(to + 1) + ".exe")).string();
+      std::vector<std::string> args =
+          CompileArgs(MINGW_CC_PATH, MINGW_CXX_PATH, kDialects[to]);
+      args.push_back("-static");
+      Build(args, file, exe);
+      const Ran ran = Wine(exe);
+      const std::string want = CrLf(Pictures()[to]);
+      EXPECT_TRUE(ran.out == want)
+          << "picture " << from + 1 << " built as "
+          << DialectName(kDialects[to]) << ": "
+          << FirstDifference(want, ran.out, "expected", "printed");
+    }
+  }
+}
+
+TEST(Windows, CrLfTextsBuiltNativelyPrintTheLfPicture) {
+  if (!Installed(GCC_PATH) && !Installed(CLANG_PATH))
+    GTEST_SKIP() << "needs gcc or clang";
+  const fs::path dir = fs::path(PORTRAIT_WINDOWS_DIR) / "native";
+  fs::create_directories(dir);
+  const std::pair<const char*, const char*> compilers[] = {
+      {GCC_PATH, GXX_PATH}, {CLANG_PATH, CLANGXX_PATH}};
+  for (const auto& [cc, cxx] : compilers) {
+    if (!Installed(cc) || !Installed(cxx))
+      continue;
+    for (size_t from = 0; from < 3; ++from) {
+      const std::string file = (dir / ("printed" + std::to_string(from + 1) +
+                                       ".c")).string();
+      Spit(file, CrLf(Pictures()[from]));
+      for (size_t to = 0; to < 3; ++to) {
+        const std::string exe = (dir / "a.out").string();
+        Build(CompileArgs(cc, cxx, kDialects[to]), file, exe);
+        const Ran ran = RunProgram({exe});
+        EXPECT_TRUE(ran.out == Pictures()[to])
+            << cc << ": picture " << from + 1 << " built as "
+            << DialectName(kDialects[to]) << ": "
+            << FirstDifference(Pictures()[to], ran.out, "expected", "printed");
+      }
+    }
+  }
+}
+
+}  // namespace
