@@ -59,7 +59,7 @@ Ran Wine(const std::string& exe) {
   setenv("WINEPREFIX", (dir + "/prefix").c_str(), 1);
   setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
   setenv("HOME", (dir + "/home").c_str(), 1);
-  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d", 1);
+  setenv("WINEDLLOVERRIDES", "mscoree,mshtml,winemenubuilder.exe=d", 1);
   return RunProgram({WINE_PATH, exe});
 }
 
