@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "checker.h"
 #include "compaction.h"
 #include "fitter.h"
 #include "probe.h"
@@ -288,6 +289,15 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
   if (!ReadSource(forged->source, &written, err) ||
       Compact(written.Stored()) != compacted) {
     *err = "internal error: the rendered source does not hold the forged text";
+    return false;
+  }
+  // The checker reads what is about to be written as any other source.
+  Checked checked;
+  if (!CheckSource(forged->source, &checked, err) || !checked.faults.empty()) {
+    *err = "internal error: the forged source does not check: " +
+           (checked.faults.empty()
+                ? *err
+                : FormatFaults("forged", forged->source, checked.faults));
     return false;
   }
   return true;
