@@ -280,11 +280,13 @@ int main(int argc, char** argv) {
 
   CheckOptions check;
   CLI::App* check_cmd = app.add_subcommand(
-      "check",
-      "Check a source text: every picture rule for the three pictures, the "
-      "code alphabet, the output limit, the probe values and the fixed "
-      "point. Exit 0 when all holds, 1 when a rule fails, 2 when the file "
-      "cannot be read as a source of this kind.");
+      "check", "Check every rule of a source text, for the three pictures.");
+  check_cmd->footer(
+      "Checks the picture rules, the code alphabet, the output limit, the "
+      "probe values and the fixed point, and prints each fault as "
+      "FILE:ROW:COL: RULE: what was found.\nExit status: 0 all holds, 1 a "
+      "rule fails or --against differs, 2 the file cannot be read as a "
+      "source of this kind.");
   check_cmd->add_option("file", check.file, "The source text")->required();
   check_cmd->add_option(
       "--against", check.against,
