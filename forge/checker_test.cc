@@ -30,10 +30,16 @@ TEST(Checker, TheSourceAndItsPrintedTextsPass) {
   const Checked good = MustRead(Good());
   EXPECT_TRUE(good.faults.empty()) << Listed(good.faults);
   for (size_t k = 0; k < 3; ++k) {
-    const Checked printed = MustRead(good.layouts[k].text);
-    EXPECT_TRUE(printed.faults.empty())
-        << "picture " << k + 1 << "\n" << Listed(printed.faults);
-    EXPECT_EQ(printed.program.compacted, good.program.compacted);
+    // As printed, and as a Windows build prints it, with CR LF line ends.
+    std::string crlf;
+    for (char ch : good.layouts[k].text)
+      crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    for (const std::string& text : {good.layouts[k].text, crlf}) {
+      const Checked printed = MustRead(text);
+      EXPECT_TRUE(printed.faults.empty())
+          << "picture " << k + 1 << "\n" << Listed(printed.faults);
+      EXPECT_EQ(printed.program.compacted, good.program.compacted);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "checker.h"
 #include "difference.h"
 #include "model.h"
 #include "run.h"
@@ -85,16 +86,41 @@ void Build(std::vector<std::string> args, const std::string& file,
   ASSERT_EQ(built.status, 0) << args[0] << " " << file << "\n" << built.err;
 }
 
+// What Windows program `k` prints under wine, run once per test process.
+const std::string& WindowsOutput(size_t k) {
+  static std::array<std::string, 3> outputs;
+  static std::array<bool, 3> ran = {};
+  if (!ran[k]) {
+    const Ran r = Wine(kPrograms[k]);
+    EXPECT_EQ(r.status, 0) << kPrograms[k] << "\n" << r.err;
+    outputs[k] = r.out;
+    ran[k] = true;
+  }
+  return outputs[k];
+}
+
 TEST(Windows, EachProgramPrintsItsPictureWithCrLf) {
   SkipUnlessInstalled();
   for (size_t k = 0; k < 3; ++k) {
-    const Ran ran = Wine(kPrograms[k]);
-    EXPECT_EQ(ran.status, 0) << kPrograms[k] << "\n" << ran.err;
     const std::string want = CrLf(Pictures()[k]);
-    EXPECT_TRUE(ran.out == want)
+    EXPECT_TRUE(WindowsOutput(k) == want)
         << kPrograms[k] << ": "
-        << FirstDifference(want, ran.out, "expected", "printed");
+        << FirstDifference(want, WindowsOutput(k), "expected", "printed");
+    // The CR LF text is a source of this kind like any other.
+    Checked checked;
+    std::string err;
+    ASSERT_TRUE(CheckSource(WindowsOutput(k), &checked, &err)) << err;
+    EXPECT_TRUE(checked.faults.empty())
+        << FormatFaults(kPrograms[k], WindowsOutput(k), checked.faults);
   }
+}
+
+// Writes what Windows program `k` printed to a source file in `dir`.
+std::string SaveOutput(const fs::path& dir, size_t k) {
+  const std::string file =
+      (dir / ("printed" + std::to_string(k + 1) + ".c")).string();
+  Spit(file, WindowsOutput(k));
+  return file;
 }
 
 TEST(Windows, CrLfTextsBuiltByMingwPrintTheSameBytes) {
@@ -102,9 +128,7 @@ TEST(Windows, CrLfTextsBuiltByMingwPrintTheSameBytes) {
   const fs::path dir = fs::path(PORTRAIT_WINDOWS_DIR) / "again";
   fs::create_directories(dir);
   for (size_t from = 0; from < 3; ++from) {
-    const std::string file = (dir / ("printed" + std::to_string(from + 1) +
-                                     ".c")).string();
-    Spit(file, CrLf(Pictures()[from]));
+    const std::string file = SaveOutput(dir, from);
     for (size_t to = 0; to < 3; ++to) {
       const std::string exe =
           (dir / ("p" + std::to_string(from + 1) + "_as_" +
@@ -114,29 +138,28 @@ TEST(Windows, CrLfTextsBuiltByMingwPrintTheSameBytes) {
       args.push_back("-static");
       Build(args, file, exe);
       const Ran ran = Wine(exe);
-      const std::string want = CrLf(Pictures()[to]);
-      EXPECT_TRUE(ran.out == want)
+      EXPECT_TRUE(ran.out == WindowsOutput(to))
           << "picture " << from + 1 << " built as "
           << DialectName(kDialects[to]) << ": "
-          << FirstDifference(want, ran.out, "expected", "printed");
+          << FirstDifference(WindowsOutput(to), ran.out, "expected",
+                             "printed");
     }
   }
 }
 
 TEST(Windows, CrLfTextsBuiltNativelyPrintTheLfPicture) {
-  if (!Installed(GCC_PATH) && !Installed(CLANG_PATH))
-    GTEST_SKIP() << "needs gcc or clang";
+  SkipUnlessInstalled();
   const fs::path dir = fs::path(PORTRAIT_WINDOWS_DIR) / "native";
   fs::create_directories(dir);
   const std::pair<const char*, const char*> compilers[] = {
       {GCC_PATH, GXX_PATH}, {CLANG_PATH, CLANGXX_PATH}};
   for (const auto& [cc, cxx] : compilers) {
-    if (!Installed(cc) || !Installed(cxx))
+    if (!Installed(cc) || !Installed(cxx)) {
+      ADD_FAILURE() << cc << " or " << cxx << " is not installed";
       continue;
+    }
     for (size_t from = 0; from < 3; ++from) {
-      const std::string file = (dir / ("printed" + std::to_string(from + 1) +
-                                       ".c")).string();
-      Spit(file, CrLf(Pictures()[from]));
+      const std::string file = SaveOutput(dir, from);
       for (size_t to = 0; to < 3; ++to) {
         const std::string exe = (dir / "a.out").string();
         Build(CompileArgs(cc, cxx, kDialects[to]), file, exe);
