@@ -2,8 +2,8 @@
 // built the same way that writes the same bytes with one puts: instructions
 // counted by callgrind, and the median wall time of many runs.
 //   bench_cost [RUNS]
-#include <sys/wait.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,9 +106,11 @@ int main(int argc, char** argv) {
     std::printf(
         "| %-14s | %12llu | %6llu | %5.3f | %15llu | %16.0f | %10.0f | %5.2f "
         "|\n",
-        p.name, ir, floor_ir, static_cast<double>(ir) / floor_ir,
-        ir - floor_ir, t, floor_t, t / floor_t);
+        p.name, ir, floor_ir, static_cast<double>(ir) / floor_ir, ir - floor_ir,
+        t, floor_t, t / floor_t);
   }
-  std::printf("(wall time: median of %d runs each, program and floor taking turns)\n", runs);
+  std::printf(
+      "(wall time: median of %d runs each, program and floor taking turns)\n",
+      runs);
   return 0;
 }

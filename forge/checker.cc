@@ -60,8 +60,8 @@ constexpr std::string_view kDefineRest = "q(R,b)#b,d[]=R\"()\";b";
 bool IsGap(char c) { return c == ' ' || c == '\n'; }
 
 std::string Picture(size_t k) {
-  return "picture " + std::to_string(k + 1) + " (" +
-         DialectName(kDialects[k]) + ")";
+  return "picture " + std::to_string(k + 1) + " (" + DialectName(kDialects[k]) +
+         ")";
 }
 
 std::string Quoted(std::string_view s) { return "`" + Visible(s) + "`"; }
@@ -169,15 +169,12 @@ class Checker {
   }
 
   // Offset in the file of the code of picture `k` that wrote output `off`.
-  size_t CodeAt(size_t k, size_t off) const {
-    return At(StepAt(k, off).code);
-  }
+  size_t CodeAt(size_t k, size_t off) const { return At(StepAt(k, off).code); }
 
   size_t RowOf(size_t k, size_t off) const {
     const std::string& t = c_.layouts[k].text;
-    return static_cast<size_t>(
-               std::count(t.begin(), t.begin() + std::min(off, t.size()),
-                          '\n')) +
+    return static_cast<size_t>(std::count(
+               t.begin(), t.begin() + std::min(off, t.size()), '\n')) +
            1;
   }
 
@@ -198,9 +195,8 @@ class Checker {
         c_.codes_begin = k + 1;
     }
     if (quotes < 4 || cp[literal_end - 1] != '"') {
-      *err = Where(text_, p_.source.open_quote) +
-             "the literal of N holds " + std::to_string(quotes) +
-             " double quotes and " +
+      *err = Where(text_, p_.source.open_quote) + "the literal of N holds " +
+             std::to_string(quotes) + " double quotes and " +
              (literal_end && cp[literal_end - 1] == '"' ? "" : "does not ") +
              "end with one; a source of this kind has the three of its first "
              "lines, then the codes and the caption, then one";
@@ -310,8 +306,8 @@ class Checker {
       const bool in_text = k >= c_.codes_begin && k != c_.quote;
       const bool bad_here =
           bad_anywhere || (in_text && ch == '"') ||
-          (ch == ',' && (k >= main_begin ||
-                         (k >= c_.caption_begin && k < c_.quote)));
+          (ch == ',' &&
+           (k >= main_begin || (k >= c_.caption_begin && k < c_.quote)));
       if (!bad_here)
         continue;
       std::string where;
@@ -382,10 +378,11 @@ class Checker {
                 " text slots, too few for the text");
       } else if (end != next) {
         Add(ProbeAt(k + 1), Rule::kProbe,
-            "the probe value for " + std::string(DialectName(kDialects[k + 1])) +
-                " is " + std::to_string(next) + ", but " + Picture(k) +
-                " ends at " + std::to_string(end - 1) + ": " +
-                Picture(k + 1) + " begins at " + std::to_string(end));
+            "the probe value for " +
+                std::string(DialectName(kDialects[k + 1])) + " is " +
+                std::to_string(next) + ", but " + Picture(k) + " ends at " +
+                std::to_string(end - 1) + ": " + Picture(k + 1) +
+                " begins at " + std::to_string(end));
         start_ok_[k + 1] = false;
       }
     }
@@ -471,7 +468,8 @@ class Checker {
     const size_t last = l.steps.back().code;
     if (last < c_.quote && c_.quote - last - 1 < 3)
       Add(At(last), Rule::kSplice,
-          Picture(k) + " reads codes up to " + std::to_string(c_.quote - last - 1) +
+          Picture(k) + " reads codes up to " +
+              std::to_string(c_.quote - last - 1) +
               " characters before the double quote after the caption; the "
               "macro-call splice overwrites the three before it while the "
               "codes are still read");
@@ -491,7 +489,8 @@ class Checker {
       Add(0, Rule::kTokens, err);
       return;
     }
-    if (s.close_quote + 1 < text_.size() && !IsSpaceOrNewline(s.close_quote + 1))
+    if (s.close_quote + 1 < text_.size() &&
+        !IsSpaceOrNewline(s.close_quote + 1))
       Add(s.close_quote + 1, Rule::kTokens,
           "nothing stands between the literal's closing quote and q; C++11 "
           "reads them as one token");
@@ -557,7 +556,8 @@ class Checker {
     if (misses[0].found && start_ok_ == std::array<bool, 3>{true, true, true}) {
       bool same = true;
       for (size_t k = 1; k < 3; ++k)
-        same = same && misses[k].found && misses[k].in_tail == misses[0].in_tail &&
+        same = same && misses[k].found &&
+               misses[k].in_tail == misses[0].in_tail &&
                misses[k].index == misses[0].index &&
                misses[k].spelled == misses[0].spelled;
       const Spelled& want = misses[0].in_tail ? tail : head;
@@ -606,14 +606,13 @@ class Checker {
                   DialectName(kDialects[d]) + ", runs off its text: " + err);
           continue;
         }
-        const std::string diff =
-            FirstDifference(c_.layouts[d].text, next.text, "expected",
-                            "printed");
+        const std::string diff = FirstDifference(c_.layouts[d].text, next.text,
+                                                 "expected", "printed");
         if (!diff.empty())
           Add(0, Rule::kFixedPoint,
               "the text " + Picture(k) + " prints, built as " +
-                  DialectName(kDialects[d]) + ", does not print " +
-                  Picture(d) + "; " + diff);
+                  DialectName(kDialects[d]) + ", does not print " + Picture(d) +
+                  "; " + diff);
       }
     }
   }

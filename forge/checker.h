@@ -46,10 +46,10 @@ struct Fault {
 struct Checked {
   Program program;
   std::array<Layout, 3> layouts;  ///< what each build prints, newline added
-  size_t codes_begin = 0;    ///< compacted position of the first code
-  size_t caption_begin = 0;  ///< where the caption starts
-  size_t quote = 0;          ///< the double quote after the caption
-  std::vector<Fault> faults;  ///< in the order found
+  size_t codes_begin = 0;         ///< compacted position of the first code
+  size_t caption_begin = 0;       ///< where the caption starts
+  size_t quote = 0;               ///< the double quote after the caption
+  std::vector<Fault> faults;      ///< in the order found
 };
 
 /// Reads and checks `text`. Returns false, with "ROW:COL: reason" in `err`,

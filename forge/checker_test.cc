@@ -36,16 +36,15 @@ TEST(Checker, TheSourceAndItsPrintedTextsPass) {
       crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
     for (const std::string& text : {good.layouts[k].text, crlf}) {
       const Checked printed = MustRead(text);
-      EXPECT_TRUE(printed.faults.empty())
-          << "picture " << k + 1 << "\n" << Listed(printed.faults);
+      EXPECT_TRUE(printed.faults.empty()) << "picture " << k + 1 << "\n"
+                                          << Listed(printed.faults);
       EXPECT_EQ(printed.program.compacted, good.program.compacted);
     }
   }
 }
 
 // The first step of picture `k` at or after which `pred` holds.
-size_t FindStep(const Layout& layout,
-                const std::function<bool(size_t)>& pred) {
+size_t FindStep(const Layout& layout, const std::function<bool(size_t)>& pred) {
   for (size_t s = 0; s < layout.steps.size(); ++s)
     if (pred(s))
       return s;
@@ -120,9 +119,10 @@ TEST(Checker, EachBrokenSourceNamesItsRuleAndPlace) {
                   l.steps[s + 1].quotes == 3;
          });
          const size_t quote = l.text.rfind('"', l.steps[s].out_end - 1);
-         SetCode(c, l.steps[s].code,
-                 static_cast<char>(kTextBase + quote + 1 - l.steps[s].out_begin),
-                 t);
+         SetCode(
+             c, l.steps[s].code,
+             static_cast<char>(kTextBase + quote + 1 - l.steps[s].out_begin),
+             t);
          SetCode(c, l.steps[s + 1].code, '!', t);
          return c.program.compacted_at[l.steps[s + 1].code];
        }},
@@ -155,7 +155,8 @@ TEST(Checker, EachBrokenSourceNamesItsRuleAndPlace) {
        [&](const Checked& c, std::string* t) {
          const std::string old = std::to_string(c.program.probe.value[1]);
          const size_t at = in_main(*t, " " + old + " ") + 1;
-         t->replace(at, old.size(), std::to_string(c.program.probe.value[1] + 1));
+         t->replace(at, old.size(),
+                    std::to_string(c.program.probe.value[1] + 1));
          return at;
        }},
       {"a picture that needs more slots than its codes offer", Rule::kSlots,
@@ -221,7 +222,8 @@ TEST(Checker, NotASourceOfThisKind) {
   };
   const Case cases[] = {
       {"empty", "", "1:1: the first line is not an #include"},
-      {"truncated", good.substr(0, good.size() / 2), "the literal of N never ends"},
+      {"truncated", good.substr(0, good.size() / 2),
+       "the literal of N never ends"},
       {"binary", huge, "the first line is not an #include"},
       {"no N[]=\"", "#include<stdio.h>\n#define q(R,b) #b\nint x;\n",
        "no N[]=\""},
@@ -249,7 +251,8 @@ TEST(Checker, SpacesAnywhereInTheLiteralChangeNothing) {
   // Megabytes of spaces among the codes compact away.
   std::string text = Good();
   const Checked c = MustRead(text);
-  text.insert(c.program.compacted_at[c.codes_begin + 5], std::string(4 << 20, ' '));
+  text.insert(c.program.compacted_at[c.codes_begin + 5],
+              std::string(4 << 20, ' '));
   const Checked spaced = MustRead(text);
   EXPECT_TRUE(spaced.faults.empty()) << Listed(spaced.faults);
   EXPECT_EQ(spaced.program.compacted, c.program.compacted);

@@ -76,8 +76,8 @@ std::string FirstDifference(std::string_view a, std::string_view b,
            std::string(width - name.size(), ' ');
   };
   return "first difference at row " + std::to_string(row) + ", column " +
-         std::to_string(col) + ":\n" + label(a_name) + RowAround(a, at) +
-         "\n" + label(b_name) + RowAround(b, at);
+         std::to_string(col) + ":\n" + label(a_name) + RowAround(a, at) + "\n" +
+         label(b_name) + RowAround(b, at);
 }
 
 }  // namespace portrait

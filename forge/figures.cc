@@ -97,12 +97,14 @@ std::string FiguresTable(const Figures& f) {
     return N(p.codes_read) + " (" + N(p.first_code) + "-" +
            N(p.first_code + p.codes_read - 1) + ")";
   });
-  add("row break codes", [](const PictureFigures& p) { return N(p.row_breaks); });
+  add("row break codes",
+      [](const PictureFigures& p) { return N(p.row_breaks); });
   add("space codes", [](const PictureFigures& p) { return N(p.space_codes); });
   add("text codes", [](const PictureFigures& p) { return N(p.text_codes); });
   add("rows printed", [](const PictureFigures& p) { return N(p.rows); });
   add("widest row", [](const PictureFigures& p) { return N(p.widest); });
-  add("characters printed", [](const PictureFigures& p) { return N(p.printed); });
+  add("characters printed",
+      [](const PictureFigures& p) { return N(p.printed); });
   add("text slots offered",
       [](const PictureFigures& p) { return N(p.slots_offered); });
   add("slots to spare in the last text code",
@@ -113,26 +115,26 @@ std::string FiguresTable(const Figures& f) {
 }
 
 std::string FiguresJson(const Figures& f) {
-  std::string out = "{\n  \"stored\": " + N(f.stored) +
-                    ",\n  \"compacted\": " + N(f.compacted) +
-                    ",\n  \"parts\": {\"preamble\": [0, " + N(f.codes_begin) +
-                    "], \"codes\": [" + N(f.codes_begin) + ", " +
-                    N(f.caption_begin) + "], \"caption\": [" +
-                    N(f.caption_begin) + ", " + N(f.quote) +
-                    "], \"quote\": " + N(f.quote) + ", \"main\": [" +
-                    N(f.quote + 1) + ", " + N(f.compacted - 1) +
-                    "], \"close\": " + N(f.compacted - 1) +
-                    "},\n  \"pictures\": [";
+  std::string out =
+      "{\n  \"stored\": " + N(f.stored) +
+      ",\n  \"compacted\": " + N(f.compacted) +
+      ",\n  \"parts\": {\"preamble\": [0, " + N(f.codes_begin) +
+      "], \"codes\": [" + N(f.codes_begin) + ", " + N(f.caption_begin) +
+      "], \"caption\": [" + N(f.caption_begin) + ", " + N(f.quote) +
+      "], \"quote\": " + N(f.quote) + ", \"main\": [" + N(f.quote + 1) + ", " +
+      N(f.compacted - 1) + "], \"close\": " + N(f.compacted - 1) +
+      "},\n  \"pictures\": [";
   const char* dialects[] = {"c", "c++98", "c++11"};
   for (size_t k = 0; k < 3; ++k) {
     const PictureFigures& p = f.pictures[k];
     out += std::string(k ? "," : "") + "\n    {\"picture\": " + N(k + 1) +
-           ", \"dialect\": \"" + dialects[k] + "\", \"first_code\": " +
-           N(p.first_code) + ", \"codes_read\": " + N(p.codes_read) +
+           ", \"dialect\": \"" + dialects[k] +
+           "\", \"first_code\": " + N(p.first_code) +
+           ", \"codes_read\": " + N(p.codes_read) +
            ", \"row_breaks\": " + N(p.row_breaks) +
            ", \"space_codes\": " + N(p.space_codes) +
-           ", \"text_codes\": " + N(p.text_codes) + ", \"rows\": " +
-           N(p.rows) + ", \"widest_row\": " + N(p.widest) +
+           ", \"text_codes\": " + N(p.text_codes) + ", \"rows\": " + N(p.rows) +
+           ", \"widest_row\": " + N(p.widest) +
            ", \"printed\": " + N(p.printed) +
            ", \"slots_offered\": " + N(p.slots_offered) +
            ", \"slots_spare\": " + N(p.slots_spare) +

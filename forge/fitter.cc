@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "interpreter.h"
+#include "location.h"
 
 namespace portrait {
 
@@ -21,8 +22,7 @@ class Fitter {
 
  private:
   bool Fail(size_t row, size_t col, const std::string& why) {
-    *err_ = mask_.name + ":" + std::to_string(row + 1) + ":" +
-            std::to_string(col + 1) + ": " + why;
+    *err_ = WhereIn(mask_.name, row + 1, col + 1) + why;
     return false;
   }
   void Spaces(size_t count) {

@@ -6,6 +6,7 @@
 #include "checker.h"
 #include "compaction.h"
 #include "fitter.h"
+#include "location.h"
 #include "probe.h"
 #include "stream.h"
 
@@ -82,7 +83,7 @@ bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
     }
     if (layout.text.size() > kOutputLimit) {
       const size_t row = CountRows(layout.text.substr(0, kOutputLimit));
-      *err = masks[k].name + ":" + std::to_string(row) + ":1: picture " +
+      *err = WhereIn(masks[k].name, row, 1) + "picture " +
              std::to_string(k + 1) + " would print " +
              std::to_string(layout.text.size()) + " characters, more than " +
              std::to_string(kOutputLimit) + " (the limit falls in this row)";

@@ -25,6 +25,11 @@ std::string LineMap::At(size_t offset) const {
   return std::to_string(Row(offset)) + ":" + std::to_string(Column(offset));
 }
 
+std::string WhereIn(std::string_view name, size_t row, size_t col) {
+  return std::string(name) + ":" + std::to_string(row) + ":" +
+         std::to_string(col) + ": ";
+}
+
 std::string Where(std::string_view text, size_t offset) {
   return LineMap(text).At(offset) + ": ";
 }

@@ -25,6 +25,10 @@ class LineMap {
   std::vector<size_t> starts_;  // offset of each line's first byte
 };
 
+/// "NAME:ROW:COL: ", the head of a message about a place in a named file;
+/// row and column count from 1.
+std::string WhereIn(std::string_view name, size_t row, size_t col);
+
 /// "ROW:COL: " of `offset` in `text`, for one-off messages.
 std::string Where(std::string_view text, size_t offset);
 

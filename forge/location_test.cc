@@ -15,6 +15,7 @@ TEST(Location, RowsAndColumns) {
   EXPECT_EQ(map.At(8), "4:1");
   EXPECT_EQ(map.At(9), "4:2");  // just past the end
   EXPECT_EQ(Where("", 0), "1:1: ");
+  EXPECT_EQ(WhereIn("m.txt", 3, 7), "m.txt:3:7: ");
 }
 
 }  // namespace

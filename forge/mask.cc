@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "file.h"
+#include "location.h"
 
 namespace portrait {
 
@@ -41,9 +42,8 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
     for (size_t col = 0; col < line.size(); ++col) {
       const char c = line[col];
       if (c == '\t') {
-        *err = name + ":" + std::to_string(row_number) + ":" +
-               std::to_string(col + 1) +
-               ": a tab has no known width; use spaces";
+        *err = WhereIn(name, row_number, col + 1) +
+               "a tab has no known width; use spaces";
         return false;
       }
       if (c == ' ')
@@ -58,7 +58,7 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
   while (!mask->rows.empty() && mask->rows.back().empty())
     mask->rows.pop_back();
   if (mask->rows.empty()) {
-    *err = name + ":1:1: the mask has no filled cell";
+    *err = WhereIn(name, 1, 1) + "the mask has no filled cell";
     return false;
   }
   return true;

@@ -20,7 +20,7 @@ struct Program {
   /// Offset in the text read of each compacted character; the added `)` is
   /// the one that ends the macro call.
   std::vector<size_t> compacted_at;
-  ProbeSite probe;        ///< the probe values in main
+  ProbeSite probe;  ///< the probe values in main
 };
 
 /// Reads a source text into a Program. Errors carry "ROW:COL: " where known.

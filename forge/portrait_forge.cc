@@ -196,7 +196,8 @@ int RunStats(const StatsOptions& opt) {
   if (!ReadAndCheck(opt.file, &text, &checked))
     return kExitInput;
   const Figures figures = Measure(checked);
-  const std::string out = opt.json ? FiguresJson(figures) : FiguresTable(figures);
+  const std::string out =
+      opt.json ? FiguresJson(figures) : FiguresTable(figures);
   std::fputs(out.c_str(), stdout);
   if (!checked.faults.empty())
     std::fprintf(stderr,

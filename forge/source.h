@@ -25,7 +25,7 @@ struct Source {
   size_t main_begin = 0;           ///< start of the macro argument
   size_t close_paren = 0;          ///< the ) that ends the macro call
   std::vector<size_t> literal_at;  ///< where each literal character comes from
-  std::vector<size_t> main_at;     ///< where each main_text character comes from
+  std::vector<size_t> main_at;  ///< where each main_text character comes from
 
   /// The text N holds before compaction.
   std::string Stored() const { return literal + main_text; }

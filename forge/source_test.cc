@@ -33,7 +33,8 @@ TEST(Source, DecodesEscapesAndKnowsWhereEachCharacterComesFrom) {
   Source s;
   std::string err;
   const std::string text =
-      "#include<stdio.h>\n#define q\nchar N[]=\"a\\\\\\x41\\101\\n\\\nb\" q(, x  y)";
+      "#include<stdio.h>\n#define q\nchar N[]=\"a\\\\\\x41\\101\\n\\\nb\" q(, "
+      "x  y)";
   ASSERT_TRUE(ReadSource(text, &s, &err)) << err;
   EXPECT_EQ(s.literal, "a\\AA\nb");
   // Each character points at its first byte in the file: a, \\, \x41,

@@ -228,7 +228,8 @@ TEST(CheckCommand, PassesTheSourceAndEachPrintedText) {
   const fs::path dir = CommandDir("check");
   std::vector<std::string> files = {PORTRAIT_SOURCE_FILE};
   for (size_t k = 0; k < 3; ++k) {
-    files.push_back((dir / ("printed" + std::to_string(k + 1) + ".c")).string());
+    files.push_back(
+        (dir / ("printed" + std::to_string(k + 1) + ".c")).string());
     Spit(files.back(), Printed(k));
   }
   for (const std::string& file : files) {
@@ -251,9 +252,9 @@ TEST(CheckCommand, ComparesWithACompiledOutput) {
                         "--against", "c++98=" + right})
                 .status,
             0);
-  const Ran ran = RunProgram({PORTRAIT_FORGE, "check", "-q",
-                              PORTRAIT_SOURCE_FILE, "--against",
-                              "c++98=" + wrong});
+  const Ran ran =
+      RunProgram({PORTRAIT_FORGE, "check", "-q", PORTRAIT_SOURCE_FILE,
+                  "--against", "c++98=" + wrong});
   EXPECT_EQ(ran.status, 1);
   const std::string column = std::to_string(Printed(1).find('\n') + 1);
   EXPECT_NE(ran.err.find("first difference at row 1, column " + column + ":"),
@@ -278,20 +279,23 @@ TEST(CheckCommand, AgreesWithClangOnALiteralFollowedByQ) {
       {CLANGXX_PATH, "-x", "c++", "-std=c++11", "-fsyntax-only", file});
   EXPECT_NE(compiled.status, 0);
   // Both name the place right after the closing quote.
-  const std::string place = file + ":" + std::to_string(
-      std::count(text.begin(), text.begin() + at, '\n') + 1) + ":" +
-      std::to_string(at + 1 - text.rfind('\n', at)) + ": ";
+  const std::string place =
+      file + ":" +
+      std::to_string(std::count(text.begin(), text.begin() + at, '\n') + 1) +
+      ":" + std::to_string(at + 1 - text.rfind('\n', at)) + ": ";
   EXPECT_NE(checked.err.find(place + "rule 3"), std::string::npos)
-      << place << "\n" << checked.err;
+      << place << "\n"
+      << checked.err;
   EXPECT_NE(compiled.err.find(place + "error"), std::string::npos)
-      << place << "\n" << compiled.err;
+      << place << "\n"
+      << compiled.err;
 }
 
 TEST(ShowCommand, PrintsWhatEachBuildPrints) {
   for (size_t k = 0; k < 3; ++k) {
-    const Ran ran =
-        RunProgram({PORTRAIT_FORGE, "show", "--dialect",
-                    DialectName(kDeliverables[k].dialect), PORTRAIT_SOURCE_FILE});
+    const Ran ran = RunProgram({PORTRAIT_FORGE, "show", "--dialect",
+                                DialectName(kDeliverables[k].dialect),
+                                PORTRAIT_SOURCE_FILE});
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(ran.out == Printed(k))
         << FirstDifference(Printed(k), ran.out, "built", "shown");
@@ -305,9 +309,8 @@ size_t JsonFigure(const std::string& json, size_t picture,
   for (size_t k = 0; k <= picture; ++k)
     at = json.find("{\"picture\"", at + 1);
   at = json.find("\"" + key + "\": ", at);
-  return at == std::string::npos
-             ? 0
-             : std::stoul(json.substr(at + key.size() + 4));
+  return at == std::string::npos ? 0
+                                 : std::stoul(json.substr(at + key.size() + 4));
 }
 
 TEST(StatsCommand, FiguresMatchTheCompiledOutputs) {
@@ -324,7 +327,9 @@ TEST(StatsCommand, FiguresMatchTheCompiledOutputs) {
     EXPECT_EQ(JsonFigure(ran.out, k, "printed"), Printed(k).size() - 1) << k;
   }
   const Ran table = RunProgram({PORTRAIT_FORGE, "stats", PORTRAIT_SOURCE_FILE});
-  EXPECT_NE(table.out.find("compacted text: 1773 characters"), std::string::npos) << table.out;
+  EXPECT_NE(table.out.find("compacted text: 1773 characters"),
+            std::string::npos)
+      << table.out;
 }
 
 TEST(CheckCommand, ExitCodes) {
@@ -349,9 +354,10 @@ TEST(CheckCommand, ExitCodes) {
     for (const char* command : {"check", "stats", "show"}) {
       const Ran ran = RunProgram({PORTRAIT_FORGE, command, c.file});
       // A rule that fails makes only check fail.
-      const int want = c.status == 1 && std::string(command) != "check" ? 0
-                                                                        : c.status;
-      EXPECT_EQ(ran.status, want) << command << " " << c.file << "\n" << ran.err;
+      const int want =
+          c.status == 1 && std::string(command) != "check" ? 0 : c.status;
+      EXPECT_EQ(ran.status, want) << command << " " << c.file << "\n"
+                                  << ran.err;
       if (want != 0) {
         EXPECT_NE(ran.err.find(c.err), std::string::npos) << ran.err;
       }

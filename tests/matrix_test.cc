@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 
 // One compiler in one mode.
 struct Mode {
-  std::string name;               // "gcc -std=c89", as in the record
-  std::string compiler;           // full path, empty when not installed
+  std::string name;      // "gcc -std=c89", as in the record
+  std::string compiler;  // full path, empty when not installed
   std::vector<std::string> flags;
   Dialect dialect;
   bool warnings;  // gcc and clang: -Wall -Wextra -pedantic, checked
@@ -32,10 +32,10 @@ void PrintTo(const Mode& m, std::ostream* os) { *os << m.name; }
 
 std::vector<Mode> Modes() {
   std::vector<Mode> modes;
-  const char* c_modes[] = {"c89",   "c90",   "iso9899:199409", "c99",
-                           "c11",   "c17",   "c18",            "c2x",
-                           "gnu89", "gnu90", "gnu99",          "gnu11",
-                           "gnu17", "gnu18", "gnu2x"};
+  const char* c_modes[] = {
+      "c89",   "c90",   "iso9899:199409", "c99",   "c11",   "c17",
+      "c18",   "c2x",   "gnu89",          "gnu90", "gnu99", "gnu11",
+      "gnu17", "gnu18", "gnu2x"};
   const char* cxx98_modes[] = {"c++98", "c++03", "gnu++98", "gnu++03"};
   const char* cxx11_modes[] = {"c++11",   "c++14",   "c++17",   "c++20",
                                "c++2b",   "gnu++11", "gnu++14", "gnu++17",
@@ -46,22 +46,31 @@ std::vector<Mode> Modes() {
                                                      {"clang++", CLANGXX_PATH}};
   for (const auto& [name, path] : cc)
     for (const char* m : c_modes)
-      modes.push_back({std::string(name) + " -std=" + m, path,
-                       {std::string("-std=") + m}, Dialect::kC, true});
+      modes.push_back({std::string(name) + " -std=" + m,
+                       path,
+                       {std::string("-std=") + m},
+                       Dialect::kC,
+                       true});
   for (const auto& [name, path] : cxx) {
     for (const char* m : cxx98_modes)
-      modes.push_back({std::string(name) + " -std=" + m, path,
+      modes.push_back({std::string(name) + " -std=" + m,
+                       path,
                        {std::string("-std=") + m, "-x", "c++"},
-                       Dialect::kCxx98, true});
+                       Dialect::kCxx98,
+                       true});
     for (const char* m : cxx11_modes)
-      modes.push_back({std::string(name) + " -std=" + m, path,
+      modes.push_back({std::string(name) + " -std=" + m,
+                       path,
                        {std::string("-std=") + m, "-x", "c++"},
-                       Dialect::kCxx11, true});
+                       Dialect::kCxx11,
+                       true});
   }
   modes.push_back({"tcc", TCC_PATH, {}, Dialect::kC, false});
   modes.push_back({"pcc", PCC_PATH, {}, Dialect::kC, false});
-  modes.push_back({"chibicc", CHIBICC_PATH,
-                   {"-I" + std::string(PORTRAIT_CHIBICC_INCLUDE)}, Dialect::kC,
+  modes.push_back({"chibicc",
+                   CHIBICC_PATH,
+                   {"-I" + std::string(PORTRAIT_CHIBICC_INCLUDE)},
+                   Dialect::kC,
                    false});
   return modes;
 }
@@ -127,7 +136,8 @@ TEST_P(Matrix, SourceAndPrintedTextsPrintTheModesPicture) {
     ASSERT_TRUE(Predict(program, kDialects[k], &layout, &err)) << err;
     pictures[k] = layout.text;
   }
-  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / "matrix" / TestName(m.name);
+  const fs::path dir =
+      fs::path(PORTRAIT_WORK_DIR) / "matrix" / TestName(m.name);
   fs::create_directories(dir);
   std::vector<std::pair<std::string, std::string>> texts = {
       {"source", PORTRAIT_SOURCE_FILE}};
@@ -173,8 +183,9 @@ TEST_P(Matrix, SourceAndPrintedTextsPrintTheModesPicture) {
                   << unknown;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Compilers, Matrix, ::testing::ValuesIn(Modes()),
-    [](const auto& info) { return TestName(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Compilers, Matrix, ::testing::ValuesIn(Modes()),
+                         [](const auto& info) {
+                           return TestName(info.param.name);
+                         });
 
 }  // namespace

@@ -43,9 +43,10 @@ TEST_P(Sanitizers, PrintTheSameTextWithNoReport) {
   const std::string exe = (dir / s.name).string();
   std::vector<std::string> argv = {s.compiler};
   argv.insert(argv.end(), s.flags.begin(), s.flags.end());
-  argv.insert(argv.end(),
-              {"-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all",
-               "-fno-omit-frame-pointer", PORTRAIT_SOURCE_FILE, "-o", exe});
+  argv.insert(
+      argv.end(),
+      {"-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all",
+       "-fno-omit-frame-pointer", PORTRAIT_SOURCE_FILE, "-o", exe});
   const Ran built = RunProgram(argv);
   ASSERT_EQ(built.status, 0) << built.err;
   const Ran ran = RunProgram({exe});
@@ -58,17 +59,25 @@ TEST_P(Sanitizers, PrintTheSameTextWithNoReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builds, Sanitizers,
-    ::testing::Values(
-        Sanitized{"gcc_c", GCC_PATH, {"-std=c11"}, Dialect::kC},
-        Sanitized{"gcc_cxx98", GXX_PATH, {"-x", "c++", "-std=c++98"},
-                  Dialect::kCxx98},
-        Sanitized{"gcc_cxx11", GXX_PATH, {"-x", "c++", "-std=c++11"},
-                  Dialect::kCxx11},
-        Sanitized{"clang_c", CLANG_PATH, {"-std=c11"}, Dialect::kC},
-        Sanitized{"clang_cxx98", CLANGXX_PATH, {"-x", "c++", "-std=c++98"},
-                  Dialect::kCxx98},
-        Sanitized{"clang_cxx11", CLANGXX_PATH, {"-x", "c++", "-std=c++11"},
-                  Dialect::kCxx11}),
+    ::testing::Values(Sanitized{"gcc_c", GCC_PATH, {"-std=c11"}, Dialect::kC},
+                      Sanitized{"gcc_cxx98",
+                                GXX_PATH,
+                                {"-x", "c++", "-std=c++98"},
+                                Dialect::kCxx98},
+                      Sanitized{"gcc_cxx11",
+                                GXX_PATH,
+                                {"-x", "c++", "-std=c++11"},
+                                Dialect::kCxx11},
+                      Sanitized{
+                          "clang_c", CLANG_PATH, {"-std=c11"}, Dialect::kC},
+                      Sanitized{"clang_cxx98",
+                                CLANGXX_PATH,
+                                {"-x", "c++", "-std=c++98"},
+                                Dialect::kCxx98},
+                      Sanitized{"clang_cxx11",
+                                CLANGXX_PATH,
+                                {"-x", "c++", "-std=c++11"},
+                                Dialect::kCxx11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Valgrind, MemcheckFindsNoErrorInAnyProgram) {
@@ -79,9 +88,9 @@ TEST(Valgrind, MemcheckFindsNoErrorInAnyProgram) {
       {PORTRAIT_CXX98, Dialect::kCxx98},
       {PORTRAIT_CXX11, Dialect::kCxx11}};
   for (const auto& [path, dialect] : programs) {
-    const Ran ran = RunProgram({VALGRIND_PATH, "--tool=memcheck", "-q",
-                                "--error-exitcode=99", "--leak-check=full",
-                                path});
+    const Ran ran =
+        RunProgram({VALGRIND_PATH, "--tool=memcheck", "-q",
+                    "--error-exitcode=99", "--leak-check=full", path});
     EXPECT_EQ(ran.status, 0) << path << "\n" << ran.err;
     EXPECT_EQ(ran.err, "") << path;
     EXPECT_TRUE(ran.out == Picture(dialect)) << path;

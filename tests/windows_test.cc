@@ -3,7 +3,6 @@
 // built by mingw-w64 it prints the same bytes under wine, and built natively
 // it prints the LF picture.
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -130,9 +129,9 @@ TEST(Windows, CrLfTextsBuiltByMingwPrintTheSameBytes) {
   for (size_t from = 0; from < 3; ++from) {
     const std::string file = SaveOutput(dir, from);
     for (size_t to = 0; to < 3; ++to) {
-      const std::string exe =
-          (dir / ("p" + std::to_string(from + 1) + "_as_" +
-                  std::to_string(to + 1) + ".exe")).string();
+      const std::string exe = (dir / ("p" + std::to_string(from + 1) + "_as_" +
+                                      std::to_string(to + 1) + ".exe"))
+                                  .string();
       std::vector<std::string> args =
           CompileArgs(MINGW_CC_PATH, MINGW_CXX_PATH, kDialects[to]);
       args.push_back("-static");
@@ -141,8 +140,7 @@ TEST(Windows, CrLfTextsBuiltByMingwPrintTheSameBytes) {
       EXPECT_TRUE(ran.out == WindowsOutput(to))
           << "picture " << from + 1 << " built as "
           << DialectName(kDialects[to]) << ": "
-          << FirstDifference(WindowsOutput(to), ran.out, "expected",
-                             "printed");
+          << FirstDifference(WindowsOutput(to), ran.out, "expected", "printed");
     }
   }
 }
