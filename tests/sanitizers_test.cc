@@ -92,7 +92,10 @@ TEST(Valgrind, MemcheckFindsNoErrorInAnyProgram) {
         RunProgram({VALGRIND_PATH, "--tool=memcheck", "-q",
                     "--error-exitcode=99", "--leak-check=full", path});
     EXPECT_EQ(ran.status, 0) << path << "\n" << ran.err;
-    EXPECT_EQ(ran.err, "") << path;
+    // With -q memcheck writes nothing but its reports, each line marked
+    // ==PID==. Other lines are valgrind's own notes, such as that it
+    // cannot read clang 14's DWARF 5 debug information.
+    EXPECT_EQ(ran.err.find("=="), std::string::npos) << path << "\n" << ran.err;
     EXPECT_TRUE(ran.out == Picture(dialect)) << path;
   }
 }
