@@ -2,56 +2,35 @@
 // built the same way that writes the same bytes with one puts: instructions
 // counted by callgrind, and the median wall time of many runs.
 //   bench_cost [RUNS]
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "run.h"
+
 namespace {
 
-// Runs `path` with its output to /dev/null; false when it fails.
-bool RunQuietly(const std::vector<std::string>& argv, const char* err_file) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    const int err = open(err_file ? err_file : "/dev/null",
-                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, 2);
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-      args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
+using portrait_tests::RunProgram;
+using portrait_tests::Stdout;
+
+// Runs `program` with its output to /dev/null; false when it fails.
+bool RunQuietly(const std::string& program) {
+  return RunProgram({program}, Stdout::kDiscard).status == 0;
 }
 
 // Instructions of one run, as callgrind counts them; 0 when it fails.
 unsigned long long Instructions(const std::string& program) {
-  const std::string log = std::string(BENCH_WORK_DIR) + "/callgrind.log";
-  if (!RunQuietly({VALGRIND_PATH, "--tool=callgrind",
-                   "--callgrind-out-file=/dev/null", program},
-                  log.c_str()))
+  const portrait_tests::Ran ran =
+      RunProgram({VALGRIND_PATH, "--tool=callgrind",
+                  "--callgrind-out-file=/dev/null", program},
+                 Stdout::kDiscard);
+  const size_t at = ran.err.find("Collected : ");
+  if (ran.status != 0 || at == std::string::npos)
     return 0;
-  std::ifstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    const size_t at = line.find("Collected : ");
-    if (at != std::string::npos)
-      return std::strtoull(line.c_str() + at + 12, nullptr, 10);
-  }
-  return 0;
+  return std::strtoull(ran.err.c_str() + at + 12, nullptr, 10);
 }
 
 // Median wall times of `runs` runs of `a` and of `b`, in microseconds. The
@@ -63,7 +42,7 @@ bool MedianMicros(const std::string& a, const std::string& b, int runs,
   for (int k = 0; k < runs; ++k) {
     for (int p = 0; p < 2; ++p) {
       const auto start = std::chrono::steady_clock::now();
-      if (!RunQuietly({*programs[p]}, nullptr))
+      if (!RunQuietly(*programs[p]))
         return false;
       const auto end = std::chrono::steady_clock::now();
       times[p].push_back(

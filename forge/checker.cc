@@ -57,7 +57,8 @@ constexpr std::string_view kInclude = "#include<stdio.h>";
 constexpr std::string_view kDefineWord = "#define";
 constexpr std::string_view kDefineRest = "q(R,b)#b,d[]=R\"()\";b";
 
-bool IsGap(char c) { return c == ' ' || c == '\n'; }
+// White space between tokens, in a file or a printed text.
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 std::string Picture(size_t k) {
   return "picture " + std::to_string(k + 1) + " (" + DialectName(kDialects[k]) +
@@ -274,8 +275,7 @@ class Checker {
     if (k + 1 < line.size() && line[k] == 'q' && line[k + 1] != '(')
       Add(s.define_at + k + 1, Rule::kSecondRow,
           "white space between q and ( makes q a macro without parameters");
-    const size_t raw = line.find("R\"");
-    if (line.find("R\"()\"") == std::string::npos && raw == std::string::npos)
+    if (line.find("R\"()\"") == std::string::npos)
       Add(s.define_at, Rule::kSecondRow,
           "the definition of q does not write R\"()\" together; d would not "
           "tell C++11 from C++98");
@@ -324,14 +324,6 @@ class Checker {
         where = "the text of main";
       }
       Add(At(k), rule, Shown(ch) + " in " + where);
-    }
-    // Raw white space other than spaces inside the literal is stored too.
-    const Source& s = p_.source;
-    for (size_t k = 0; k < s.literal.size(); ++k) {
-      const char ch = s.literal[k];
-      if (ch != ' ' && (ch == '\t' || ch == '\f' || ch == '\v'))
-        Add(s.literal_at[k], Rule::kAlphabet,
-            Shown(ch) + " in the literal; only spaces are removed");
     }
   }
 
@@ -489,8 +481,7 @@ class Checker {
       Add(0, Rule::kTokens, err);
       return;
     }
-    if (s.close_quote + 1 < text_.size() &&
-        !IsSpaceOrNewline(s.close_quote + 1))
+    if (s.close_quote + 1 < text_.size() && !IsWhite(text_[s.close_quote + 1]))
       Add(s.close_quote + 1, Rule::kTokens,
           "nothing stands between the literal's closing quote and q; C++11 "
           "reads them as one token");
@@ -511,7 +502,7 @@ class Checker {
       FindLiteral(t, &open, &close);
       if (close == std::string::npos)
         continue;  // the literal rows are at fault, and reported
-      if (close + 1 < t.size() && !IsGap(t[close + 1]))
+      if (close + 1 < t.size() && !IsWhite(t[close + 1]))
         Add(CodeAt(k, close), Rule::kTokens,
             RowName(k, close) +
                 " writes q right after the literal's closing quote; C++11 "
@@ -573,11 +564,6 @@ class Checker {
       if (misses[k].found)
         Add(CodeAt(k, misses[k].out), Rule::kTokens,
             RowName(k, misses[k].out) + " " + misses[k].what);
-  }
-
-  bool IsSpaceOrNewline(size_t off) const {
-    const char ch = text_[off];
-    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
   }
 
   // Each printed text read again holds the same compacted text, so it

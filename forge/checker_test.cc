@@ -85,6 +85,11 @@ TEST(Checker, EachBrokenSourceNamesItsRuleAndPlace) {
          t->insert(at + 9, " ");
          return at + 9;
        }},
+      {"something inside R\"()\"", Rule::kSecondRow, "R\"()\" together",
+       [](const Checked& c, std::string* t) {
+         t->insert(t->find("R\"()\"") + 3, " ");
+         return c.program.source.define_at;
+       }},
       {"a break inside a token outside the literal", Rule::kTokens,
        "breaks the token",
        [](const Checked& c, std::string* t) {

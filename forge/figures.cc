@@ -124,11 +124,10 @@ std::string FiguresJson(const Figures& f) {
       "], \"quote\": " + N(f.quote) + ", \"main\": [" + N(f.quote + 1) + ", " +
       N(f.compacted - 1) + "], \"close\": " + N(f.compacted - 1) +
       "},\n  \"pictures\": [";
-  const char* dialects[] = {"c", "c++98", "c++11"};
   for (size_t k = 0; k < 3; ++k) {
     const PictureFigures& p = f.pictures[k];
     out += std::string(k ? "," : "") + "\n    {\"picture\": " + N(k + 1) +
-           ", \"dialect\": \"" + dialects[k] +
+           ", \"dialect\": \"" + DialectName(kDialects[k]) +
            "\", \"first_code\": " + N(p.first_code) +
            ", \"codes_read\": " + N(p.codes_read) +
            ", \"row_breaks\": " + N(p.row_breaks) +

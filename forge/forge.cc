@@ -72,7 +72,8 @@ bool CheckPlainText(const std::string& what, const std::string& text,
 }
 
 // Checks what the model says of a candidate: every picture within the
-// output limit, and every printed text read back to the same program.
+// output limit, and no trigraph. That each printed text reads back to the
+// same program is checked on the rendered source, by the checker.
 bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
             Forged* forged, std::string* err) {
   for (size_t k = 0; k < 3; ++k) {
@@ -87,17 +88,6 @@ bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
              std::to_string(k + 1) + " would print " +
              std::to_string(layout.text.size()) + " characters, more than " +
              std::to_string(kOutputLimit) + " (the limit falls in this row)";
-      return false;
-    }
-    Source again;
-    if (!ReadSource(layout.text + "\n", &again, err)) {
-      *err = masks[k].name + ": the text picture " + std::to_string(k + 1) +
-             " prints does not read back: " + *err;
-      return false;
-    }
-    if (Compact(again.Stored()) != compacted) {
-      *err = masks[k].name + ": the text picture " + std::to_string(k + 1) +
-             " prints holds another program";
       return false;
     }
   }

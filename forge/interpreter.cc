@@ -66,7 +66,6 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
     Step step;
     step.code = s;
     step.out_begin = out.size();
-    step.text_at = text.position();
     step.quotes = text.quotes();
     if (code == kRowBreakCode) {
       ++st.row_breaks;

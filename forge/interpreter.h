@@ -26,8 +26,6 @@ class TextCursor {
 
   /// True when the text is used up.
   bool AtEnd() const { return y_ >= store_.size(); }
-  /// Position of the next character to copy.
-  size_t position() const { return y_; }
   /// Double quotes met so far.
   int quotes() const { return quotes_; }
   /// The character at `pos` of the array now, the splice included: codes
@@ -64,9 +62,8 @@ struct Step {
   size_t code = 0;       ///< position of the code in the compacted text
   size_t out_begin = 0;  ///< what it wrote: text[out_begin, out_end)
   size_t out_end = 0;
-  size_t text_at = 0;  ///< text cursor before it
-  int quotes = 0;      ///< double quotes met before it
-  char replaced = 0;   ///< a continued row break: what the backslash replaced
+  int quotes = 0;     ///< double quotes met before it
+  char replaced = 0;  ///< a continued row break: what the backslash replaced
 };
 
 /// What one build prints, before the newline that puts adds.

@@ -8,8 +8,8 @@ bool LoadProgram(std::string_view text, Program* program, std::string* err) {
   if (!ReadSource(text, &program->source, err))
     return false;
   const Source& src = program->source;
-  program->compacted = Compact(src.Stored());
   const std::string stored = src.Stored();
+  program->compacted = Compact(stored);
   const std::vector<size_t> at = src.StoredAt();
   program->compacted_at.clear();
   for (size_t k = 0; k < stored.size(); ++k)

@@ -21,6 +21,15 @@ namespace {
 constexpr int kExitRule = 1;
 constexpr int kExitInput = 2;
 
+// Reads `path` into `text`; says why on stderr when it cannot.
+bool ReadInput(const std::string& path, std::string* text) {
+  std::string err;
+  if (portrait::ReadFile(path, text, &err))
+    return true;
+  std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+  return false;
+}
+
 struct ForgeOptions {
   std::string source = "source/portrait.c";
   std::string output;
@@ -34,10 +43,8 @@ int RunForge(const ForgeOptions& opt) {
   using namespace portrait;
   std::string err, text;
   Source base;
-  if (!ReadFile(opt.source, &text, &err)) {
-    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+  if (!ReadInput(opt.source, &text))
     return kExitInput;
-  }
   if (!ReadSource(text, &base, &err)) {
     std::fprintf(stderr, "%s:%s\n", opt.source.c_str(), err.c_str());
     return kExitInput;
@@ -123,10 +130,8 @@ int RunFit(const FitOptions& opt) {
 bool ReadAndCheck(const std::string& file, std::string* text,
                   portrait::Checked* checked) {
   std::string err;
-  if (!portrait::ReadFile(file, text, &err)) {
-    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+  if (!ReadInput(file, text))
     return false;
-  }
   if (!portrait::CheckSource(*text, checked, &err)) {
     std::fprintf(stderr, "%s:%s\n", file.c_str(), err.c_str());
     return false;
@@ -162,11 +167,9 @@ int RunCheck(const CheckOptions& opt) {
       return kExitInput;
     }
     const std::string path = pair.substr(eq + 1);
-    std::string output, err;
-    if (!ReadFile(path, &output, &err)) {
-      std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    std::string output;
+    if (!ReadInput(path, &output))
       return kExitInput;
-    }
     const std::string diff = FirstDifference(
         checked.layouts[static_cast<size_t>(dialect)].text, output,
         std::string("model ") + DialectName(dialect), path);
@@ -201,8 +204,7 @@ int RunStats(const StatsOptions& opt) {
   std::fputs(out.c_str(), stdout);
   if (!checked.faults.empty())
     std::fprintf(stderr,
-                 "%s: %zu rules do not hold; portrait_forge check tells "
-                 "which\n",
+                 "%s: %zu faults found; portrait_forge check lists them\n",
                  opt.file.c_str(), checked.faults.size());
   return std::fflush(stdout) == 0 ? 0 : kExitInput;
 }
@@ -224,10 +226,8 @@ int RunShow(const ShowOptions& opt) {
   std::string text, err;
   Program program;
   Layout layout;
-  if (!ReadFile(opt.file, &text, &err)) {
-    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+  if (!ReadInput(opt.file, &text))
     return kExitInput;
-  }
   if (!LoadProgram(text, &program, &err) ||
       !Predict(program, dialect, &layout, &err)) {
     std::fprintf(stderr, "%s:%s\n", opt.file.c_str(), err.c_str());

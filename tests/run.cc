@@ -53,9 +53,10 @@ Ran RunProgram(const std::vector<std::string>& argv, Stdout mode) {
   if (pid == 0) {
     if (mode == Stdout::kCapture) {
       dup2(out_pipe[1], 1);
-    } else if (mode == Stdout::kDevFull) {
-      const int full = open("/dev/full", O_WRONLY);
-      dup2(full, 1);
+    } else if (mode == Stdout::kDevFull || mode == Stdout::kDiscard) {
+      const int sink =
+          open(mode == Stdout::kDevFull ? "/dev/full" : "/dev/null", O_WRONLY);
+      dup2(sink, 1);
     } else {
       close(1);
     }

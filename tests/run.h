@@ -8,7 +8,7 @@
 namespace portrait_tests {
 
 /// Where the program's standard output goes.
-enum class Stdout { kCapture, kDevFull, kClosed };
+enum class Stdout { kCapture, kDevFull, kClosed, kDiscard };
 
 /// What a program did.
 struct Ran {
