@@ -15,6 +15,7 @@ namespace {
 
 std::string Text() {
   std::string text, err;
+  portrait::Diagnostic why;
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     std::abort();
   return text;
@@ -23,7 +24,8 @@ std::string Text() {
 void BM_Forge(benchmark::State& state) {
   portrait::Source base;
   std::string err;
-  if (!portrait::ReadSource(Text(), &base, &err))
+  portrait::Diagnostic why;
+  if (!portrait::ReadSource(Text(), &base, &why))
     std::abort();
   std::array<portrait::Mask, 3> masks;
   const char* names[] = {"kestrel.txt", "heron.txt", "glass.txt"};
@@ -45,7 +47,8 @@ void BM_Check(benchmark::State& state) {
   for (auto _ : state) {
     portrait::Checked checked;
     std::string err;
-    if (!portrait::CheckSource(text, &checked, &err) || !checked.faults.empty())
+    portrait::Diagnostic why;
+    if (!portrait::CheckSource(text, &checked, &why) || !checked.faults.empty())
       state.SkipWithError("the source does not check");
     benchmark::DoNotOptimize(checked.faults);
   }

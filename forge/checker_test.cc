@@ -11,6 +11,7 @@ namespace {
 
 std::string Good() {
   std::string text, err;
+  Diagnostic why;
   EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
   return text;
 }
@@ -18,7 +19,8 @@ std::string Good() {
 Checked MustRead(const std::string& text) {
   Checked checked;
   std::string err;
-  EXPECT_TRUE(CheckSource(text, &checked, &err)) << err;
+  Diagnostic why;
+  EXPECT_TRUE(CheckSource(text, &checked, &why)) << why.message;
   return checked;
 }
 
@@ -186,7 +188,8 @@ TEST(Checker, EachBrokenSourceNamesItsRuleAndPlace) {
          }
          Checked wide;
          std::string err;
-         EXPECT_TRUE(CheckSource(*t, &wide, &err)) << err;
+         Diagnostic why;
+         EXPECT_TRUE(CheckSource(*t, &wide, &why)) << why.message;
          for (const Step& s : wide.layouts[1].steps)
            if (s.out_begin <= kOutputLimit)
              limit_code = s.code;
@@ -199,7 +202,8 @@ TEST(Checker, EachBrokenSourceNamesItsRuleAndPlace) {
     const size_t offset = b.change(c, &text);
     Checked broken;
     std::string err;
-    ASSERT_TRUE(CheckSource(text, &broken, &err)) << err;
+    Diagnostic why;
+    ASSERT_TRUE(CheckSource(text, &broken, &why)) << why.message;
     bool named = false;
     for (const Fault& f : broken.faults)
       named = named || (f.rule == b.rule && f.offset == offset &&
@@ -246,9 +250,10 @@ TEST(Checker, NotASourceOfThisKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Checked checked;
-    std::string err;
-    EXPECT_FALSE(CheckSource(c.text, &checked, &err));
-    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    Diagnostic why;
+    EXPECT_FALSE(CheckSource(c.text, &checked, &why));
+    const std::string said = Format("f", c.text, why);
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
   }
 }
 

@@ -1,11 +1,14 @@
 #include "figures.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace portrait {
 
-Figures Measure(const Checked& checked) {
+Figures Measure(const Analysis& checked) {
   Figures f;
   f.stored = checked.program.source.Stored().size();
   f.compacted = checked.program.compacted.size();
@@ -14,7 +17,7 @@ Figures Measure(const Checked& checked) {
   f.quote = checked.quote;
   for (size_t k = 0; k < 3; ++k) {
     const Layout& l = checked.layouts[k];
-    const std::string printed = l.text.substr(0, l.text.size() - 1);
+    const std::string& printed = l.text;
     PictureFigures& p = f.pictures[k];
     p.first_code = ProbeValue(checked.program, kDialects[k]);
     p.codes_read = l.stats.codes_read;
@@ -33,12 +36,12 @@ Figures Measure(const Checked& checked) {
 
 namespace {
 
-std::string N(size_t v) { return std::to_string(v); }
+std::string N(size_t v) { return fmt::format("{}", v); }
 
 std::string Range(size_t begin, size_t end) {
   if (end <= begin)
     return "none";
-  return N(begin) + "-" + N(end - 1) + " (" + N(end - begin) + ")";
+  return fmt::format("{}-{} ({})", begin, end - 1, end - begin);
 }
 
 // Renders rows of cells as a table with aligned columns.
@@ -70,9 +73,10 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
 }  // namespace
 
 std::string FiguresTable(const Figures& f) {
-  std::string out = "stored text: " + N(f.stored) + " characters (" +
-                    N(f.stored + 1) + " bytes with the terminator)\n" +
-                    "compacted text: " + N(f.compacted) + " characters\n\n";
+  std::string out = fmt::format(
+      "stored text: {} characters ({} bytes with the terminator)\n"
+      "compacted text: {} characters\n\n",
+      f.stored, f.stored + 1, f.compacted);
   out += Table({
       {"compacted positions", "content"},
       {Range(0, f.codes_begin), "preamble, ending with the opening quote"},
@@ -94,8 +98,8 @@ std::string FiguresTable(const Figures& f) {
   };
   add("first code", [](const PictureFigures& p) { return N(p.first_code); });
   add("codes read", [](const PictureFigures& p) {
-    return N(p.codes_read) + " (" + N(p.first_code) + "-" +
-           N(p.first_code + p.codes_read - 1) + ")";
+    return fmt::format("{} ({}-{})", p.codes_read, p.first_code,
+                       p.first_code + p.codes_read - 1);
   });
   add("row break codes",
       [](const PictureFigures& p) { return N(p.row_breaks); });
@@ -115,31 +119,35 @@ std::string FiguresTable(const Figures& f) {
 }
 
 std::string FiguresJson(const Figures& f) {
-  std::string out =
-      "{\n  \"stored\": " + N(f.stored) +
-      ",\n  \"compacted\": " + N(f.compacted) +
-      ",\n  \"parts\": {\"preamble\": [0, " + N(f.codes_begin) +
-      "], \"codes\": [" + N(f.codes_begin) + ", " + N(f.caption_begin) +
-      "], \"caption\": [" + N(f.caption_begin) + ", " + N(f.quote) +
-      "], \"quote\": " + N(f.quote) + ", \"main\": [" + N(f.quote + 1) + ", " +
-      N(f.compacted - 1) + "], \"close\": " + N(f.compacted - 1) +
-      "},\n  \"pictures\": [";
-  for (size_t k = 0; k < 3; ++k) {
+  using nlohmann::ordered_json;
+  ordered_json pictures = ordered_json::array();
+  for (size_t k = 0; k < f.pictures.size(); ++k) {
     const PictureFigures& p = f.pictures[k];
-    out += std::string(k ? "," : "") + "\n    {\"picture\": " + N(k + 1) +
-           ", \"dialect\": \"" + DialectName(kDialects[k]) +
-           "\", \"first_code\": " + N(p.first_code) +
-           ", \"codes_read\": " + N(p.codes_read) +
-           ", \"row_breaks\": " + N(p.row_breaks) +
-           ", \"space_codes\": " + N(p.space_codes) +
-           ", \"text_codes\": " + N(p.text_codes) + ", \"rows\": " + N(p.rows) +
-           ", \"widest_row\": " + N(p.widest) +
-           ", \"printed\": " + N(p.printed) +
-           ", \"slots_offered\": " + N(p.slots_offered) +
-           ", \"slots_spare\": " + N(p.slots_spare) +
-           ", \"rows_continued\": " + N(p.rows_continued) + "}";
+    pictures.push_back({{"picture", k + 1},
+                        {"dialect", DialectName(kDialects[k])},
+                        {"first_code", p.first_code},
+                        {"codes_read", p.codes_read},
+                        {"row_breaks", p.row_breaks},
+                        {"space_codes", p.space_codes},
+                        {"text_codes", p.text_codes},
+                        {"rows", p.rows},
+                        {"widest_row", p.widest},
+                        {"printed", p.printed},
+                        {"slots_offered", p.slots_offered},
+                        {"slots_spare", p.slots_spare},
+                        {"rows_continued", p.rows_continued}});
   }
-  return out + "\n  ]\n}\n";
+  const ordered_json parts = {{"preamble", {0, f.codes_begin}},
+                              {"codes", {f.codes_begin, f.caption_begin}},
+                              {"caption", {f.caption_begin, f.quote}},
+                              {"quote", f.quote},
+                              {"main", {f.quote + 1, f.compacted - 1}},
+                              {"close", f.compacted - 1}};
+  const ordered_json all = {{"stored", f.stored},
+                            {"compacted", f.compacted},
+                            {"parts", parts},
+                            {"pictures", pictures}};
+  return all.dump(2) + "\n";
 }
 
 }  // namespace portrait

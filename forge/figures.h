@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "checker.h"
+#include "analysis.h"
 
 namespace portrait {
 
@@ -36,8 +36,8 @@ struct Figures {
   std::array<PictureFigures, 3> pictures;
 };
 
-/// Measures the figures of a checked text.
-Figures Measure(const Checked& checked);
+/// Measures the figures of an analysed text.
+Figures Measure(const Analysis& analysis);
 
 /// The figures as two tables: the parts of the compacted text, and one
 /// column per picture.

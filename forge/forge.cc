@@ -277,17 +277,18 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
       WithProbeValues(base.main_raw, raw_site, forged->probe);
   forged->source = RenderSource(base, all_codes, caption, main_raw);
   Source written;
-  if (!ReadSource(forged->source, &written, err) ||
+  Diagnostic why;
+  if (!ReadSource(forged->source, &written, &why) ||
       Compact(written.Stored()) != compacted) {
     *err = "internal error: the rendered source does not hold the forged text";
     return false;
   }
   // The checker reads what is about to be written as any other source.
   Checked checked;
-  if (!CheckSource(forged->source, &checked, err) || !checked.faults.empty()) {
+  if (!CheckSource(forged->source, &checked, &why) || !checked.faults.empty()) {
     *err = "internal error: the forged source does not check: " +
            (checked.faults.empty()
-                ? *err
+                ? Format("forged", forged->source, why)
                 : FormatFaults("forged", forged->source, checked.faults));
     return false;
   }

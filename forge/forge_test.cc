@@ -10,9 +10,10 @@ namespace {
 
 Source CheckedIn() {
   std::string text, err;
+  Diagnostic why;
   EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
   Source source;
-  EXPECT_TRUE(ReadSource(text, &source, &err)) << err;
+  EXPECT_TRUE(ReadSource(text, &source, &why)) << why.message;
   return source;
 }
 
@@ -24,6 +25,7 @@ std::array<Mask, 3> RoomyMasks() {
     text += "  " + std::string(90, '#') + "\n";
   std::array<Mask, 3> masks;
   std::string err;
+  Diagnostic why;
   for (Mask& m : masks)
     EXPECT_TRUE(ParseMask(text, "roomy.txt", &m, &err)) << err;
   return masks;
@@ -32,10 +34,11 @@ std::array<Mask, 3> RoomyMasks() {
 TEST(Forge, TheFixedPointHoldsItsOwnText) {
   Forged forged;
   std::string err;
+  Diagnostic why;
   ASSERT_TRUE(ForgeSource(CheckedIn(), RoomyMasks(), &forged, &err)) << err;
   // The probe values are where the pictures start in the forged text.
   Source again;
-  ASSERT_TRUE(ReadSource(forged.source, &again, &err)) << err;
+  ASSERT_TRUE(ReadSource(forged.source, &again, &why)) << why.message;
   const std::string compacted = Compact(again.Stored());
   EXPECT_EQ(forged.probe[0], 77u);
   EXPECT_EQ(compacted.substr(forged.probe[1], forged.codes[1].size()),
@@ -72,6 +75,7 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
     source.main_raw = source.main_text;
     Forged forged;
     std::string err;
+    Diagnostic why;
     EXPECT_FALSE(ForgeSource(source, RoomyMasks(), &forged, &err)) << c.name;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
   }
@@ -83,7 +87,8 @@ TEST(Forge, RenderedSourceReadsBack) {
       RenderSource(base, "Wm!Qc#p!zz", {"*A", "*B"}, "\nint main(){}\n");
   Source again;
   std::string err;
-  ASSERT_TRUE(ReadSource(text, &again, &err)) << err;
+  Diagnostic why;
+  ASSERT_TRUE(ReadSource(text, &again, &why)) << why.message;
   EXPECT_EQ(again.literal, StoredPreamble(base) + "   Wm!Qc#p!zz   *A   *B\"");
   EXPECT_EQ(again.main_text, "int main(){}");
 }

@@ -11,13 +11,13 @@ bool TextCursor::Copy(std::string* out, int* slots, std::string* err) {
     return true;
   }
   *slots = 1;
-  if (++quotes_ > 3 && quotes_ < 8) {
+  if (IsEscapedQuote(++quotes_)) {
     *out += '\\';
     *slots = 2;
   }
   *out += '"';
-  y_ = quotes_ - 3 ? y_ + 1 : 0;
-  if (quotes_ == 7) {
+  y_ = quotes_ == kOpeningQuote ? 0 : y_ + 1;
+  if (quotes_ == kSpliceQuote) {
     if (y_ < 4) {
       *err = "the macro-call splice has no room before position " +
              std::to_string(y_);
@@ -69,8 +69,7 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
     step.quotes = text.quotes();
     if (code == kRowBreakCode) {
       ++st.row_breaks;
-      const int i = text.quotes();
-      if (i > 2 && i < 8) {
+      if (InLiteral(text.quotes())) {
         if (out.empty() || !text.StepBack(err)) {
           // Kept, so that a caller can tell which code this was.
           step.replaced = out.empty() ? '\n' : out.back();

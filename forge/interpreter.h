@@ -7,15 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "codes.h"
+
 namespace portrait {
-
-/// The largest text the program's output buffer holds before its terminator.
-constexpr size_t kOutputLimit = 9998;
-
-/// Code values: row break, smallest space code, text codes start above this.
-constexpr int kRowBreakCode = 33;
-constexpr int kSpaceBase = 34;
-constexpr int kTextBase = 92;
 
 /// The text side of the layout loop: copies the compacted text, counting
 /// double quotes, starting the text again at the third, escaping the fourth

@@ -1,5 +1,7 @@
 #include "location.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 namespace portrait {
@@ -21,17 +23,26 @@ size_t LineMap::Column(size_t offset) const {
   return offset - starts_[Row(offset) - 1] + 1;
 }
 
-std::string LineMap::At(size_t offset) const {
-  return std::to_string(Row(offset)) + ":" + std::to_string(Column(offset));
+std::string FormatAt(std::string_view file, size_t row, size_t col,
+                     std::string_view message) {
+  return fmt::format("{}:{}:{}: {}", file, row, col, message);
+}
+
+std::string Format(std::string_view file, const LineMap& lines,
+                   const Diagnostic& diagnostic) {
+  if (diagnostic.offset == kNoPlace)
+    return fmt::format("{}: {}", file, diagnostic.message);
+  return FormatAt(file, lines.Row(diagnostic.offset),
+                  lines.Column(diagnostic.offset), diagnostic.message);
+}
+
+std::string Format(std::string_view file, std::string_view text,
+                   const Diagnostic& diagnostic) {
+  return Format(file, LineMap(text), diagnostic);
 }
 
 std::string WhereIn(std::string_view name, size_t row, size_t col) {
-  return std::string(name) + ":" + std::to_string(row) + ":" +
-         std::to_string(col) + ": ";
-}
-
-std::string Where(std::string_view text, size_t offset) {
-  return LineMap(text).At(offset) + ": ";
+  return FormatAt(name, row, col, "");
 }
 
 }  // namespace portrait

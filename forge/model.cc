@@ -1,10 +1,22 @@
 #include "model.h"
 
+#include <fmt/core.h>
+
+#include <algorithm>
+
 #include "compaction.h"
 
 namespace portrait {
 
-bool LoadProgram(std::string_view text, Program* program, std::string* err) {
+size_t Program::At(size_t pos) const {
+  return compacted_at[std::min(pos, compacted_at.size() - 1)];
+}
+
+size_t Program::ProbeAt(size_t k) const {
+  return source.main_at[probe.offset[k]];
+}
+
+bool LoadProgram(std::string_view text, Program* program, Diagnostic* err) {
   if (!ReadSource(text, &program->source, err))
     return false;
   const Source& src = program->source;
@@ -16,7 +28,12 @@ bool LoadProgram(std::string_view text, Program* program, std::string* err) {
     if (stored[k] != ' ')
       program->compacted_at.push_back(at[k]);
   program->compacted_at.push_back(src.close_paren);
-  return FindProbe(program->source.main_text, &program->probe, err);
+  std::string why;
+  if (!FindProbe(program->source.main_text, &program->probe, &why)) {
+    *err = Diagnostic{src.main_begin, why};
+    return false;
+  }
+  return true;
 }
 
 size_t ProbeValue(const Program& program, Dialect dialect) {
@@ -26,11 +43,23 @@ size_t ProbeValue(const Program& program, Dialect dialect) {
 }
 
 bool Predict(const Program& program, Dialect dialect, Layout* layout,
-             std::string* err) {
-  if (!RunLayout(program.compacted, ProbeValue(program, dialect), layout, err))
+             Diagnostic* err) {
+  const size_t k = static_cast<size_t>(dialect);
+  const size_t start = ProbeValue(program, dialect);
+  std::string why;
+  if (start >= program.compacted.size()) {
+    *err = Diagnostic{program.ProbeAt(k),
+                      fmt::format("the probe value {} lies past the end of "
+                                  "the text",
+                                  start)};
     return false;
-  layout->text += '\n';
-  return true;
+  }
+  if (RunLayout(program.compacted, start, layout, &why))
+    return true;
+  const size_t code = layout->steps.empty() ? start : layout->steps.back().code;
+  *err = Diagnostic{program.At(code),
+                    fmt::format("the {} build: {}", DialectName(dialect), why)};
+  return false;
 }
 
 }  // namespace portrait

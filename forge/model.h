@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "interpreter.h"
+#include "location.h"
 #include "probe.h"
 #include "source.h"
 
@@ -21,18 +22,25 @@ struct Program {
   /// the one that ends the macro call.
   std::vector<size_t> compacted_at;
   ProbeSite probe;  ///< the probe values in main
+
+  /// Offset in the text read of compacted position `pos` (the end of the
+  /// text for a position past it).
+  size_t At(size_t pos) const;
+  /// Offset in the text read of the probe value of picture `k`.
+  size_t ProbeAt(size_t k) const;
 };
 
-/// Reads a source text into a Program. Errors carry "ROW:COL: " where known.
-bool LoadProgram(std::string_view text, Program* program, std::string* err);
+/// Reads a source text into a Program.
+bool LoadProgram(std::string_view text, Program* program, Diagnostic* err);
 
 /// The code position the probe gives in `dialect`.
 size_t ProbeValue(const Program& program, Dialect dialect);
 
-/// What the build of `program` in `dialect` prints, the newline of puts
-/// included, with the layout figures.
+/// What the build of `program` in `dialect` prints, without the newline
+/// that puts adds, with the layout figures. Fails, at the code where the
+/// program would run off its text, when it would.
 bool Predict(const Program& program, Dialect dialect, Layout* layout,
-             std::string* err);
+             Diagnostic* err);
 
 }  // namespace portrait
 

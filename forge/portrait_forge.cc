@@ -1,4 +1,6 @@
 // portrait_forge: makes and inspects the portrait source text.
+#include <fmt/core.h>
+
 #include <CLI/CLI.hpp>
 #include <array>
 #include <cstdio>
@@ -10,23 +12,49 @@
 #include "figures.h"
 #include "file.h"
 #include "forge.h"
+#include "location.h"
 #include "mask.h"
 #include "model.h"
 #include "probe.h"
+#include "rules.h"
 #include "source.h"
 
 namespace {
+
+using namespace portrait;
 
 // Exit codes: a rule could not be met, or input could not be read at all.
 constexpr int kExitRule = 1;
 constexpr int kExitInput = 2;
 
+// Says `message` on standard error, under the tool's name.
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "portrait_forge: %s\n", message.c_str());
+}
+
+// Says `diagnostic` about `file` on standard error, FILE:ROW:COL: first.
+void ComplainAt(const std::string& file, std::string_view text,
+                const Diagnostic& diagnostic) {
+  std::fprintf(stderr, "%s\n", Format(file, text, diagnostic).c_str());
+}
+
+// Writes `text` to standard output in full; says why and returns false when
+// it cannot.
+bool WriteOut(std::string_view text) {
+  const bool wrote =
+      std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) == 0 && wrote)
+    return true;
+  Complain("cannot write to standard output");
+  return false;
+}
+
 // Reads `path` into `text`; says why on stderr when it cannot.
 bool ReadInput(const std::string& path, std::string* text) {
   std::string err;
-  if (portrait::ReadFile(path, text, &err))
+  if (ReadFile(path, text, &err))
     return true;
-  std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+  Complain(err);
   return false;
 }
 
@@ -39,57 +67,65 @@ struct ForgeOptions {
   bool quiet = false;
 };
 
-int RunForge(const ForgeOptions& opt) {
-  using namespace portrait;
-  std::string err, text;
-  Source base;
-  if (!ReadInput(opt.source, &text))
-    return kExitInput;
-  if (!ReadSource(text, &base, &err)) {
-    std::fprintf(stderr, "%s:%s\n", opt.source.c_str(), err.c_str());
-    return kExitInput;
+// Reads the source that gives main and the caption, and the three masks.
+bool ReadForgeInputs(const ForgeOptions& opt, std::string* text, Source* base,
+                     std::array<Mask, 3>* masks) {
+  Diagnostic why;
+  if (!ReadInput(opt.source, text))
+    return false;
+  if (!ReadSource(*text, base, &why)) {
+    ComplainAt(opt.source, *text, why);
+    return false;
   }
-  std::array<Mask, 3> masks;
-  for (size_t k = 0; k < 3; ++k) {
-    if (!LoadMask(opt.masks[k], &masks[k], &err)) {
-      std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
-      return kExitInput;
+  for (size_t k = 0; k < kPictures; ++k) {
+    std::string err;
+    if (!LoadMask(opt.masks[k], &(*masks)[k], &err)) {
+      Complain(err);
+      return false;
     }
   }
+  return true;
+}
+
+// What the forge made of each mask, on standard error.
+void ReportForged(const Forged& forged, const std::array<Mask, 3>& masks) {
+  for (size_t k = 0; k < kPictures; ++k) {
+    const Layout& l = forged.layouts[k];
+    std::fprintf(stderr,
+                 "%s: starts at %zu, %zu codes, %zu rows, widest %zu, %zu "
+                 "characters\n",
+                 PictureName(k).c_str(), forged.probe[k],
+                 forged.codes[k].size(), CountRows(l.text), WidestRow(l.text),
+                 l.text.size());
+    if (forged.rows_unused[k] > 0)
+      std::fprintf(stderr,
+                   "%s: warning: the text ends %zu rows before the mask "
+                   "does\n",
+                   masks[k].name.c_str(), forged.rows_unused[k]);
+  }
+  std::fprintf(stderr,
+               "%zu spare codes after picture 3, fixed point in %zu rounds\n",
+               forged.spare, forged.rounds);
+}
+
+int RunForge(const ForgeOptions& opt) {
+  std::string text, err;
+  Source base;
+  std::array<Mask, 3> masks;
+  if (!ReadForgeInputs(opt, &text, &base, &masks))
+    return kExitInput;
   Forged forged;
   if (!ForgeSource(base, masks, &forged, &err)) {
-    std::fprintf(stderr, "portrait_forge: %s\nnothing was written\n",
-                 err.c_str());
+    Complain(err + "\nnothing was written");
     return kExitRule;
   }
-  if (!opt.quiet) {
-    for (size_t k = 0; k < 3; ++k) {
-      const Layout& l = forged.layouts[k];
-      std::fprintf(stderr,
-                   "picture %zu (%s): starts at %zu, %zu codes, %zu rows, "
-                   "widest %zu, %zu characters\n",
-                   k + 1, DialectName(kDialects[k]), forged.probe[k],
-                   forged.codes[k].size(), CountRows(l.text), WidestRow(l.text),
-                   l.text.size());
-      if (forged.rows_unused[k] > 0)
-        std::fprintf(stderr,
-                     "%s: warning: the text ends %zu rows before the "
-                     "mask does\n",
-                     masks[k].name.c_str(), forged.rows_unused[k]);
-    }
-  }
   if (!opt.quiet)
-    std::fprintf(stderr,
-                 "%zu spare codes after picture 3, fixed point in %zu "
-                 "rounds\n",
-                 forged.spare, forged.rounds);
-  if (opt.to_stdout) {
-    std::fwrite(forged.source.data(), 1, forged.source.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : kExitInput;
-  }
+    ReportForged(forged, masks);
+  if (opt.to_stdout)
+    return WriteOut(forged.source) ? 0 : kExitInput;
   const std::string out = opt.output.empty() ? opt.source : opt.output;
   if (!WriteFileAtomically(out, forged.source, &err)) {
-    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    Complain(err);
     return kExitInput;
   }
   return 0;
@@ -103,37 +139,41 @@ struct FitOptions {
 
 // Reports how one mask takes the text: for drawing masks to size.
 int RunFit(const FitOptions& opt) {
-  using namespace portrait;
   std::string err, text;
   Source base;
   Mask mask;
-  if (!ReadFile(opt.source, &text, &err) || !ReadSource(text, &base, &err) ||
-      !LoadMask(opt.mask, &mask, &err)) {
-    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+  Diagnostic why;
+  if (!ReadInput(opt.source, &text))
+    return kExitInput;
+  if (!ReadSource(text, &base, &why)) {
+    ComplainAt(opt.source, text, why);
+    return kExitInput;
+  }
+  if (!LoadMask(opt.mask, &mask, &err)) {
+    Complain(err);
     return kExitInput;
   }
   Fit fit;
   size_t slots = 0;
   if (!FitAlone(base, mask, opt.codes, &fit, &slots, &err)) {
-    std::fprintf(stderr, "portrait_forge: %s\n", err.c_str());
+    Complain(err);
     return kExitRule;
   }
-  std::printf(
-      "codes %zu\nrows used %zu of %zu\ncells %zu\ncells left %zu\n"
-      "text %zu\n",
+  const std::string report = fmt::format(
+      "codes {}\nrows used {} of {}\ncells {}\ncells left {}\ntext {}\n",
       fit.codes.size(), fit.rows_used, mask.rows.size(), mask.Cells(),
       fit.cells_left, slots);
-  return 0;
+  return WriteOut(report) ? 0 : kExitInput;
 }
 
-// Reads FILE and checks it; prints why and returns false when it cannot.
+// Reads FILE and checks it; says why and returns false when it cannot.
 bool ReadAndCheck(const std::string& file, std::string* text,
-                  portrait::Checked* checked) {
-  std::string err;
+                  Checked* checked) {
+  Diagnostic why;
   if (!ReadInput(file, text))
     return false;
-  if (!portrait::CheckSource(*text, checked, &err)) {
-    std::fprintf(stderr, "%s:%s\n", file.c_str(), err.c_str());
+  if (!CheckSource(*text, checked, &why)) {
+    ComplainAt(file, *text, why);
     return false;
   }
   return true;
@@ -145,46 +185,44 @@ struct CheckOptions {
   bool quiet = false;
 };
 
+// Compares what a real build printed, in the file of `pair` (DIALECT=FILE),
+// with the model. Returns 0 when they agree, else an exit code.
+int CompareAgainst(const Checked& checked, const std::string& pair) {
+  const size_t eq = pair.find('=');
+  Dialect dialect;
+  ParseDialect(pair.substr(0, eq), &dialect);  // the option's check passed
+  const std::string path = pair.substr(eq + 1);
+  std::string output;
+  if (!ReadInput(path, &output))
+    return kExitInput;
+  const std::string diff = FirstDifference(
+      checked.layouts[static_cast<size_t>(dialect)].text + "\n", output,
+      fmt::format("model {}", DialectName(dialect)), path);
+  if (diff.empty())
+    return 0;
+  std::fprintf(stderr, "%s: the %s build prints another text; %s\n",
+               path.c_str(), DialectName(dialect), diff.c_str());
+  return kExitRule;
+}
+
 // Checks every rule for the three pictures, and compares outputs of real
 // builds against the model.
 int RunCheck(const CheckOptions& opt) {
-  using namespace portrait;
   std::string text;
   Checked checked;
   if (!ReadAndCheck(opt.file, &text, &checked))
     return kExitInput;
   std::fputs(FormatFaults(opt.file, text, checked.faults).c_str(), stderr);
-  bool same = true;
+  int status = checked.faults.empty() ? 0 : kExitRule;
   for (const std::string& pair : opt.against) {
-    const size_t eq = pair.find('=');
-    Dialect dialect;
-    if (eq == std::string::npos ||
-        !ParseDialect(pair.substr(0, eq), &dialect)) {
-      std::fprintf(stderr,
-                   "portrait_forge: --against takes DIALECT=FILE with "
-                   "DIALECT c, c++98 or c++11, not '%s'\n",
-                   pair.c_str());
-      return kExitInput;
-    }
-    const std::string path = pair.substr(eq + 1);
-    std::string output;
-    if (!ReadInput(path, &output))
-      return kExitInput;
-    const std::string diff = FirstDifference(
-        checked.layouts[static_cast<size_t>(dialect)].text, output,
-        std::string("model ") + DialectName(dialect), path);
-    if (!diff.empty()) {
-      std::fprintf(stderr, "%s: the %s build prints another text; %s\n",
-                   path.c_str(), DialectName(dialect), diff.c_str());
-      same = false;
-    }
+    const int compared = CompareAgainst(checked, pair);
+    status = std::max(status, compared);
   }
-  if (!checked.faults.empty() || !same)
-    return kExitRule;
-  if (!opt.quiet)
-    std::printf("%s: all rules hold for the three pictures\n",
-                opt.file.c_str());
-  return 0;
+  if (status != 0 || opt.quiet)
+    return status;
+  return WriteOut(opt.file + ": all rules hold for the three pictures\n")
+             ? 0
+             : kExitInput;
 }
 
 struct StatsOptions {
@@ -193,20 +231,18 @@ struct StatsOptions {
 };
 
 int RunStats(const StatsOptions& opt) {
-  using namespace portrait;
   std::string text;
   Checked checked;
   if (!ReadAndCheck(opt.file, &text, &checked))
     return kExitInput;
   const Figures figures = Measure(checked);
-  const std::string out =
-      opt.json ? FiguresJson(figures) : FiguresTable(figures);
-  std::fputs(out.c_str(), stdout);
   if (!checked.faults.empty())
     std::fprintf(stderr,
                  "%s: %zu faults found; portrait_forge check lists them\n",
                  opt.file.c_str(), checked.faults.size());
-  return std::fflush(stdout) == 0 ? 0 : kExitInput;
+  return WriteOut(opt.json ? FiguresJson(figures) : FiguresTable(figures))
+             ? 0
+             : kExitInput;
 }
 
 struct ShowOptions {
@@ -216,25 +252,108 @@ struct ShowOptions {
 
 // Prints what the build in one dialect prints, without compiling.
 int RunShow(const ShowOptions& opt) {
-  using namespace portrait;
   Dialect dialect;
-  if (!ParseDialect(opt.dialect, &dialect)) {
-    std::fprintf(stderr, "portrait_forge: unknown dialect '%s'\n",
-                 opt.dialect.c_str());
-    return kExitInput;
-  }
-  std::string text, err;
+  ParseDialect(opt.dialect, &dialect);  // the option's check passed
+  std::string text;
   Program program;
   Layout layout;
+  Diagnostic why;
   if (!ReadInput(opt.file, &text))
     return kExitInput;
-  if (!LoadProgram(text, &program, &err) ||
-      !Predict(program, dialect, &layout, &err)) {
-    std::fprintf(stderr, "%s:%s\n", opt.file.c_str(), err.c_str());
+  if (!LoadProgram(text, &program, &why) ||
+      !Predict(program, dialect, &layout, &why)) {
+    ComplainAt(opt.file, text, why);
     return kExitInput;
   }
-  std::fwrite(layout.text.data(), 1, layout.text.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : kExitInput;
+  return WriteOut(layout.text + "\n") ? 0 : kExitInput;
+}
+
+// The dialect names, for the options that take one.
+const std::vector<std::string> kDialectNames = {"c", "c++98", "c++11"};
+
+// Accepts DIALECT=FILE with a known dialect.
+const CLI::Validator kDialectAndFile(
+    [](std::string& pair) -> std::string {
+      const size_t eq = pair.find('=');
+      Dialect dialect;
+      if (eq == std::string::npos || eq + 1 == pair.size() ||
+          !ParseDialect(pair.substr(0, eq), &dialect))
+        return "takes DIALECT=FILE with DIALECT c, c++98 or c++11, not '" +
+               pair + "'";
+      return "";
+    },
+    "DIALECT=FILE");
+
+CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
+  CLI::App* cmd = app.add_subcommand(
+      "forge", "Write the source text anew from the three masks.");
+  cmd->add_option("--source", opt.source,
+                  "Source text that gives main, the caption and the "
+                  "directives")
+      ->capture_default_str();
+  cmd->add_option("-o,--output", opt.output,
+                  "Where to write (default: the --source file itself)");
+  cmd->add_option("--c", opt.masks[0], "Mask of picture 1, the C build's")
+      ->capture_default_str();
+  cmd->add_option("--cxx98", opt.masks[1],
+                  "Mask of picture 2, the C++98 build's")
+      ->capture_default_str();
+  cmd->add_option("--cxx11", opt.masks[2],
+                  "Mask of picture 3, the C++11 build's")
+      ->capture_default_str();
+  cmd->add_flag("--stdout", opt.to_stdout,
+                "Print the new source text instead of writing a file");
+  cmd->add_flag("-q,--quiet", opt.quiet, "Do not report the pictures");
+  return cmd;
+}
+
+CLI::App* AddFit(CLI::App& app, FitOptions& opt) {
+  CLI::App* cmd = app.add_subcommand(
+      "fit",
+      "Fit one mask alone and report the codes it takes, for drawing "
+      "masks to size.");
+  cmd->add_option("mask", opt.mask, "The mask")->required();
+  cmd->add_option("--source", opt.source, "Source text that gives main")
+      ->capture_default_str();
+  cmd->add_option("--codes", opt.codes,
+                  "Code characters of all pictures in the text")
+      ->capture_default_str();
+  return cmd;
+}
+
+CLI::App* AddCheck(CLI::App& app, CheckOptions& opt) {
+  CLI::App* cmd = app.add_subcommand(
+      "check", "Check every rule of a source text, for the three pictures.");
+  cmd->footer(
+      "Prints each fault as FILE:ROW:COL: RULE: what was found. The rules:\n" +
+      RulesHelp() +
+      "Exit status: 0 all holds, 1 a rule fails or --against differs, 2 the "
+      "file cannot be read as a source of this kind.");
+  cmd->add_option("file", opt.file, "The source text")->required();
+  cmd->add_option("--against", opt.against,
+                  "DIALECT=FILE: also compare what a real build printed (c, "
+                  "c++98 or c++11) with the model")
+      ->check(kDialectAndFile);
+  cmd->add_flag("-q,--quiet", opt.quiet, "Say nothing when all holds");
+  return cmd;
+}
+
+CLI::App* AddStats(CLI::App& app, StatsOptions& opt) {
+  CLI::App* cmd = app.add_subcommand(
+      "stats", "Print the figures of a source text and of its three pictures.");
+  cmd->add_option("file", opt.file, "The source text")->required();
+  cmd->add_flag("--json", opt.json, "Print them as JSON");
+  return cmd;
+}
+
+CLI::App* AddShow(CLI::App& app, ShowOptions& opt) {
+  CLI::App* cmd = app.add_subcommand(
+      "show", "Print exactly what the build in one dialect prints.");
+  cmd->add_option("file", opt.file, "The source text")->required();
+  cmd->add_option("--dialect", opt.dialect, "c, c++98 or c++11")
+      ->capture_default_str()
+      ->check(CLI::IsMember(kDialectNames));
+  return cmd;
 }
 
 }  // namespace
@@ -244,76 +363,22 @@ int main(int argc, char** argv) {
       "Makes and inspects the portrait source text: a program that "
       "prints itself as a picture."};
   app.require_subcommand(1);
-
   ForgeOptions forge;
-  CLI::App* cmd = app.add_subcommand(
-      "forge", "Write the source text anew from the three masks.");
-  cmd->add_option("--source", forge.source,
-                  "Source text that gives main, the caption and the "
-                  "directives")
-      ->capture_default_str();
-  cmd->add_option("-o,--output", forge.output,
-                  "Where to write (default: the --source file itself)");
-  cmd->add_option("--c", forge.masks[0], "Mask of picture 1, the C build's")
-      ->capture_default_str();
-  cmd->add_option("--cxx98", forge.masks[1],
-                  "Mask of picture 2, the C++98 build's")
-      ->capture_default_str();
-  cmd->add_option("--cxx11", forge.masks[2],
-                  "Mask of picture 3, the C++11 build's")
-      ->capture_default_str();
-  cmd->add_flag("--stdout", forge.to_stdout,
-                "Print the new source text instead of writing a file");
-  cmd->add_flag("-q,--quiet", forge.quiet, "Do not report the pictures");
-
   FitOptions fit;
-  CLI::App* fit_cmd = app.add_subcommand(
-      "fit",
-      "Fit one mask alone and report the codes it takes, for drawing "
-      "masks to size.");
-  fit_cmd->add_option("mask", fit.mask, "The mask")->required();
-  fit_cmd->add_option("--source", fit.source, "Source text that gives main")
-      ->capture_default_str();
-  fit_cmd
-      ->add_option("--codes", fit.codes,
-                   "Code characters of all pictures in the text")
-      ->capture_default_str();
-
   CheckOptions check;
-  CLI::App* check_cmd = app.add_subcommand(
-      "check", "Check every rule of a source text, for the three pictures.");
-  check_cmd->footer(
-      "Checks the picture rules, the code alphabet, the output limit, the "
-      "probe values and the fixed point, and prints each fault as "
-      "FILE:ROW:COL: RULE: what was found.\nExit status: 0 all holds, 1 a "
-      "rule fails or --against differs, 2 the file cannot be read as a "
-      "source of this kind.");
-  check_cmd->add_option("file", check.file, "The source text")->required();
-  check_cmd->add_option(
-      "--against", check.against,
-      "DIALECT=FILE: also compare what a real build printed (c, c++98 or "
-      "c++11) with the model");
-  check_cmd->add_flag("-q,--quiet", check.quiet, "Say nothing when all holds");
-
   StatsOptions stats;
-  CLI::App* stats_cmd = app.add_subcommand(
-      "stats", "Print the figures of a source text and of its three pictures.");
-  stats_cmd->add_option("file", stats.file, "The source text")->required();
-  stats_cmd->add_flag("--json", stats.json, "Print them as JSON");
-
   ShowOptions show;
-  CLI::App* show_cmd = app.add_subcommand(
-      "show", "Print exactly what the build in one dialect prints.");
-  show_cmd->add_option("file", show.file, "The source text")->required();
-  show_cmd->add_option("--dialect", show.dialect, "c, c++98 or c++11")
-      ->capture_default_str();
-
+  CLI::App* forge_cmd = AddForge(app, forge);
+  CLI::App* fit_cmd = AddFit(app, fit);
+  CLI::App* check_cmd = AddCheck(app, check);
+  CLI::App* stats_cmd = AddStats(app, stats);
+  CLI::App* show_cmd = AddShow(app, show);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : kExitInput;
   }
-  if (cmd->parsed())
+  if (forge_cmd->parsed())
     return RunForge(forge);
   if (fit_cmd->parsed())
     return RunFit(fit);

@@ -1,17 +1,14 @@
 #include "source.h"
 
+#include <fmt/core.h>
+
 #include <cctype>
 
-#include "location.h"
+#include "codes.h"
 
 namespace portrait {
 
 namespace {
-
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' ||
-         c == '\v';
-}
 
 // Reads one line from `pos`, without its LF or CR LF.
 std::string ReadLine(std::string_view text, size_t* pos) {
@@ -26,7 +23,7 @@ std::string ReadLine(std::string_view text, size_t* pos) {
 }
 
 size_t SkipSpace(std::string_view text, size_t pos) {
-  while (pos < text.size() && IsSpace(text[pos]))
+  while (pos < text.size() && IsWhiteSpace(text[pos]))
     ++pos;
   return pos;
 }
@@ -38,7 +35,7 @@ std::string Stringize(std::string_view raw, std::vector<size_t>* at) {
   at->clear();
   size_t gap = std::string_view::npos;  // start of the white space before
   for (size_t k = 0; k < raw.size(); ++k) {
-    if (IsSpace(raw[k])) {
+    if (IsWhiteSpace(raw[k])) {
       if (gap == std::string_view::npos)
         gap = k;
       continue;
@@ -110,58 +107,71 @@ size_t DecodeEscape(std::string_view text, size_t k, char* c) {
 
 }  // namespace
 
-bool ReadSource(std::string_view text, Source* source, std::string* err) {
-  size_t pos = 0;
+namespace {
+
+// Fails with `message` at `offset`.
+bool Fail(size_t offset, std::string message, Diagnostic* err) {
+  *err = Diagnostic{offset, std::move(message)};
+  return false;
+}
+
+// The two directive lines and the declaration up to the literal's opening
+// quote; `pos` ends on that quote.
+bool ReadDirectives(std::string_view text, Source* source, size_t* pos,
+                    Diagnostic* err) {
   const size_t include_at = SkipSpace(text, 0);
-  pos = include_at;
-  source->include_line = ReadLine(text, &pos);
-  if (source->include_line.rfind("#include", 0) != 0) {
-    *err = Where(text, include_at) + "the first line is not an #include";
-    return false;
-  }
-  const size_t define_at = SkipSpace(text, pos);
-  source->define_at = define_at;
-  pos = define_at;
-  source->define_line = ReadLine(text, &pos);
-  if (source->define_line.rfind("#define", 0) != 0) {
-    *err = Where(text, define_at) + "the second line is not a #define";
-    return false;
-  }
+  *pos = include_at;
+  source->include_line = ReadLine(text, pos);
+  if (!source->include_line.starts_with("#include"))
+    return Fail(include_at, "the first line is not an #include", err);
+  source->define_at = SkipSpace(text, *pos);
+  *pos = source->define_at;
+  source->define_line = ReadLine(text, pos);
+  if (!source->define_line.starts_with("#define"))
+    return Fail(source->define_at, "the second line is not a #define", err);
   // The declaration holds no quote: the first one opens the literal.
-  const size_t open = text.find('"', pos);
-  if (open == std::string_view::npos) {
-    *err = Where(text, pos) + "no N[]=\" after the directives";
-    return false;
-  }
-  source->declaration = Stringize(text.substr(pos, open - pos));
+  const size_t open = text.find('"', *pos);
+  if (open == std::string_view::npos)
+    return Fail(*pos, "no N[]=\" after the directives", err);
+  source->declaration = Stringize(text.substr(*pos, open - *pos));
   std::string packed;
   for (char ch : source->declaration)
     if (ch != ' ')
       packed += ch;
-  if (packed.size() < 4 || packed.compare(packed.size() - 4, 4, "N[]=") != 0) {
-    *err = Where(text, open) + "no N[]=\" after the directives";
-    return false;
-  }
+  if (!packed.ends_with("N[]="))
+    return Fail(open, "no N[]=\" after the directives", err);
+  *pos = open;
+  return true;
+}
 
-  // The literal: escapes decoded, backslash-newline (LF or CR LF) is
-  // nothing.
+// The unknown escape at `k`, as the reader names it.
+std::string UnknownEscape(std::string_view text, size_t k) {
+  const char next = k + 1 < text.size() ? text[k + 1] : '\0';
+  const std::string shown =
+      std::isprint(static_cast<unsigned char>(next))
+          ? std::string(1, next)
+          : fmt::format("x{:02x}", static_cast<unsigned char>(next));
+  return fmt::format("unknown escape \\{} in the literal", shown);
+}
+
+// The literal of N from its opening quote at `open`: escapes decoded,
+// backslash-newline (LF or CR LF) taken out. `pos` ends after the closing
+// quote.
+bool ReadLiteral(std::string_view text, size_t open, Source* source,
+                 size_t* pos, Diagnostic* err) {
   std::string& lit = source->literal;
   lit.clear();
   source->literal_at.clear();
   source->open_quote = open;
   size_t k = open + 1;
   for (;;) {
-    if (k >= text.size()) {
-      *err = Where(text, open) + "the literal of N never ends";
-      return false;
-    }
+    if (k >= text.size())
+      return Fail(open, "the literal of N never ends", err);
     const char c = text[k];
     if (c == '"')
       break;
-    if (c == '\n' || c == '\r') {
-      *err = Where(text, k) + "a line of the literal ends without a backslash";
-      return false;
-    }
+    if (c == '\n' || c == '\r')
+      return Fail(k, "a line of the literal ends without a backslash", err);
     if (c != '\\') {
       lit += c;
       source->literal_at.push_back(k);
@@ -181,41 +191,31 @@ bool ReadSource(std::string_view text, Source* source, std::string* err) {
       source->literal_at.push_back(k);
       k = after;
     } else {
-      *err = Where(text, k) + "unknown escape \\" +
-             (std::isprint(static_cast<unsigned char>(next))
-                  ? std::string(1, next)
-                  : "x" + std::to_string(static_cast<unsigned char>(next))) +
-             " in the literal";
-      return false;
+      return Fail(k, UnknownEscape(text, k), err);
     }
   }
   source->close_quote = k;
-  ++k;  // the closing quote
+  *pos = k + 1;
+  return true;
+}
 
-  // The macro call: q, (, an empty argument and a comma.
-  const size_t call = SkipSpace(text, k);
+// The macro call after the literal: q, (, an empty argument, a comma, the
+// text of main, and the ) that ends the file.
+bool ReadMacroCall(std::string_view text, size_t pos, Source* source,
+                   Diagnostic* err) {
+  const size_t call = SkipSpace(text, pos);
   size_t c = call;
-  bool ok = c < text.size() && text[c] == 'q';
-  if (ok) {
-    c = SkipSpace(text, c + 1);
-    ok = c < text.size() && text[c] == '(';
+  for (const char want : {'q', '(', ','}) {
+    if (c >= text.size() || text[c] != want)
+      return Fail(call, "no macro call q(, after the literal", err);
+    c = want == ',' ? c + 1 : SkipSpace(text, c + 1);
   }
-  if (ok) {
-    c = SkipSpace(text, c + 1);
-    ok = c < text.size() && text[c] == ',';
-  }
-  if (!ok) {
-    *err = Where(text, call) + "no macro call q(, after the literal";
-    return false;
-  }
-  const size_t main_begin = c + 1;
+  const size_t main_begin = c;
   size_t close = text.size();
-  while (close > main_begin && IsSpace(text[close - 1]))
+  while (close > main_begin && IsWhiteSpace(text[close - 1]))
     --close;
-  if (close == main_begin || text[close - 1] != ')') {
-    *err = Where(text, close) + "the macro call does not end with )";
-    return false;
-  }
+  if (close == main_begin || text[close - 1] != ')')
+    return Fail(close, "the macro call does not end with )", err);
   source->main_raw =
       std::string(text.substr(main_begin, close - 1 - main_begin));
   source->main_text = Stringize(source->main_raw, &source->main_at);
@@ -224,6 +224,15 @@ bool ReadSource(std::string_view text, Source* source, std::string* err) {
   source->main_begin = main_begin;
   source->close_paren = close - 1;
   return true;
+}
+
+}  // namespace
+
+bool ReadSource(std::string_view text, Source* source, Diagnostic* err) {
+  size_t pos = 0;
+  return ReadDirectives(text, source, &pos, err) &&
+         ReadLiteral(text, pos, source, &pos, err) &&
+         ReadMacroCall(text, pos, source, err);
 }
 
 std::string StoredPreamble(const Source& source) {
@@ -247,7 +256,7 @@ bool SplitLiteral(const Source& source, std::string* codes,
   std::vector<std::string> words;
   std::string word;
   for (char ch : rest + " ") {
-    if (IsSpace(ch)) {
+    if (IsWhiteSpace(ch)) {
       if (!word.empty())
         words.push_back(word);
       word.clear();

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "location.h"
+
 namespace portrait {
 
 /// The parts of a source text.
@@ -35,9 +37,9 @@ struct Source {
 
 /// Reads `text` (LF or CR LF line ends) as a compiler does: the literal's
 /// escapes decoded and its backslash-newlines removed, the macro argument
-/// stringized. On failure returns false and sets `err` to "ROW:COL: what was
-/// found".
-bool ReadSource(std::string_view text, Source* source, std::string* err);
+/// stringized. On failure returns false, with the place and what was found
+/// there in `err`.
+bool ReadSource(std::string_view text, Source* source, Diagnostic* err);
 
 /// Returns `raw` as the preprocessor stringizes a macro argument that holds
 /// no literals with spaces: white space trimmed, inner runs made one space.

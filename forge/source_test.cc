@@ -19,7 +19,8 @@ const char kSmall[] =
 TEST(Source, ReadsThePartsAsACompilerDoes) {
   Source s;
   std::string err;
-  ASSERT_TRUE(ReadSource(kSmall, &s, &err)) << err;
+  Diagnostic why;
+  ASSERT_TRUE(ReadSource(kSmall, &s, &why)) << why.message;
   EXPECT_EQ(s.include_line, "#include<stdio.h>");
   EXPECT_EQ(s.define_line, "#define q(R,b) #b,d[]=R\"()\";b");
   EXPECT_EQ(s.declaration, "char *y,N[]=");
@@ -32,10 +33,11 @@ TEST(Source, ReadsThePartsAsACompilerDoes) {
 TEST(Source, DecodesEscapesAndKnowsWhereEachCharacterComesFrom) {
   Source s;
   std::string err;
+  Diagnostic why;
   const std::string text =
       "#include<stdio.h>\n#define q\nchar N[]=\"a\\\\\\x41\\101\\n\\\nb\" q(, "
       "x  y)";
-  ASSERT_TRUE(ReadSource(text, &s, &err)) << err;
+  ASSERT_TRUE(ReadSource(text, &s, &why)) << why.message;
   EXPECT_EQ(s.literal, "a\\AA\nb");
   // Each character points at its first byte in the file: a, \\, \x41,
   // \101, \n, then b after the splice.
@@ -51,10 +53,11 @@ TEST(Source, DecodesEscapesAndKnowsWhereEachCharacterComesFrom) {
 TEST(Source, IndentedDirectivesAndASplitDeclaration) {
   Source s;
   std::string err;
+  Diagnostic why;
   ASSERT_TRUE(ReadSource(
       "   #include<stdio.h>\n  #define q(R,b)#b\nchar*y,N\n[]\n=\"x\"q(,m)\n",
-      &s, &err))
-      << err;
+      &s, &why))
+      << why.message;
   EXPECT_EQ(s.include_line, "#include<stdio.h>");
   EXPECT_EQ(s.declaration, "char*y,N [] =");
   EXPECT_EQ(s.main_text, "m");
@@ -78,9 +81,10 @@ TEST(Source, Errors) {
   };
   for (const Case& c : cases) {
     Source s;
-    std::string err;
-    EXPECT_FALSE(ReadSource(c.text, &s, &err)) << c.text;
-    EXPECT_EQ(err.rfind(c.where_and_what, 0), 0u) << err;
+    Diagnostic why;
+    EXPECT_FALSE(ReadSource(c.text, &s, &why)) << c.text;
+    const std::string said = Format("f", c.text, why);
+    EXPECT_EQ(said.rfind("f:" + c.where_and_what, 0), 0u) << said;
   }
 }
 
@@ -93,6 +97,7 @@ TEST(Source, SplitLiteral) {
   Source s;
   s.literal = "#include<stdio.h>   N[]=\"   Wm!Qc#p!zz   *Kestrel   *_GLASS_\"";
   std::string codes, err;
+  Diagnostic why;
   std::vector<std::string> caption;
   ASSERT_TRUE(SplitLiteral(s, &codes, &caption, &err)) << err;
   EXPECT_EQ(codes, "Wm!Qc#p!zz");

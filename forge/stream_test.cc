@@ -14,8 +14,9 @@ class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string text, err;
+    Diagnostic why;
     ASSERT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
-    ASSERT_TRUE(LoadProgram(text, &program_, &err)) << err;
+    ASSERT_TRUE(LoadProgram(text, &program_, &why)) << why.message;
     ASSERT_TRUE(
         BuildStream(program_.compacted, program_.source, &stream_, &err))
         << err;
@@ -71,6 +72,7 @@ TEST(Stream, RefusesTextsOfAnotherForm) {
   parts.declaration = "char N[]=";
   Stream stream;
   std::string err;
+  Diagnostic why;
   EXPECT_FALSE(BuildStream("#include<stdio.h>\"x\")", parts, &stream, &err));
   EXPECT_NE(err.find("four double quotes"), std::string::npos) << err;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "compaction.h"
 #include "difference.h"
@@ -24,13 +25,13 @@ struct Deliverable {
   const char* path;
   Dialect dialect;
   size_t rows;
-  size_t max_width;
+  size_t width;  // of the widest row
 };
 
 const std::array<Deliverable, 3> kDeliverables = {{
     {PORTRAIT_C, Dialect::kC, 38, 103},
-    {PORTRAIT_CXX98, Dialect::kCxx98, 62, 108},
-    {PORTRAIT_CXX11, Dialect::kCxx11, 39, 93},
+    {PORTRAIT_CXX98, Dialect::kCxx98, 62, 90},
+    {PORTRAIT_CXX11, Dialect::kCxx11, 39, 81},
 }};
 
 // What each deliverable prints, run once for all tests.
@@ -61,27 +62,30 @@ TEST(Deliverables, ModelPredictsEachBuildByteForByte) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
   Program program;
   std::string err;
-  ASSERT_TRUE(LoadProgram(source, &program, &err)) << err;
+  Diagnostic why;
+  ASSERT_TRUE(LoadProgram(source, &program, &why)) << why.message;
   for (size_t k = 0; k < 3; ++k) {
     const Ran ran = RunProgram({kDeliverables[k].path});
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.err, "");
     Layout layout;
-    ASSERT_TRUE(Predict(program, kDeliverables[k].dialect, &layout, &err))
-        << err;
-    EXPECT_TRUE(ran.out == layout.text)
+    ASSERT_TRUE(Predict(program, kDeliverables[k].dialect, &layout, &why))
+        << why.message;
+    EXPECT_TRUE(ran.out == layout.text + "\n")
         << kDeliverables[k].path << ": "
-        << FirstDifference(layout.text, ran.out, "model", "built");
+        << FirstDifference(layout.text + "\n", ran.out, "model", "built");
   }
 }
 
 TEST(Deliverables, EveryPrintedTextHoldsTheSameCompactedText) {
   Program source, printed;
   std::string err;
-  ASSERT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &source, &err)) << err;
+  Diagnostic why;
+  ASSERT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &source, &why))
+      << why.message;
   EXPECT_EQ(source.compacted.size(), 1773u);
   for (size_t k = 0; k < 3; ++k) {
-    ASSERT_TRUE(LoadProgram(Printed(k), &printed, &err)) << err;
+    ASSERT_TRUE(LoadProgram(Printed(k), &printed, &why)) << why.message;
     EXPECT_EQ(printed.compacted, source.compacted) << "picture " << k + 1;
   }
 }
@@ -96,8 +100,8 @@ TEST(Deliverables, PrintedTextsHaveTheirShape) {
     EXPECT_EQ(Trimmed(rows[1]), "#define q(R,b)#b,d[]=R\"()\";b");
     EXPECT_TRUE(text.ends_with("})\n")) << k;
     EXPECT_EQ(rows.size(), kDeliverables[k].rows) << k;
-    EXPECT_LE(WidestRow(text.substr(0, text.size() - 1)),
-              kDeliverables[k].max_width);
+    EXPECT_EQ(WidestRow(text.substr(0, text.size() - 1)),
+              kDeliverables[k].width);
     EXPECT_LE(text.size() - 1, kOutputLimit);
     for (const std::string& row : rows)
       EXPECT_NE(row.back(), ' ') << "row ends in spaces in picture " << k + 1;
@@ -123,6 +127,7 @@ std::array<Mask, 3> CheckedInMasks() {
   const char* names[] = {"kestrel.txt", "heron.txt", "glass.txt"};
   for (size_t k = 0; k < 3; ++k) {
     std::string err;
+    Diagnostic why;
     EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + names[k],
                          &masks[k], &err))
         << err;
@@ -134,7 +139,8 @@ TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
   Source base;
   std::string err;
-  ASSERT_TRUE(ReadSource(source, &base, &err)) << err;
+  Diagnostic why;
+  ASSERT_TRUE(ReadSource(source, &base, &why)) << why.message;
   Forged forged;
   ASSERT_TRUE(ForgeSource(base, CheckedInMasks(), &forged, &err)) << err;
   EXPECT_EQ(forged.source, source);
@@ -171,11 +177,13 @@ TEST(Forge, RefusesAPictureOverTheOutputLimit) {
     block += " " + std::string(100, '#') + "\n";
   std::array<Mask, 3> masks;
   std::string err;
+  Diagnostic why;
   ASSERT_TRUE(ParseMask(block, "block.txt", &masks[0], &err)) << err;
   ASSERT_TRUE(ParseMask(sparse, "sparse.txt", &masks[1], &err)) << err;
   masks[2] = masks[0];
   Source base;
-  ASSERT_TRUE(ReadSource(Slurp(PORTRAIT_SOURCE_FILE), &base, &err)) << err;
+  ASSERT_TRUE(ReadSource(Slurp(PORTRAIT_SOURCE_FILE), &base, &why))
+      << why.message;
   Forged forged;
   EXPECT_FALSE(ForgeSource(base, masks, &forged, &err));
   EXPECT_EQ(err.rfind("sparse.txt:", 0), 0u) << err;
@@ -302,29 +310,42 @@ TEST(ShowCommand, PrintsWhatEachBuildPrints) {
   }
 }
 
-// The number after "KEY": in the n-th picture object of stats --json.
-size_t JsonFigure(const std::string& json, size_t picture,
-                  const std::string& key) {
-  size_t at = json.find("\"pictures\"");
-  for (size_t k = 0; k <= picture; ++k)
-    at = json.find("{\"picture\"", at + 1);
-  at = json.find("\"" + key + "\": ", at);
-  return at == std::string::npos ? 0
-                                 : std::stoul(json.substr(at + key.size() + 4));
-}
-
 TEST(StatsCommand, FiguresMatchTheCompiledOutputs) {
   const Ran ran =
       RunProgram({PORTRAIT_FORGE, "stats", "--json", PORTRAIT_SOURCE_FILE});
   ASSERT_EQ(ran.status, 0) << ran.err;
+  const nlohmann::json got = nlohmann::json::parse(ran.out);
+  // Every key scripts read, with the figures of the checked-in source.
+  const nlohmann::json want = nlohmann::json::parse(R"json({
+    "stored": 1958, "compacted": 1773,
+    "parts": {"preamble": [0, 77], "codes": [77, 1378],
+              "caption": [1378, 1401], "quote": 1401, "main": [1402, 1772],
+              "close": 1772},
+    "pictures": [
+      {"picture": 1, "dialect": "c", "first_code": 77, "codes_read": 425,
+       "row_breaks": 37, "space_codes": 193, "text_codes": 195, "rows": 38,
+       "widest_row": 103, "printed": 3141, "slots_offered": 1885,
+       "slots_spare": 2, "rows_continued": 25},
+      {"picture": 2, "dialect": "c++98", "first_code": 502,
+       "codes_read": 507, "row_breaks": 61, "space_codes": 223,
+       "text_codes": 223, "rows": 62, "widest_row": 90, "printed": 4242,
+       "slots_offered": 1901, "slots_spare": 6, "rows_continued": 37},
+      {"picture": 3, "dialect": "c++11", "first_code": 1009,
+       "codes_read": 367, "row_breaks": 38, "space_codes": 164,
+       "text_codes": 165, "rows": 39, "widest_row": 81, "printed": 2802,
+       "slots_offered": 1889, "slots_spare": 3, "rows_continued": 28}]})json");
+  EXPECT_EQ(got, want) << nlohmann::json::diff(want, got).dump(1);
+  // Rows, widest row and characters printed as the compiled programs print
+  // them.
   for (size_t k = 0; k < 3; ++k) {
     const std::vector<std::string> rows = Rows(Printed(k));
     size_t widest = 0;
     for (const std::string& row : rows)
       widest = std::max(widest, row.size());
-    EXPECT_EQ(JsonFigure(ran.out, k, "rows"), rows.size()) << k;
-    EXPECT_EQ(JsonFigure(ran.out, k, "widest_row"), widest) << k;
-    EXPECT_EQ(JsonFigure(ran.out, k, "printed"), Printed(k).size() - 1) << k;
+    const nlohmann::json& picture = got["pictures"][k];
+    EXPECT_EQ(picture["rows"], rows.size()) << k;
+    EXPECT_EQ(picture["widest_row"], widest) << k;
+    EXPECT_EQ(picture["printed"], Printed(k).size() - 1) << k;
   }
   const Ran table = RunProgram({PORTRAIT_FORGE, "stats", PORTRAIT_SOURCE_FILE});
   EXPECT_NE(table.out.find("compacted text: 1773 characters"),

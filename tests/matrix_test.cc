@@ -129,12 +129,14 @@ TEST_P(Matrix, SourceAndPrintedTextsPrintTheModesPicture) {
     GTEST_SKIP() << m.name << ": the compiler is not installed";
   Program program;
   std::string err;
-  ASSERT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &err)) << err;
+  Diagnostic why;
+  ASSERT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &why))
+      << why.message;
   std::array<std::string, 3> pictures;
   for (size_t k = 0; k < 3; ++k) {
     Layout layout;
-    ASSERT_TRUE(Predict(program, kDialects[k], &layout, &err)) << err;
-    pictures[k] = layout.text;
+    ASSERT_TRUE(Predict(program, kDialects[k], &layout, &why)) << why.message;
+    pictures[k] = layout.text + "\n";
   }
   const fs::path dir =
       fs::path(PORTRAIT_WORK_DIR) / "matrix" / TestName(m.name);

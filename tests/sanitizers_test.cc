@@ -18,9 +18,11 @@ std::string Picture(Dialect d) {
   Program program;
   Layout layout;
   std::string err;
-  EXPECT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &err)) << err;
-  EXPECT_TRUE(Predict(program, d, &layout, &err)) << err;
-  return layout.text;
+  Diagnostic why;
+  EXPECT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &why))
+      << why.message;
+  EXPECT_TRUE(Predict(program, d, &layout, &why)) << why.message;
+  return layout.text + "\n";
 }
 
 struct Sanitized {

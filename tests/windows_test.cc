@@ -33,11 +33,12 @@ const std::array<std::string, 3>& Pictures() {
   if (pictures[0].empty()) {
     Program program;
     std::string err;
-    EXPECT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &err));
+    Diagnostic why;
+    EXPECT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &why));
     for (size_t k = 0; k < 3; ++k) {
       Layout layout;
-      EXPECT_TRUE(Predict(program, kDialects[k], &layout, &err)) << err;
-      pictures[k] = layout.text;
+      EXPECT_TRUE(Predict(program, kDialects[k], &layout, &why)) << why.message;
+      pictures[k] = layout.text + "\n";
     }
   }
   return pictures;
@@ -108,7 +109,8 @@ TEST(Windows, EachProgramPrintsItsPictureWithCrLf) {
     // The CR LF text is a source of this kind like any other.
     Checked checked;
     std::string err;
-    ASSERT_TRUE(CheckSource(WindowsOutput(k), &checked, &err)) << err;
+    Diagnostic why;
+    ASSERT_TRUE(CheckSource(WindowsOutput(k), &checked, &why)) << why.message;
     EXPECT_TRUE(checked.faults.empty())
         << FormatFaults(kPrograms[k], WindowsOutput(k), checked.faults);
   }
