@@ -1,5 +1,7 @@
 #include "compaction.h"
 
+#include "codes.h"
+
 namespace portrait {
 
 std::string RemoveSpaces(std::string_view text) {
@@ -14,6 +16,14 @@ std::string RemoveSpaces(std::string_view text) {
 std::string Compact(std::string_view stored) {
   std::string out = RemoveSpaces(stored);
   out += ')';
+  return out;
+}
+
+std::string RemoveWhiteSpace(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (!IsWhiteSpace(c))
+      out += c;
   return out;
 }
 

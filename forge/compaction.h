@@ -14,6 +14,9 @@ std::string Compact(std::string_view stored);
 /// Returns `text` without its space characters (32); nothing else is removed.
 std::string RemoveSpaces(std::string_view text);
 
+/// Returns `text` without any white space, as C and C++ define it.
+std::string RemoveWhiteSpace(std::string_view text);
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_FORGE_COMPACTION_H_

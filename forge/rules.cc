@@ -263,7 +263,8 @@ void CheckLimit(const Analysis& a, std::vector<Fault>* out) {
 
 // The copy of the first lines that opens the literal.
 void CheckPreamble(const Analysis& a, std::vector<Fault>* out) {
-  const std::string file_head = RemoveSpaces(StoredPreamble(a.program.source));
+  const std::string file_head =
+      RemoveWhiteSpace(StoredPreamble(a.program.source));
   const std::string lit_head = a.program.compacted.substr(0, a.codes_begin);
   if (file_head == lit_head)
     return;
