@@ -73,6 +73,11 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
        "f.c:7:29: rule 4 (rows in the literal): row 9 of picture 1 (c) ends "
        "in spaces inside the literal",
        false},
+      // A row break right after one: an empty row inside the literal.
+      {"j#i&_&]!)`%", "j#i&_&]!!`%",
+       "f.c:7:30: rule 4 (rows in the literal): row 9 of picture 1 (c) is "
+       "empty inside the literal",
+       false},
       // The last code of picture 1 offers one slot instead of 14.
       {"Fh#jQm!", "Fh#]Qm!",
        "f.c:10:25: rule 5 (text slots): picture 1 (c) reads 2 codes past its "
@@ -82,6 +87,9 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
        "f.c:20:8: rule 7 (no trigraphs): two question marks", true},
       {"Fh#jQm!", "Fh#\\tQm!",
        "f.c:10:25: code alphabet: the byte 9 (\\t) in the codes of picture 1",
+       false},
+      {"Fh#jQm!", "Fh#\\\\Qm!",
+       "f.c:10:25: code alphabet: a backslash in the codes of picture 1",
        false},
       {"Fh#jQm!", "Fh#\\\"Qm!",
        "f.c:10:25: code alphabet: a double quote in the codes of picture 1",
@@ -97,7 +105,7 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
       {"? 77 :", "? 78 :",
        "f.c:27:31: probe: the probe value for c is 78, but picture 1 begins "
        "at 77",
-       false},
+       true},
       {"N[]=\"#include<stdio.h>", "N[]=\"#include<stdio.x>",
        "f.c:3:50: preamble: the literal does not repeat the program's first "
        "lines",
