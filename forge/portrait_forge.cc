@@ -363,6 +363,7 @@ int main(int argc, char** argv) {
       "Makes and inspects the portrait source text: a program that "
       "prints itself as a picture."};
   app.require_subcommand(1);
+  app.set_version_flag("--version", "portrait_forge " PORTRAIT_VERSION);
   ForgeOptions forge;
   FitOptions fit;
   CheckOptions check;
