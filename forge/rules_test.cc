@@ -207,6 +207,20 @@ TEST(Rules, FixedPointReadsEachPrintedTextAgain) {
                 "does not read back: 2:36: the second line is not a #define"),
             std::string::npos)
       << unreadable;
+  // Picture 3 as the model has it gains a space in its literal: the printed
+  // texts read back to the same program, which prints picture 3 without it.
+  const std::string spaced = CheckedAlone(
+      Rule::kFixedPoint,
+      [](Checked* c) {
+        std::string& t = c->layouts[2].text;
+        t.insert(t.find("\\\n"), " ");
+      },
+      good);
+  EXPECT_NE(spaced.find("f.c:1:1: fixed point: the text picture 1 (c) "
+                        "prints, built as c++11, does not print picture 3 "
+                        "(c++11); first difference at row 3"),
+            std::string::npos)
+      << spaced;
   EXPECT_EQ(CheckedAlone(
                 Rule::kFixedPoint, [](Checked*) {}, good),
             "");
