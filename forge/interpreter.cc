@@ -53,6 +53,7 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
   out.clear();
   st = LayoutStats();
   layout->steps.clear();
+  layout->over_limit = false;
 
   size_t s = start;
   while (!text.AtEnd()) {
@@ -102,6 +103,12 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
     step.out_end = out.size();
     layout->steps.push_back(step);
     ++s;
+    // The program's buffer ends here; what it would do past it is not
+    // modelled.
+    if (out.size() > kOutputLimit) {
+      layout->over_limit = true;
+      break;
+    }
   }
   return true;
 }

@@ -65,6 +65,9 @@ struct Layout {
   std::string text;
   LayoutStats stats;
   std::vector<Step> steps;  ///< every code read, in order
+  /// The text passed kOutputLimit, and the layout stopped at the code that
+  /// took it past: the program would overrun its buffer.
+  bool over_limit = false;
 };
 
 /// Runs the layout loop over `compacted` (the text after compaction, ending
@@ -72,7 +75,8 @@ struct Layout {
 /// does. Returns false with a message where the program would misbehave:
 /// codes that run past the end of the text, a continuation at the very start
 /// of the text, or a splice with no room before it. The output limit is not
-/// checked here; the caller compares against kOutputLimit. On failure the
+/// checked here, but the layout stops at the first code that takes the text
+/// past kOutputLimit, setting `over_limit`. On failure the
 /// steps taken so far, the failing one last, stay in `layout`.
 bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
                std::string* err);

@@ -73,6 +73,25 @@ TEST(Interpreter, Faults) {
   EXPECT_NE(err.find("past the end"), std::string::npos) << err;
 }
 
+TEST(Interpreter, StopsWhereTheBufferEnds) {
+  // Space codes of 57 alone: the 176th takes the text past 9998, and the
+  // layout stops there instead of writing on.
+  Layout layout;
+  std::string err;
+  ASSERT_TRUE(RunLayout(std::string(100000, '[') + ")", 0, &layout, &err))
+      << err;
+  EXPECT_TRUE(layout.over_limit);
+  EXPECT_EQ(layout.steps.size(), 176u);
+  EXPECT_EQ(layout.text.size(), 176u * 57);
+  // 175 codes of 57 and one of 23 write exactly 9998: still within the
+  // buffer, so the next code is read too.
+  ASSERT_TRUE(RunLayout(std::string(175, '[') + "9" + std::string(1000, '['), 0,
+                        &layout, &err))
+      << err;
+  EXPECT_EQ(layout.steps.size(), 177u);
+  EXPECT_EQ(layout.text.size(), 9998u + 57);
+}
+
 TEST(Interpreter, RowsAndWidth) {
   EXPECT_EQ(CountRows("a\nbcd\n"), 3u);
   EXPECT_EQ(WidestRow("a\nbcd\nef"), 3u);

@@ -250,13 +250,14 @@ void CheckPlainText(const Analysis& a, std::vector<Fault>* out) {
 
 void CheckLimit(const Analysis& a, std::vector<Fault>* out) {
   for (size_t k = 0; k < kPictures; ++k) {
-    const size_t printed = a.layouts[k].text.size();
-    if (!a.Complete(k) || printed <= kOutputLimit)
+    const Layout& l = a.layouts[k];
+    if (!a.Complete(k) || l.text.size() <= kOutputLimit)
       continue;
     Add(out, a.CodeAt(k, kOutputLimit), Rule::kLimit,
-        fmt::format("{} prints {} characters, more than {}; the limit falls "
-                    "in {}",
-                    PictureName(k), printed, kOutputLimit,
+        fmt::format("{} prints more than {} characters{}; the limit falls in "
+                    "{}",
+                    PictureName(k), kOutputLimit,
+                    l.over_limit ? ", where the program's buffer ends" : "",
                     a.RowName(k, kOutputLimit)));
   }
 }

@@ -180,9 +180,8 @@ TEST(Rules, SpliceRoomAndOutputLimitAtTheirBounds) {
   };
   EXPECT_EQ(CheckedAlone(Rule::kLimit, printed(9998), good), "");
   EXPECT_EQ(CheckedAlone(Rule::kLimit, printed(9999), good),
-            "f.c:15:32: output limit: picture 2 (c++98) prints 9999 "
-            "characters, more than 9998; the limit falls in row 62 of picture "
-            "2 (c++98)\n");
+            "f.c:15:32: output limit: picture 2 (c++98) prints more than 9998 "
+            "characters; the limit falls in row 62 of picture 2 (c++98)\n");
 }
 
 TEST(Rules, FixedPointReadsEachPrintedTextAgain) {
