@@ -109,10 +109,10 @@ TEST(Checker, EachBrokenSourceNamesItsRuleAndPlace) {
          return c.program.compacted_at[l.steps[s + 1].code];
        }},
       {"the source itself splits a token", Rule::kTokens,
-       "where every picture prints `return`",
+       "where every picture prints `9999`",
        [&](const Checked&, std::string* t) {
-         const size_t at = in_main(*t, "return");
-         t->insert(at + 3, "\n");
+         const size_t at = t->find("o_[9999]") + 3;
+         t->insert(at + 2, "\n");
          return at;
        }},
       {"a row that ends on a double quote inside the literal",

@@ -6,6 +6,7 @@
 
 #include "compaction.h"
 #include "difference.h"
+#include "layout_loop.h"
 
 namespace portrait {
 
@@ -277,6 +278,18 @@ void CheckPreamble(const Analysis& a, std::vector<Fault>* out) {
                   Quoted(file_head.substr(at, 12))));
 }
 
+// The model knows one layout loop; for any other main it cannot say what the
+// builds print.
+void CheckMainText(const Analysis& a, std::vector<Fault>* out) {
+  const Source& s = a.program.source;
+  size_t at = 0;
+  std::string what;
+  if (MatchesLayoutLoop(s.main_text, &at, &what))
+    return;
+  const size_t offset = at < s.main_at.size() ? s.main_at[at] : s.close_paren;
+  Add(out, offset, Rule::kMainText, what);
+}
+
 // Each printed text read again holds the same compacted text, so it prints
 // itself in its own dialect and the other pictures in the others.
 void CheckFixedPoint(const Analysis& a, std::vector<Fault>* out) {
@@ -360,6 +373,10 @@ constexpr RuleInfo kRules[] = {
     {Rule::kPreamble, 0, "preamble",
      "the literal repeats the program's first lines", Stage::kText,
      CheckPreamble},
+    {Rule::kMainText, 0, "text of main",
+     "main is the layout loop the model knows, token for token; white space "
+     "and the three probe values may differ",
+     Stage::kText, CheckMainText},
     {Rule::kFixedPoint, 0, "fixed point",
      "each printed text read again holds the same program and, built in "
      "each dialect, prints that dialect's picture",

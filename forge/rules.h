@@ -27,6 +27,7 @@ enum class Rule {
   kPlainText,    ///< the caption and main hold no quote, backslash or comma
   kProbe,        ///< the probe values are the pictures' positions
   kPreamble,     ///< the literal repeats the program's first lines
+  kMainText,     ///< main is the layout loop the model knows
   kFixedPoint,   ///< each printed text holds the same program again
 };
 

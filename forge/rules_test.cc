@@ -64,9 +64,9 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
        "f.c:20:33: rule 3 (tokens outside the literal): nothing stands "
        "between the literal's closing quote and q",
        true},
-      {"return 0", "ret\nurn 0",
-       "f.c:59:3: rule 3 (tokens outside the literal): the source writes "
-       "`ret` where every picture prints `return`",
+      {"o_[9999],N[]=\"#", "o_[99\n99],N[]=\"#",
+       "f.c:3:24: rule 3 (tokens outside the literal): the source writes "
+       "`99` where every picture prints `9999`",
        true},
       // A one-character text run before a row break becomes one space.
       {"j#i&_&]!)`%", "j#i&_&#!)`%",
@@ -95,7 +95,26 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
        "f.c:10:25: code alphabet: a double quote in the codes of picture 1",
        false},
       {"o = o_;", "o = o_,", "f.c:29:9: plain text: `,` in the text of main",
+       false},
+      // The layout loop changed in a number, a word, an operator: the model
+      // cannot say what such a main prints.
+      {"n > 92 &&", "n > 96 &&",
+       "f.c:40:22: text of main: the text of main has `96` where the layout "
+       "loop has `92`",
        true},
+      {"return 0", "retu2n 0",
+       "f.c:59:3: text of main: the text of main has `retu2n` where the "
+       "layout loop has `return`",
+       true},
+      {"i < 8) {\n        o[-1]", "i <= 8) {\n        o[-1]",
+       "f.c:32:22: text of main: the text of main has `<=` where the layout "
+       "loop has `<`",
+       true},
+      {"  return 0 > puts (o_) || fflush (0);\n}",
+       "  return 0 > puts (o_) || fflush (0);\n}\nint x;",
+       "f.c:61:1: text of main: the text of main goes on with `int` after the "
+       "layout loop ends",
+       false},
       {"*Kestrel", "*Kes\\\\rel",
        "f.c:20:8: plain text: a backslash in the caption", true},
       {"? 502 :", "? 503 :",
