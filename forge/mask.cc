@@ -23,10 +23,41 @@ size_t Mask::Width() const {
   return width;
 }
 
+namespace {
+
+// The cells of one mask row: a cell is a character, so the bytes that go on
+// a UTF-8 sequence take no column of their own.
+bool ParseRow(std::string_view line, const std::string& name, size_t row,
+              std::vector<Run>* runs, std::string* err) {
+  size_t col = 0;
+  for (size_t k = 0; k < line.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(line[k]);
+    if ((c & 0xC0) == 0x80 && k > 0)
+      continue;  // a continuation byte: the same cell
+    if (c == '\t') {
+      *err =
+          WhereIn(name, row, col + 1) + "a tab has no known width; use spaces";
+      return false;
+    }
+    if (c != ' ') {
+      if (!runs->empty() && runs->back().column + runs->back().length == col)
+        ++runs->back().length;
+      else
+        runs->push_back(Run{col, 1});
+    }
+    ++col;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
                std::string* err) {
   mask->name = name;
   mask->rows.clear();
+  if (text.starts_with("\xEF\xBB\xBF"))
+    text.remove_prefix(3);  // a byte order mark is no cell
   size_t row_number = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -39,20 +70,8 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
     pos = end + 1;
     ++row_number;
     std::vector<Run> runs;
-    for (size_t col = 0; col < line.size(); ++col) {
-      const char c = line[col];
-      if (c == '\t') {
-        *err = WhereIn(name, row_number, col + 1) +
-               "a tab has no known width; use spaces";
-        return false;
-      }
-      if (c == ' ')
-        continue;
-      if (!runs.empty() && runs.back().column + runs.back().length == col)
-        ++runs.back().length;
-      else
-        runs.push_back(Run{col, 1});
-    }
+    if (!ParseRow(line, name, row_number, &runs, err))
+      return false;
     mask->rows.push_back(runs);
   }
   while (!mask->rows.empty() && mask->rows.back().empty())

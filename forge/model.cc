@@ -30,7 +30,8 @@ bool LoadProgram(std::string_view text, Program* program, Diagnostic* err) {
   program->compacted_at.push_back(src.close_paren);
   std::string why;
   if (!FindProbe(program->source.main_text, &program->probe, &why)) {
-    *err = Diagnostic{src.main_begin, why};
+    *err =
+        Diagnostic{src.main_at.empty() ? src.main_begin : src.main_at[0], why};
     return false;
   }
   return true;

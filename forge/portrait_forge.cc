@@ -250,20 +250,39 @@ struct ShowOptions {
   std::string dialect = "c";
 };
 
-// Prints what the build in one dialect prints, without compiling.
+// Prints what the build in one dialect prints, without compiling. A file
+// that check and stats cannot read is refused the same way; a picture the
+// program cannot lay out is a rule that fails.
 int RunShow(const ShowOptions& opt) {
   Dialect dialect;
   ParseDialect(opt.dialect, &dialect);  // the option's check passed
+  const size_t k = static_cast<size_t>(dialect);
   std::string text;
-  Program program;
-  Layout layout;
+  Analysis analysis;
   Diagnostic why;
   if (!ReadInput(opt.file, &text))
     return kExitInput;
-  if (!LoadProgram(text, &program, &why) ||
-      !Predict(program, dialect, &layout, &why)) {
+  if (!Analyse(text, &analysis, &why)) {
     ComplainAt(opt.file, text, why);
     return kExitInput;
+  }
+  const Layout& layout = analysis.layouts[k];
+  if (analysis.status[k] == PictureStatus::kCutShort) {
+    ComplainAt(opt.file, text,
+               Diagnostic{analysis.program.At(layout.steps.back().code),
+                          fmt::format("{}: a row break inside the literal has "
+                                      "no character to continue; the build "
+                                      "cannot lay its picture out",
+                                      PictureName(k))});
+    return kExitRule;
+  }
+  if (layout.over_limit) {
+    ComplainAt(opt.file, text,
+               Diagnostic{analysis.CodeAt(k, kOutputLimit),
+                          fmt::format("{} prints more than {} characters; the "
+                                      "build overruns its buffer",
+                                      PictureName(k), kOutputLimit)});
+    return kExitRule;
   }
   return WriteOut(layout.text + "\n") ? 0 : kExitInput;
 }
@@ -317,7 +336,8 @@ CLI::App* AddFit(CLI::App& app, FitOptions& opt) {
       ->capture_default_str();
   cmd->add_option("--codes", opt.codes,
                   "Code characters of all pictures in the text")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(CLI::Range(size_t{0}, kPictures * kOutputLimit));
   return cmd;
 }
 
@@ -356,9 +376,20 @@ CLI::App* AddShow(CLI::App& app, ShowOptions& opt) {
   return cmd;
 }
 
-}  // namespace
+// True when `word` names one of the app's verbs.
+bool IsVerb(CLI::App& app, const std::string& word) {
+  for (const CLI::App* sub :
+       app.get_subcommands([](CLI::App*) { return true; }))
+    if (sub->get_name() == word)
+      return true;
+  return false;
+}
 
-int main(int argc, char** argv) {
+// The verbs, for naming an unknown one.
+constexpr const char* kVerbs = "forge, fit, check, stats, show";
+
+// Parses the command line and runs the verb it names.
+int Main(int argc, char** argv) {
   CLI::App app{
       "Makes and inspects the portrait source text: a program that "
       "prints itself as a picture."};
@@ -374,6 +405,13 @@ int main(int argc, char** argv) {
   CLI::App* check_cmd = AddCheck(app, check);
   CLI::App* stats_cmd = AddStats(app, stats);
   CLI::App* show_cmd = AddShow(app, show);
+  if (argc > 1 && argv[1][0] != '-' && !IsVerb(app, argv[1])) {
+    Complain(
+        fmt::format("unknown command '{}'; the commands are {} (see "
+                    "--help)",
+                    argv[1], kVerbs));
+    return kExitInput;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -389,5 +427,20 @@ int main(int argc, char** argv) {
     return RunStats(stats);
   if (show_cmd->parsed())
     return RunShow(show);
+  return kExitInput;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No input may end the tool with an abort: whatever escapes is said and
+  // exits as input that cannot be handled.
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& e) {
+    Complain(fmt::format("internal error: {}", e.what()));
+  } catch (...) {
+    Complain("internal error");
+  }
   return kExitInput;
 }

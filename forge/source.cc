@@ -109,6 +109,8 @@ size_t DecodeEscape(std::string_view text, size_t k, char* c) {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // Fails with `message` at `offset`.
 bool Fail(size_t offset, std::string message, Diagnostic* err) {
   *err = Diagnostic{offset, std::move(message)};
@@ -119,7 +121,11 @@ bool Fail(size_t offset, std::string message, Diagnostic* err) {
 // quote; `pos` ends on that quote.
 bool ReadDirectives(std::string_view text, Source* source, size_t* pos,
                     Diagnostic* err) {
-  const size_t include_at = SkipSpace(text, 0);
+  // A UTF-8 byte order mark is not part of the text; compilers skip it too.
+  const size_t start =
+      text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  source->text_begin = start;
+  const size_t include_at = SkipSpace(text, start);
   *pos = include_at;
   source->include_line = ReadLine(text, pos);
   if (!source->include_line.starts_with("#include"))

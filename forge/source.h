@@ -21,6 +21,7 @@ struct Source {
   std::string main_text;     ///< the argument stringized: single spaces
 
   // Where the parts stand in the text read, as byte offsets.
+  size_t text_begin = 0;           ///< after a byte order mark, if any
   size_t define_at = 0;            ///< start of the second line
   size_t open_quote = 0;           ///< the quote that opens the literal
   size_t close_quote = 0;          ///< the quote that closes it

@@ -50,6 +50,15 @@ TEST(Source, DecodesEscapesAndKnowsWhereEachCharacterComesFrom) {
   EXPECT_EQ(text[s.close_paren], ')');
 }
 
+TEST(Source, AByteOrderMarkIsSkippedAsCompilersSkipIt) {
+  Source s;
+  Diagnostic why;
+  ASSERT_TRUE(ReadSource(std::string("\xEF\xBB\xBF") + kSmall, &s, &why))
+      << why.message;
+  EXPECT_EQ(s.include_line, "#include<stdio.h>");
+  EXPECT_EQ(s.literal, "a\"bc   d\"");
+}
+
 TEST(Source, IndentedDirectivesAndASplitDeclaration) {
   Source s;
   std::string err;
@@ -75,6 +84,7 @@ TEST(Source, Errors) {
       {head + "char N[]=\"abc", "3:10: the literal of N never ends"},
       {head + "char N[]=\"a\nb\" q(,m)", "3:12: a line of the literal ends"},
       {head + "char N[]=\"a\\q\" q(,m)", "3:12: unknown escape \\q"},
+      {head + "char N[]=\"a\\\x01\" q(,m)", "3:12: unknown escape \\x01"},
       {head + "char N[]=\"a\" p(,m)", "3:14: no macro call q(,"},
       {head + "char N[]=\"a\" q(,m",
        "3:18: the macro call does not end with )"},

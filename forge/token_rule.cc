@@ -151,7 +151,8 @@ void CheckTokens(const Analysis& a, std::vector<Fault>* out) {
   const std::string_view text = a.text;
   std::string err;
   Spelled head, tail;
-  if (!Spell(text.substr(0, s.open_quote), 0, &head, &err) ||
+  if (!Spell(text.substr(s.text_begin, s.open_quote - s.text_begin),
+             s.text_begin, &head, &err) ||
       !Spell(text.substr(s.close_quote + 1), s.close_quote + 1, &tail, &err)) {
     out->push_back(Fault{0, Rule::kTokens, err});
     return;

@@ -1,0 +1,97 @@
+// The command as a careless or hostile user meets it: every verb says when
+// its output is lost, bounds hold, and every message names its place.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "run.h"
+
+namespace {
+
+using namespace portrait_tests;
+namespace fs = std::filesystem;
+
+// A fresh folder for one test's files.
+fs::path Dir(const std::string& name) {
+  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / "command" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+const std::string kMask = PORTRAIT_PICTURES_DIR "/heron.txt";
+
+// Every verb that writes to standard output, with output that cannot be
+// written: to a full device, or to a closed descriptor.
+TEST(Command, NoVerbExitsZeroAfterLosingItsOutput) {
+  const std::vector<std::vector<std::string>> verbs = {
+      {"check", PORTRAIT_SOURCE_FILE},
+      {"stats", PORTRAIT_SOURCE_FILE},
+      {"stats", "--json", PORTRAIT_SOURCE_FILE},
+      {"show", "--dialect", "c++98", PORTRAIT_SOURCE_FILE},
+      {"fit", "--source", PORTRAIT_SOURCE_FILE, kMask},
+      {"forge", "--stdout", "--source", PORTRAIT_SOURCE_FILE, "--c",
+       PORTRAIT_PICTURES_DIR "/kestrel.txt", "--cxx98", kMask, "--cxx11",
+       PORTRAIT_PICTURES_DIR "/glass.txt"},
+  };
+  for (const auto& verb : verbs) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE};
+    argv.insert(argv.end(), verb.begin(), verb.end());
+    for (Stdout mode : {Stdout::kDevFull, Stdout::kClosed}) {
+      const Ran ran = RunProgram(argv, mode);
+      EXPECT_EQ(ran.status, 2) << verb[0] << " " << static_cast<int>(mode);
+      EXPECT_NE(ran.err.find("cannot write to standard output"),
+                std::string::npos)
+          << verb[0] << ": " << ran.err;
+    }
+    EXPECT_EQ(RunProgram(argv, Stdout::kDiscard).status, 0) << verb[0];
+  }
+}
+
+// What the command says, and how it exits, for input it cannot take.
+TEST(Command, Messages) {
+  const fs::path dir = Dir("messages");
+  const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
+  const std::string bom = (dir / "bom.c").string();
+  Spit(bom, "\xEF\xBB\xBF" + source);
+  const std::string no_probe = (dir / "noprobe.c").string();
+  std::string edited = source;
+  edited.replace(edited.find("sizeof"), 6, "sizeOf");
+  Spit(no_probe, edited);
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string said;  // part of standard error; empty: nothing said
+  } cases[] = {
+      {{"bogus"}, 2, "unknown command 'bogus'; the commands are forge"},
+      {{"fit", "--codes", "-1", kMask}, 2, "--codes: Value -1 not in range"},
+      {{"fit", "--codes", "18446744073709551615", kMask},
+       2,
+       "--codes: Value 18446744073709551615 not in range 0 to 29994"},
+      {{"show", "--dialect", "c++14", PORTRAIT_SOURCE_FILE},
+       2,
+       "--dialect: c++14 not in {c,c++98,c++11}"},
+      {{"check", "--against", "c++14=x", PORTRAIT_SOURCE_FILE},
+       2,
+       "DIALECT=FILE with DIALECT c, c++98 or c++11, not 'c++14=x'"},
+      // Compilers skip a byte order mark, and so does the reader.
+      {{"check", "-q", bom}, 0, ""},
+      {{"check", no_probe},
+       2,
+       no_probe + ":21:1: the text of main holds no probe"},
+      {{"--version"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.status, c.status) << c.args[0] << "\n" << ran.err;
+    if (c.said.empty())
+      EXPECT_EQ(ran.err, "") << c.args[0];
+    else
+      EXPECT_NE(ran.err.find(c.said), std::string::npos)
+          << c.args[0] << ": " << ran.err;
+  }
+}
+
+}  // namespace
