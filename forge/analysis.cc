@@ -127,14 +127,9 @@ void PlacePictures(Analysis* a) {
   }
 }
 
-// The caption starts after the last code any picture reads, at the first
-// place where the stored text leaves white space.
-void FindCaption(Analysis* a) {
-  size_t end = a->codes_begin;
-  for (size_t k = 0; k < kPictures; ++k)
-    if (a->status[k] != PictureStatus::kCutShort)
-      end = std::max(end, a->layouts[k].steps.back().code + 1);
-  const std::string stored = a->program.source.Stored();
+// For each compacted character of the stored text, whether white space
+// stands before it there.
+std::vector<bool> GapBefore(const std::string& stored) {
   std::vector<bool> gap_before;
   bool gap = false;
   for (char ch : stored) {
@@ -145,16 +140,34 @@ void FindCaption(Analysis* a) {
     gap_before.push_back(gap);
     gap = false;
   }
+  return gap_before;
+}
+
+// The caption starts after the last code any picture reads and the spare
+// codes that follow it.
+void FindCaption(Analysis* a) {
+  size_t end = a->codes_begin;
+  for (size_t k = 0; k < kPictures; ++k)
+    if (a->status[k] != PictureStatus::kCutShort)
+      end = std::max(end, a->layouts[k].steps.back().code + 1);
+  const std::string& cp = a->program.compacted;
+  while (end < a->quote && cp[end] == kSpareCode)
+    ++end;
   a->caption_begin = std::min(end, a->quote);
-  for (size_t k = a->caption_begin; k < a->quote; ++k) {
-    if (gap_before[k]) {
-      a->caption_begin = k;
-      break;
-    }
-  }
 }
 
 }  // namespace
+
+std::vector<std::string> CaptionWords(const Analysis& a) {
+  const std::vector<bool> gap_before = GapBefore(a.program.source.Stored());
+  std::vector<std::string> words;
+  for (size_t k = a.caption_begin; k < a.quote; ++k) {
+    if (words.empty() || gap_before[k])
+      words.emplace_back();
+    words.back() += a.program.compacted[k];
+  }
+  return words;
+}
 
 bool Analyse(std::string_view text, Analysis* analysis, Diagnostic* err) {
   analysis->text = text;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "codes.h"
 #include "interpreter.h"
@@ -29,7 +30,8 @@ struct Analysis {
   std::array<Layout, kPictures> layouts;  ///< what each build prints
   std::array<PictureStatus, kPictures> status{};
   size_t codes_begin = 0;    ///< compacted position of the first code
-  size_t caption_begin = 0;  ///< where the caption starts
+  size_t caption_begin = 0;  ///< after the spare codes that follow the
+                             ///< last code any picture reads
   size_t quote = 0;          ///< the double quote after the caption
 
   /// Offset in the text read of the code of picture `k` that wrote output
@@ -51,6 +53,10 @@ struct Analysis {
 /// the reason, when it is not a source of this kind or a build would run off
 /// its text.
 bool Analyse(std::string_view text, Analysis* analysis, Diagnostic* err);
+
+/// The words of the caption, split where the stored text leaves white
+/// space: in a printed text, where the picture did.
+std::vector<std::string> CaptionWords(const Analysis& analysis);
 
 /// "picture 2 (c++98)".
 std::string PictureName(size_t k);
