@@ -263,8 +263,31 @@ void CheckLimit(const Analysis& a, std::vector<Fault>* out) {
   }
 }
 
-// The copy of the first lines that opens the literal.
+// The file's own first lines are the program's, white space aside: another
+// header, macro or declaration makes another program than the model's.
+void CheckOwnFirstLines(const Source& s, std::vector<Fault>* out) {
+  const struct {
+    std::string_view want;
+    const std::string& got;
+    size_t at;
+    const char* name;
+  } lines[] = {
+      {kInclude, s.include_line, s.include_at, "the first line"},
+      {"#defineq(R,b)#b,d[]=R\"()\";b", s.define_line, s.define_at,
+       "the second line"},
+      {"char*y,*o,*s,h,i,n,o_[9999],N[]=", s.declaration, s.declaration_at,
+       "the declaration"},
+  };
+  for (const auto& line : lines)
+    if (RemoveWhiteSpace(line.got) != line.want)
+      Add(out, line.at, Rule::kPreamble,
+          fmt::format("{} reads {}; the program the model knows has {}",
+                      line.name, Quoted(line.got), Quoted(line.want)));
+}
+
+// The file's first lines are the program's, and the literal repeats them.
 void CheckPreamble(const Analysis& a, std::vector<Fault>* out) {
+  CheckOwnFirstLines(a.program.source, out);
   const std::string file_head =
       RemoveWhiteSpace(StoredPreamble(a.program.source));
   const std::string lit_head = a.program.compacted.substr(0, a.codes_begin);
@@ -371,8 +394,9 @@ constexpr RuleInfo kRules[] = {
     {Rule::kProbe, 0, "probe", "the probe values are where the pictures start",
      Stage::kCodes, CheckProbe},
     {Rule::kPreamble, 0, "preamble",
-     "the literal repeats the program's first lines", Stage::kText,
-     CheckPreamble},
+     "the file's first lines are the program's, white space aside, and the "
+     "literal repeats them",
+     Stage::kText, CheckPreamble},
     {Rule::kMainText, 0, "text of main",
      "main is the layout loop the model knows, token for token; white space "
      "and the three probe values may differ",

@@ -125,6 +125,15 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
        "f.c:27:31: probe: the probe value for c is 78, but picture 1 begins "
        "at 77",
        true},
+      // The same change in the file and in the literal: another program.
+      {"#include<stdio.h>\n#define", "#include<stdlib.h>\n#define",
+       "f.c:1:1: preamble: the first line reads `#include<stdlib.h>`; the "
+       "program the model knows has `#include<stdio.h>`",
+       false},
+      {",o_[9999],N[]=\"#", ",o_[99],N[]=\"#",
+       "f.c:3:1: preamble: the declaration reads `char *y,*o,*s,h,i,n,o_[99],"
+       "N[]=`",
+       false},
       {"N[]=\"#include<stdio.h>", "N[]=\"#include<stdio.x>",
        "f.c:3:50: preamble: the literal does not repeat the program's first "
        "lines",

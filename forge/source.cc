@@ -126,6 +126,7 @@ bool ReadDirectives(std::string_view text, Source* source, size_t* pos,
       text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   source->text_begin = start;
   const size_t include_at = SkipSpace(text, start);
+  source->include_at = include_at;
   *pos = include_at;
   source->include_line = ReadLine(text, pos);
   if (!source->include_line.starts_with("#include"))
@@ -135,6 +136,7 @@ bool ReadDirectives(std::string_view text, Source* source, size_t* pos,
   source->define_line = ReadLine(text, pos);
   if (!source->define_line.starts_with("#define"))
     return Fail(source->define_at, "the second line is not a #define", err);
+  source->declaration_at = SkipSpace(text, *pos);
   // The declaration holds no quote: the first one opens the literal.
   const size_t open = text.find('"', *pos);
   if (open == std::string_view::npos)

@@ -22,7 +22,9 @@ struct Source {
 
   // Where the parts stand in the text read, as byte offsets.
   size_t text_begin = 0;           ///< after a byte order mark, if any
+  size_t include_at = 0;           ///< start of the first line
   size_t define_at = 0;            ///< start of the second line
+  size_t declaration_at = 0;       ///< start of the declaration
   size_t open_quote = 0;           ///< the quote that opens the literal
   size_t close_quote = 0;          ///< the quote that closes it
   size_t main_begin = 0;           ///< start of the macro argument
