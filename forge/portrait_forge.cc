@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "checker.h"
+#include "compile.h"
 #include "difference.h"
 #include "figures.h"
 #include "file.h"
@@ -183,6 +184,7 @@ struct CheckOptions {
   std::string file;
   std::vector<std::string> against;  // DIALECT=OUTPUT
   bool quiet = false;
+  bool compile = false;  // also build the closure with real compilers
 };
 
 // Compares what a real build printed, in the file of `pair` (DIALECT=FILE),
@@ -205,6 +207,26 @@ int CompareAgainst(const Checked& checked, const std::string& pair) {
   return kExitRule;
 }
 
+// Builds `text` and its printed texts with $CC and $CXX and compares what
+// each build prints with the model. Returns 0 when all agree, else an exit
+// code: 2 when nothing could be built.
+int CheckCompiled(const std::string& file, std::string_view text, bool quiet) {
+  const Compilers compilers = CompilersFromEnvironment();
+  CompileFailure failure;
+  if (!CompileClosure(text, compilers, &failure)) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.message.c_str());
+    return failure.cannot_build ? kExitInput : kExitRule;
+  }
+  if (quiet)
+    return 0;
+  return WriteOut(fmt::format("{}: the text and its three printed texts, "
+                              "built by {} and {} in the three dialects, "
+                              "print what the model predicts\n",
+                              file, compilers.cc, compilers.cxx))
+             ? 0
+             : kExitInput;
+}
+
 // Checks every rule for the three pictures, and compares outputs of real
 // builds against the model.
 int RunCheck(const CheckOptions& opt) {
@@ -218,6 +240,8 @@ int RunCheck(const CheckOptions& opt) {
     const int compared = CompareAgainst(checked, pair);
     status = std::max(status, compared);
   }
+  if (opt.compile)
+    status = std::max(status, CheckCompiled(opt.file, text, opt.quiet));
   if (status != 0 || opt.quiet)
     return status;
   return WriteOut(opt.file + ": all rules hold for the three pictures\n")
@@ -347,13 +371,18 @@ CLI::App* AddCheck(CLI::App& app, CheckOptions& opt) {
   cmd->footer(
       "Prints each fault as FILE:ROW:COL: RULE: what was found. The rules:\n" +
       RulesHelp() +
-      "Exit status: 0 all holds, 1 a rule fails or --against differs, 2 the "
-      "file cannot be read as a source of this kind.");
+      "Exit status: 0 all holds, 1 a rule fails, --against differs or a "
+      "--compile build fails or differs, 2 the file cannot be read as a "
+      "source of this kind or --compile cannot run a compiler.");
   cmd->add_option("file", opt.file, "The source text")->required();
   cmd->add_option("--against", opt.against,
                   "DIALECT=FILE: also compare what a real build printed (c, "
                   "c++98 or c++11) with the model")
       ->check(kDialectAndFile);
+  cmd->add_flag("--compile", opt.compile,
+                "also build the text and its printed texts with $CC and $CXX "
+                "(default gcc, g++) in the three dialects, run them, and "
+                "compare with the model");
   cmd->add_flag("-q,--quiet", opt.quiet, "Say nothing when all holds");
   return cmd;
 }

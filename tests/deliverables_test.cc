@@ -271,6 +271,34 @@ TEST(CheckCommand, ComparesWithACompiledOutput) {
   EXPECT_NE(ran.err.find("stdio.h>\\r\\n\""), std::string::npos) << ran.err;
 }
 
+TEST(CheckCommand, CompilesTheClosure) {
+  if (!fs::exists(GCC_PATH) || !fs::exists(GXX_PATH))
+    GTEST_SKIP() << "gcc or g++ is not installed";
+  std::string edited = Slurp(PORTRAIT_SOURCE_FILE);
+  edited.replace(edited.find("n > 92"), 6, "n > 96");
+  const std::string fewer = (CommandDir("compile") / "fewer.c").string();
+  Spit(fewer, edited);
+  struct Case {
+    std::string file;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {PORTRAIT_SOURCE_FILE, 0, ""},
+      {fewer, 1,
+       fewer + ": the c build of the source prints another text than the "
+               "model; first difference at row 1, column "},
+  };
+  for (const Case& c : cases) {
+    const Ran ran = RunProgram({PORTRAIT_FORGE, "check", "--compile", c.file});
+    EXPECT_EQ(ran.status, c.status) << c.file << "\n" << ran.err;
+    if (c.err.empty())
+      EXPECT_EQ(ran.err, "");
+    else
+      EXPECT_NE(ran.err.find(c.err), std::string::npos) << ran.err;
+  }
+}
+
 TEST(CheckCommand, AgreesWithClangOnALiteralFollowedByQ) {
   if (!fs::exists(CLANGXX_PATH))
     GTEST_SKIP() << "clang++ is not installed";
