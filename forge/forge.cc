@@ -181,7 +181,7 @@ class FixedPoint {
 
   // Lexes and marks the parts outside the literal.
   bool Prepare(std::string* err) {
-    return PrepareStream(base_, &read_.text_site, &parts_, err);
+    return PrepareStream(base_, &read_.text_site, &maker_.parts, err);
   }
 
   // Characters of the literal before the first code.
@@ -193,19 +193,21 @@ class FixedPoint {
     return Assemble(packed_, all_codes, probe);
   }
 
-  // Fits the masks to a text with `total` code characters. The codes'
-  // characters never change where a picture may break, only their number
-  // does, so stand-ins take their place.
+  // Fits the masks to a text with `total` code characters, all stand-ins.
   bool Evaluate(size_t total, const std::array<size_t, 3>& probe, Trial* trial,
-                std::string* err) const {
-    return Fit(Text(std::string(total, '~'), probe), probe, trial, err);
+                std::string* err) {
+    const std::string compacted = Text(std::string(total, kStandInCode), probe);
+    Stream stream;
+    return MakeStream(compacted, total, probe, &maker_, &stream, err) &&
+           FitAll(stream, trial, err);
   }
 
-  // Fits the masks to one compacted text, made with `probe`.
+  // Fits the masks to one compacted text, made with `probe`, as the text
+  // cursor writes it.
   bool Fit(const std::string& compacted, const std::array<size_t, 3>& probe,
            Trial* trial, std::string* err) const {
     Stream stream;
-    return BuildStream(compacted, parts_, probe, &stream, err) &&
+    return BuildStream(compacted, maker_.parts, probe, &stream, err) &&
            FitAll(stream, trial, err);
   }
 
@@ -213,7 +215,7 @@ class FixedPoint {
   // differ from the guess. True in `settled` when the probe the fit gives
   // has the digits the text was fitted with: only then is the fit its own.
   bool Try(size_t total, std::array<size_t, 3>* probe, Trial* trial,
-           bool* settled, std::string* err) const {
+           bool* settled, std::string* err) {
     for (int pass = 0; pass < 2; ++pass) {
       if (!Evaluate(total, *probe, trial, err))
         return false;
@@ -255,7 +257,7 @@ class FixedPoint {
   const BaseParts& read_;
   const std::array<Mask, 3>& masks_;
   const PackedText packed_;
-  StreamParts parts_;
+  StreamMaker maker_;
 };
 
 // Reads what the forge needs of `base`: the caption and the probe sites,
@@ -278,15 +280,15 @@ bool ReadBase(const Source& base, BaseParts* read, std::string* err) {
 // code characters, `total`, until the pictures fit in it with at least the
 // two spare codes left over; those spare codes, never read, absorb the
 // rest. `trial` gets the fit of the fixed point.
-bool FindFixedPoint(const FixedPoint& point, Trial* trial, size_t* total,
+bool FindFixedPoint(FixedPoint* point, Trial* trial, size_t* total,
                     size_t* rounds, std::string* err) {
   const size_t min_spare = std::string_view(kSpareCodes).size();
   std::array<size_t, 3> probe;
-  probe.fill(point.preamble());
+  probe.fill(point->preamble());
   *total = min_spare;
   for (size_t round = 1;; ++round) {
     bool settled = false;
-    if (!point.Try(*total, &probe, trial, &settled, err))
+    if (!point->Try(*total, &probe, trial, &settled, err))
       return false;
     *rounds = round;
     if (settled && trial->total() + min_spare <= *total)
@@ -360,7 +362,7 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
     return false;
   Trial trial;
   size_t total = 0;
-  if (!FindFixedPoint(point, &trial, &total, &forged->rounds, err))
+  if (!FindFixedPoint(&point, &trial, &total, &forged->rounds, err))
     return false;
   forged->spare = total - trial.total();
   std::string compacted;
@@ -383,7 +385,7 @@ bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,
   const std::array<size_t, 3> probe = {pre, pre + total_codes / 3,
                                        pre + total_codes - total_codes / 4};
   const std::string compacted =
-      Assemble(packed, std::string(total_codes, '~'), probe);
+      Assemble(packed, std::string(total_codes, kStandInCode), probe);
   StreamParts parts;
   Stream stream;
   if (!PrepareStream(base, &site, &parts, err) ||

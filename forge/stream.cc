@@ -192,6 +192,77 @@ bool Build(const std::string& compacted, const StreamParts& prepared,
          MarkCall(prepared, probe, stream, err);
 }
 
+// The number of decimal digits of each value.
+std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values) {
+  return {fmt::formatted_size("{}", values[0]),
+          fmt::formatted_size("{}", values[1]),
+          fmt::formatted_size("{}", values[2])};
+}
+
+// Builds the stream of `compacted` with the text cursor and keeps it in
+// `maker`. It may be stretched when the stand-ins stand where the text is
+// read the second time, right after the opening quote (the sixth quote),
+// and the probe tokens are found after the closing one.
+bool Keep(const std::string& compacted, size_t codes,
+          const std::array<size_t, 3>& probe, StreamMaker* maker,
+          std::string* err) {
+  Quotes quotes;
+  Stream& kept = maker->kept;
+  maker->has_kept = false;
+  if (!Build(compacted, maker->parts, probe, &kept, &quotes, err))
+    return false;
+  maker->codes_at = quotes.after[6];
+  maker->codes = codes;
+  maker->probe = probe;
+  if (kept.chars.find_first_not_of(kStandInCode, maker->codes_at) <
+      maker->codes_at + codes)
+    return true;
+  const std::array<size_t, 3> counts = DigitCounts(probe);
+  size_t at = kept.closing_quote, found = 0;
+  for (const MarkedToken& t : maker->parts.call) {
+    if (t.probe >= 0) {
+      maker->probe_at[t.probe] = at;
+      ++found;
+    }
+    at += t.probe < 0 ? t.packed.size() : counts[t.probe];
+  }
+  maker->has_kept = found == 3;
+  return true;
+}
+
+// Makes in `stream` the kept stream with `codes` stand-ins and the digits
+// of `probe`, which have the digit counts of the kept values. After a
+// stand-in, inside the literal, a break may always stand and continues it.
+void Stretch(const StreamMaker& maker, size_t codes,
+             const std::array<size_t, 3>& probe, Stream* stream) {
+  const Stream& kept = maker.kept;
+  const size_t at = maker.codes_at, rest = at + maker.codes;
+  *stream = Stream();
+  stream->chars.reserve(kept.chars.size() + codes - maker.codes);
+  stream->chars.append(kept.chars, 0, at);
+  stream->chars.append(codes, kStandInCode);
+  stream->chars.append(kept.chars, rest);
+  stream->after.assign(kept.after.begin(), kept.after.begin() + at + 1);
+  stream->after.insert(stream->after.end(), codes, Place::kAllowed);
+  stream->after.insert(stream->after.end(), kept.after.begin() + rest + 1,
+                       kept.after.end());
+  stream->continued.assign(kept.continued.begin(),
+                           kept.continued.begin() + at + 1);
+  stream->continued.insert(stream->continued.end(), codes, true);
+  stream->continued.insert(stream->continued.end(),
+                           kept.continued.begin() + rest + 1,
+                           kept.continued.end());
+  stream->include_length = kept.include_length;
+  stream->define_word = kept.define_word;
+  stream->define_rest = kept.define_rest;
+  stream->head = kept.head;
+  stream->closing_quote = kept.closing_quote + codes - maker.codes;
+  for (size_t k = 0; k < 3; ++k)
+    fmt::format_to(
+        stream->chars.data() + maker.probe_at[k] + codes - maker.codes, "{}",
+        probe[k]);
+}
+
 }  // namespace
 
 bool PrepareStream(const Source& parts, const ProbeSite* probe,
@@ -224,6 +295,19 @@ bool BuildStream(const std::string& compacted, const StreamParts& prepared,
                  std::string* err) {
   Quotes quotes;
   return Build(compacted, prepared, probe, stream, &quotes, err);
+}
+
+bool MakeStream(const std::string& compacted, size_t codes,
+                const std::array<size_t, 3>& probe, StreamMaker* maker,
+                Stream* stream, std::string* err) {
+  if (maker->has_kept && DigitCounts(probe) == DigitCounts(maker->probe)) {
+    Stretch(*maker, codes, probe, stream);
+    return true;
+  }
+  if (!Keep(compacted, codes, probe, maker, err))
+    return false;
+  *stream = maker->kept;
+  return true;
 }
 
 bool BuildStream(const std::string& compacted, const Source& parts,

@@ -71,6 +71,33 @@ bool BuildStream(const std::string& compacted, const StreamParts& prepared,
                  const std::array<size_t, 3>& probe, Stream* stream,
                  std::string* err);
 
+/// The code the forge fits its texts with before it knows their codes: the
+/// codes' characters never change where a picture may break, only their
+/// number does.
+constexpr char kStandInCode = '~';
+
+/// Streams for the texts of one forge run, which differ only in the number
+/// of stand-in codes and in the probe values. The text cursor writes one of
+/// them; the others are made from it, the stand-ins stretched and the probe
+/// digits written anew, for as long as the probe values keep their digit
+/// counts.
+struct StreamMaker {
+  StreamParts parts;                 ///< the marks outside the literal
+  Stream kept;                       ///< the stream the cursor wrote last
+  size_t codes_at = 0;               ///< where its stand-ins start
+  size_t codes = 0;                  ///< how many it holds
+  std::array<size_t, 3> probe{};     ///< the probe values it holds
+  std::array<size_t, 3> probe_at{};  ///< where their digits start in it
+  bool has_kept = false;             ///< whether `kept` may be stretched
+};
+
+/// The stream of `compacted`, a text whose codes are `codes` stand-ins
+/// (kStandInCode) and whose probe holds `probe`, made with `maker`, whose
+/// parts are prepared. The same as BuildStream with maker->parts.
+bool MakeStream(const std::string& compacted, size_t codes,
+                const std::array<size_t, 3>& probe, StreamMaker* maker,
+                Stream* stream, std::string* err);
+
 /// Builds the stream of `compacted`, whose preamble and main are spelled out
 /// with their spaces in `parts` (include_line, define_line, declaration and
 /// main_text): PrepareStream and BuildStream for main as written.
