@@ -16,11 +16,32 @@ namespace {
 constexpr size_t kMaxSpaces = 57;
 constexpr size_t kMaxText = 34;
 
+// For each stream position, the first required break at or after it (the
+// stream's size plus one when there is none), so that no run has to search
+// for one.
+std::unique_ptr<size_t[]> NextRequired(const Stream& stream) {
+  const size_t size = stream.chars.size();
+  auto next_required = std::make_unique_for_overwrite<size_t[]>(size + 2);
+  size_t next = size + 1;
+  next_required[size + 1] = next;
+  for (size_t k = size + 1; k-- > 0;) {
+    if (stream.after[k] == Place::kRequired)
+      next = k;
+    next_required[k] = next;
+  }
+  return next_required;
+}
+
 // Builds the codes of one picture while tracking the stream position.
 class Fitter {
  public:
-  Fitter(const Stream& stream, const Mask& mask, Fit* fit, std::string* err)
-      : stream_(stream), mask_(mask), fit_(fit), err_(err) {}
+  Fitter(const Stream& stream, const size_t* next_required, const Mask& mask,
+         Fit* fit, std::string* err)
+      : stream_(stream),
+        next_required_(next_required),
+        mask_(mask),
+        fit_(fit),
+        err_(err) {}
 
   // Fits the whole stream; false with the mask row and column where not.
   bool Fill();
@@ -51,19 +72,6 @@ class Fitter {
       --p_;
     col_ = 0;
   }
-  // Notes, for each stream position, the first required break at or after
-  // it, so that no run has to search for one.
-  void FindRequired() {
-    const size_t size = stream_.chars.size();
-    next_required_ = std::make_unique_for_overwrite<size_t[]>(size + 2);
-    size_t next = size + 1;
-    next_required_[size + 1] = next;
-    for (size_t k = size + 1; k-- > 0;) {
-      if (stream_.after[k] == Place::kRequired)
-        next = k;
-      next_required_[k] = next;
-    }
-  }
   // The first required break after the p_ characters written, or `limit`
   // when none stands before it.
   size_t FirstRequired(size_t limit) const {
@@ -90,13 +98,13 @@ class Fitter {
   bool FillRow(size_t row);
 
   const Stream& stream_;
+  const size_t* next_required_;  // see NextRequired
   const Mask& mask_;
   Fit* fit_;
   std::string* err_;
-  size_t p_ = 0;                             // stream characters written so far
-  size_t col_ = 0;                           // output column in the current row
-  std::vector<Run> row_runs_;                // the runs of the row being filled
-  std::unique_ptr<size_t[]> next_required_;  // see FindRequired
+  size_t p_ = 0;               // stream characters written so far
+  size_t col_ = 0;             // output column in the current row
+  std::vector<Run> row_runs_;  // the runs of the row being filled
   bool done_ = false;
 };
 
@@ -240,7 +248,6 @@ bool Fitter::FillRow(size_t row) {
 }
 
 bool Fitter::Fill() {
-  FindRequired();
   fit_->codes.clear();
   fit_->rows_used = 0;
   fit_->cells_left = 0;
@@ -270,8 +277,20 @@ bool Fitter::Fill() {
 
 bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
              std::string* err) {
-  Fitter fitter(stream, mask, fit, err);
+  const std::unique_ptr<size_t[]> next_required = NextRequired(stream);
+  Fitter fitter(stream, next_required.get(), mask, fit, err);
   return fitter.Fill();
+}
+
+bool FitMasks(const Stream& stream, std::span<const Mask> masks,
+              std::span<Fit> fits, std::string* err) {
+  const std::unique_ptr<size_t[]> next_required = NextRequired(stream);
+  for (size_t k = 0; k < masks.size() && k < fits.size(); ++k) {
+    Fitter fitter(stream, next_required.get(), masks[k], &fits[k], err);
+    if (!fitter.Fill())
+      return false;
+  }
+  return true;
 }
 
 }  // namespace portrait

@@ -234,12 +234,12 @@ class FixedPoint {
   // Fits the three masks to `stream`; the probe values follow from the
   // codes.
   bool FitAll(const Stream& stream, Trial* trial, std::string* err) const {
+    std::array<portrait::Fit, 3> fits;
+    if (!FitMasks(stream, masks_, fits, err))
+      return false;
     for (size_t k = 0; k < 3; ++k) {
-      portrait::Fit fit;
-      if (!FitMask(stream, masks_[k], &fit, err))
-        return false;
-      trial->codes[k] = fit.codes;
-      trial->rows_unused[k] = masks_[k].rows.size() - fit.rows_used;
+      trial->codes[k] = std::move(fits[k].codes);
+      trial->rows_unused[k] = masks_[k].rows.size() - fits[k].rows_used;
     }
     const size_t first = preamble();
     trial->probe = {first, first + trial->codes[0].size(),
