@@ -1,14 +1,20 @@
 #!/bin/sh
 # Builds the benchmarks in the default build tree and prints the cost of a
-# run of each program beside its floor, then the time the forge and the
-# checker take on the checked-in source.
-#   bench/run.sh [RUNS]     (RUNS: wall-time runs per program, default 500)
+# run of each program beside its floor, then the time of the toolkit's
+# commands as whole processes beside the compilers', then the time the
+# forge and the checker take inside one process.
+#   bench/run.sh [RUNS [ROUNDS]]
+#     RUNS: wall-time runs per program, default 500
+#     ROUNDS: runs of the compilers per toolkit figure, default 21
 set -eu
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build build --target benchmarks >/dev/null
 echo "## The cost of a run (callgrind instructions; wall time)"
 build/bench/bench_cost "${1:-500}"
+echo
+echo "## The toolkit's commands against the compilers (wall time)"
+build/bench/bench_toolkit "${2:-21}"
 if [ -x build/bench/forge_bench ]; then
   echo
   echo "## The toolkit (Google Benchmark)"

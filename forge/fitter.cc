@@ -1,5 +1,9 @@
 #include "fitter.h"
 
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "interpreter.h"
@@ -12,24 +16,49 @@ namespace {
 constexpr size_t kMaxSpaces = 57;
 constexpr size_t kMaxText = 34;
 
+// For each stream position, the first required break at or after it (the
+// stream's size plus one when there is none), so that no run has to search
+// for one.
+std::unique_ptr<size_t[]> NextRequired(const Stream& stream) {
+  const size_t size = stream.chars.size();
+  auto next_required = std::make_unique_for_overwrite<size_t[]>(size + 2);
+  size_t next = size + 1;
+  next_required[size + 1] = next;
+  for (size_t k = size + 1; k-- > 0;) {
+    if (stream.after[k] == Place::kRequired)
+      next = k;
+    next_required[k] = next;
+  }
+  return next_required;
+}
+
 // Builds the codes of one picture while tracking the stream position.
 class Fitter {
  public:
-  Fitter(const Stream& stream, const Mask& mask, Fit* fit, std::string* err)
-      : stream_(stream), mask_(mask), fit_(fit), err_(err) {}
+  Fitter(const Stream& stream, const size_t* next_required, const Mask& mask,
+         Fit* fit, std::string* err)
+      : stream_(stream),
+        next_required_(next_required),
+        mask_(mask),
+        fit_(fit),
+        err_(err) {}
 
+  // Fits the whole stream; false with the mask row and column where not.
   bool Fill();
 
  private:
+  // Sets the error, placed at mask row `row` and column `col` (from 0).
   bool Fail(size_t row, size_t col, const std::string& why) {
     *err_ = WhereIn(mask_.name, row + 1, col + 1) + why;
     return false;
   }
+  // Writes a space run of `count` cells (none for 0).
   void Spaces(size_t count) {
     if (count > 0)
       fit_->codes += static_cast<char>(kSpaceBase + count);
     col_ += count;
   }
+  // Writes `count` text cells, in codes of at most kMaxText slots.
   void Text(size_t count) {
     col_ += count;
     for (; count > kMaxText; count -= kMaxText)
@@ -43,29 +72,39 @@ class Fitter {
       --p_;
     col_ = 0;
   }
+  // The first required break after the p_ characters written, or `limit`
+  // when none stands before it.
+  size_t FirstRequired(size_t limit) const {
+    return std::min(next_required_[p_ + 1], limit);
+  }
   // True when a run may end at `end` and be followed by a space run, or by a
-  // row break when `row_end`, with no required break skipped on the way.
-  bool CanEnd(size_t end, bool row_end) const {
+  // row break when `row_end`, with no required break skipped on the way:
+  // the first one after the text written is at `required`.
+  bool CanEnd(size_t end, bool row_end, size_t required) const {
     if (end > stream_.chars.size())
       return false;
     const Place place = stream_.after[end];
     if (place == Place::kForbidden || (row_end && place == Place::kSpaceOnly))
       return false;
-    for (size_t k = p_ + 1; k < end; ++k)
-      if (stream_.after[k] == Place::kRequired)
-        return false;
-    return true;
+    return required >= end;
   }
+  // The indent that centres `width` characters on mask row `row`.
   size_t Centred(size_t row, size_t width) const;
+  // Writes the two directive rows.
   bool Head();
+  // Fills one run; see its definition.
   bool FillRun(size_t row, const Run& run, size_t room, bool row_end);
+  // Fills one row from the third on.
+  bool FillRow(size_t row);
 
   const Stream& stream_;
+  const size_t* next_required_;  // see NextRequired
   const Mask& mask_;
   Fit* fit_;
   std::string* err_;
-  size_t p_ = 0;    // stream characters written so far
-  size_t col_ = 0;  // output column in the current row
+  size_t p_ = 0;               // stream characters written so far
+  size_t col_ = 0;             // output column in the current row
+  std::vector<Run> row_runs_;  // the runs of the row being filled
   bool done_ = false;
 };
 
@@ -90,8 +129,9 @@ bool Fitter::Head() {
     const size_t indent = row == 0 ? first : second;
     if (indent > kMaxSpaces)
       return Fail(row, 0,
-                  "the row starts " + std::to_string(indent) +
-                      " columns in, more than one space code (57)");
+                  fmt::format("the row starts {} columns in, more than one "
+                              "space code (57)",
+                              indent));
   }
   Spaces(first);
   Text(stream_.include_length);
@@ -114,14 +154,11 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
   size_t cells = run.length;
   for (;;) {
     // A break that must fall inside the run splits it with one blank cell.
-    size_t required = 0;
-    for (size_t k = p_ + 1; k < p_ + cells && k < size; ++k) {
-      if (stream_.after[k] == Place::kRequired) {
-        required = k;
-        break;
-      }
-    }
-    if (required != 0) {
+    // The search goes on as far as any end the run may move to.
+    const size_t inside = std::min(p_ + cells, size);
+    const size_t required =
+        FirstRequired(std::min(p_ + cells + kMaxShift, size));
+    if (required < inside) {
       const size_t first = required - p_;
       Text(first);
       p_ = required;
@@ -145,26 +182,69 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
     // Otherwise end where the mask ends the run, or as near as allowed;
     // shorter wins a tie, so the picture keeps within its outline.
     for (size_t shift = 0; shift <= kMaxShift; ++shift) {
-      if (shift < cells && CanEnd(p_ + cells - shift, row_end)) {
+      if (shift < cells && CanEnd(p_ + cells - shift, row_end, required)) {
         Text(cells - shift);
         p_ += cells - shift;
         return true;
       }
-      if (shift > 0 && shift <= room && CanEnd(p_ + cells + shift, row_end)) {
+      if (shift > 0 && shift <= room &&
+          CanEnd(p_ + cells + shift, row_end, required)) {
         Text(cells + shift);
         p_ += cells + shift;
         done_ = p_ == size;
         return true;
       }
     }
-    return Fail(
-        row, run.column + run.length - 1,
-        "no place within " + std::to_string(kMaxShift) +
-            " cells to end the run: the text here reads \"" +
-            stream_.chars.substr(p_ + cells - std::min(cells, kMaxShift),
-                                 2 * kMaxShift) +
-            "\"");
+    return Fail(row, run.column + run.length - 1,
+                fmt::format("no place within {} cells to end the run: the "
+                            "text here reads \"{}\"",
+                            kMaxShift,
+                            stream_.chars.substr(
+                                p_ + cells - std::min(cells, kMaxShift),
+                                2 * kMaxShift)));
   }
+}
+
+// Fills mask row `row` (from the third on) run by run, until the text ends.
+bool Fitter::FillRow(size_t row) {
+  std::vector<Run>& runs = row_runs_;
+  runs.assign(mask_.rows[row].begin(), mask_.rows[row].end());
+  for (size_t r = 0; r < runs.size() && !done_; ++r) {
+    if (runs[r].column < col_)
+      return Fail(row, runs[r].column, "the run before this one grew into it");
+    const size_t gap = runs[r].column - col_;
+    if (gap > kMaxSpaces)
+      return Fail(
+          row, col_,
+          fmt::format("a gap of {} columns is wider than one space code (57)",
+                      gap));
+    const bool row_end = r + 1 == runs.size();
+    const size_t room =
+        row_end ? kMaxShift
+                : runs[r + 1].column - (runs[r].column + runs[r].length) - 1;
+    // Codes are only ever appended: their number is enough to undo a run.
+    const size_t codes_before = fit_->codes.size();
+    const size_t p_before = p_, col_before = col_;
+    Spaces(gap);
+    if (!FillRun(row, runs[r], room, row_end)) {
+      if (row_end)
+        return false;
+      // No end fits before the next run: fill the gap and take both runs
+      // as one.
+      fit_->codes.resize(codes_before);
+      p_ = p_before;
+      col_ = col_before;
+      runs[r + 1].length += runs[r + 1].column - runs[r].column;
+      runs[r + 1].column = runs[r].column;
+      continue;
+    }
+    if (done_)
+      for (size_t later = r + 1; later < runs.size(); ++later)
+        fit_->cells_left += runs[later].length;
+  }
+  if (!done_)
+    Break();
+  return true;
 }
 
 bool Fitter::Fill() {
@@ -175,58 +255,21 @@ bool Fitter::Fill() {
     return false;
   fit_->rows_used = 2;
   for (size_t row = 2; row < mask_.rows.size() && !done_; ++row) {
-    const auto& runs = mask_.rows[row];
-    if (runs.empty())
+    if (mask_.rows[row].empty())
       return Fail(row, 0,
                   "the row is empty; every row of a picture needs text");
     fit_->rows_used = row + 1;
-    std::vector<portrait::Run> row_runs = runs;
-    for (size_t r = 0; r < row_runs.size() && !done_; ++r) {
-      if (row_runs[r].column < col_)
-        return Fail(row, row_runs[r].column,
-                    "the run before this one grew into it");
-      const size_t gap = row_runs[r].column - col_;
-      if (gap > kMaxSpaces)
-        return Fail(row, col_,
-                    "a gap of " + std::to_string(gap) +
-                        " columns is wider than one space code (57)");
-      const bool row_end = r + 1 == row_runs.size();
-      const size_t room =
-          row_end ? kMaxShift
-                  : row_runs[r + 1].column -
-                        (row_runs[r].column + row_runs[r].length) - 1;
-      const std::string codes_before = fit_->codes;
-      const size_t p_before = p_, col_before = col_;
-      Spaces(gap);
-      if (!FillRun(row, row_runs[r], room, row_end)) {
-        if (row_end)
-          return false;
-        // No end fits before the next run: fill the gap and take both runs
-        // as one.
-        fit_->codes = codes_before;
-        p_ = p_before;
-        col_ = col_before;
-        row_runs[r + 1].length += row_runs[r + 1].column - row_runs[r].column;
-        row_runs[r + 1].column = row_runs[r].column;
-        continue;
-      }
-      if (done_)
-        for (size_t later = r + 1; later < row_runs.size(); ++later)
-          fit_->cells_left += row_runs[later].length;
-    }
-    if (!done_)
-      Break();
+    if (!FillRow(row))
+      return false;
   }
   for (size_t row = fit_->rows_used; row < mask_.rows.size(); ++row)
-    for (const portrait::Run& run : mask_.rows[row])
+    for (const Run& run : mask_.rows[row])
       fit_->cells_left += run.length;
-  if (!done_) {
-    const size_t last = mask_.rows.size() - 1;
-    return Fail(
-        last, 0,
-        "the mask is too small: " + std::to_string(stream_.chars.size() - p_) +
-            " characters of text are left after its last row");
-  }
+  if (!done_)
+    return Fail(mask_.rows.size() - 1, 0,
+                fmt::format("the mask is too small: {} characters of text are "
+                            "left after its last row",
+                            stream_.chars.size() - p_));
   return true;
 }
 
@@ -234,8 +277,20 @@ bool Fitter::Fill() {
 
 bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
              std::string* err) {
-  Fitter fitter(stream, mask, fit, err);
+  const std::unique_ptr<size_t[]> next_required = NextRequired(stream);
+  Fitter fitter(stream, next_required.get(), mask, fit, err);
   return fitter.Fill();
+}
+
+bool FitMasks(const Stream& stream, std::span<const Mask> masks,
+              std::span<Fit> fits, std::string* err) {
+  const std::unique_ptr<size_t[]> next_required = NextRequired(stream);
+  for (size_t k = 0; k < masks.size() && k < fits.size(); ++k) {
+    Fitter fitter(stream, next_required.get(), masks[k], &fits[k], err);
+    if (!fitter.Fill())
+      return false;
+  }
+  return true;
 }
 
 }  // namespace portrait

@@ -4,6 +4,7 @@
 #define PORTRAIT_FORGE_FITTER_H_
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "mask.h"
@@ -30,6 +31,12 @@ struct Fit {
 /// is too wide for one space code, or no run end can be found.
 bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
              std::string* err);
+
+/// Fits `stream` into each of `masks`, into the fit of the same index, as
+/// FitMask does, with the stream's required breaks found once for all.
+/// Stops at the first mask that fails.
+bool FitMasks(const Stream& stream, std::span<const Mask> masks,
+              std::span<Fit> fits, std::string* err);
 
 }  // namespace portrait
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace portrait {
 namespace {
 
@@ -120,6 +122,34 @@ TEST(Fitter, ContinuedRowsWriteTheirLastCharacterAgain) {
   ASSERT_TRUE(FitMask(stream, MakeMask("####\n#####\n"), &fit, &err)) << err;
   EXPECT_EQ(fit.codes.substr(8), "`!a");
   EXPECT_EQ(fit.cells_left, 1u);
+}
+
+TEST(Fitter, SeveralMasksFitAsEachAlone) {
+  // Required breaks and a token both masks meet at other places.
+  Stream stream = MakeStream(3 + 30);
+  stream.after[8] = Place::kRequired;
+  stream.after[20] = Place::kRequired;
+  for (size_t p = 12; p <= 14; ++p)
+    stream.after[p] = Place::kForbidden;
+  const std::array<Mask, 3> masks = {
+      MakeMask("########\n########\n########\n########\n########\n"),
+      MakeMask("## ####  #####\n##########\n##########\n##########\n"),
+      MakeMask(std::string(40, '#') + "\n")};
+  std::array<Fit, 3> fits;
+  std::string err;
+  ASSERT_TRUE(FitMasks(stream, masks, fits, &err)) << err;
+  for (size_t k = 0; k < 3; ++k) {
+    Fit alone;
+    ASSERT_TRUE(FitMask(stream, masks[k], &alone, &err)) << err;
+    EXPECT_EQ(fits[k].codes, alone.codes) << k;
+    EXPECT_EQ(fits[k].rows_used, alone.rows_used) << k;
+    EXPECT_EQ(fits[k].cells_left, alone.cells_left) << k;
+  }
+  // The first mask that fails stops them, with its error.
+  const std::array<Mask, 2> small = {masks[0], MakeMask("###\n")};
+  std::array<Fit, 2> two;
+  EXPECT_FALSE(FitMasks(stream, small, two, &err));
+  EXPECT_EQ(err.rfind("m.txt:3:1: the mask is too small", 0), 0u) << err;
 }
 
 TEST(Fitter, Errors) {

@@ -1,6 +1,9 @@
 #include "forge.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "checker.h"
@@ -19,6 +22,7 @@ constexpr size_t kJitter = 8;
 constexpr size_t kCodesPerLine = 100;
 const char* const kGap = "   ";
 
+// The caption's words as the literal holds them, three spaces apart.
 std::string Join(const std::vector<std::string>& words) {
   std::string out;
   for (const std::string& w : words)
@@ -37,16 +41,37 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
-// The compacted text of `base` with these codes, caption and probe values;
-// `parts` gets the pieces of that text with their spaces.
-std::string CompactedText(const Source& base, const std::string& all_codes,
-                          const std::vector<std::string>& caption,
-                          const ProbeSite& site,
-                          const std::array<size_t, 3>& probe, Source* parts) {
-  *parts = base;
-  parts->main_text = WithProbeValues(base.main_text, site, probe);
-  return Compact(StoredPreamble(base) + kGap + all_codes + kGap +
-                 Join(caption) + "\"" + parts->main_text);
+// The compacted text of a base source in the pieces that stay the same from
+// one forge round to the next: all but the codes and the probe values.
+struct PackedText {
+  std::string preamble;             ///< the stored preamble, no spaces
+  std::string caption;              ///< the caption and its quote, no spaces
+  std::array<std::string, 4> main;  ///< main, no spaces, cut at the probe
+};
+
+// Packs the pieces of `base` around its codes and probe values.
+PackedText Pack(const Source& base, const std::vector<std::string>& caption,
+                const ProbeSite& site) {
+  PackedText packed;
+  packed.preamble = RemoveSpaces(StoredPreamble(base));
+  packed.caption = RemoveSpaces(Join(caption)) + "\"";
+  size_t from = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    packed.main[k] = RemoveSpaces(
+        std::string_view(base.main_text).substr(from, site.offset[k] - from));
+    from = site.offset[k] + site.length[k];
+  }
+  packed.main[3] = RemoveSpaces(std::string_view(base.main_text).substr(from));
+  return packed;
+}
+
+// The compacted text with these codes and probe values, as Compact makes it
+// of the stored text; codes are never spaces (every code is above 32).
+std::string Assemble(const PackedText& packed, std::string_view codes,
+                     const std::array<size_t, 3>& probe) {
+  return fmt::format("{}{}{}{}{}{}{}{}{}{})", packed.preamble, codes,
+                     packed.caption, packed.main[0], probe[0], packed.main[1],
+                     probe[1], packed.main[2], probe[2], packed.main[3]);
 }
 
 // The caption and main are printed inside the literal, and main is also a
@@ -129,61 +154,68 @@ struct Trial {
   std::array<std::string, 3> codes;
   std::array<size_t, 3> probe{};
   std::array<size_t, 3> rows_unused{};
+  // Code characters of the three pictures together.
   size_t total() const {
     return codes[0].size() + codes[1].size() + codes[2].size();
   }
 };
 
+// What the forge takes from the base source: the caption, and where the
+// probe stands in main as written and as stringized.
+struct BaseParts {
+  std::vector<std::string> caption;
+  ProbeSite raw_site;
+  ProbeSite text_site;
+};
+
+// Fits the masks to the texts of one base source, round after round. The
+// parts outside the literal are lexed and marked once, for every round.
 class FixedPoint {
  public:
-  FixedPoint(const Source& base, const std::vector<std::string>& caption,
-             const ProbeSite& site, const std::array<Mask, 3>& masks)
+  FixedPoint(const Source& base, const BaseParts& read,
+             const std::array<Mask, 3>& masks)
       : base_(base),
-        caption_(caption),
-        site_(site),
+        read_(read),
         masks_(masks),
-        preamble_(RemoveSpaces(StoredPreamble(base)).size()) {}
+        packed_(Pack(base, read.caption, read.text_site)) {}
+
+  // Lexes and marks the parts outside the literal.
+  bool Prepare(std::string* err) {
+    return PrepareStream(base_, &read_.text_site, &maker_.parts, err);
+  }
+
+  // Characters of the literal before the first code.
+  size_t preamble() const { return packed_.preamble.size(); }
 
   // The compacted text for these codes and probe values.
   std::string Text(const std::string& all_codes,
-                   const std::array<size_t, 3>& probe, Source* parts) const {
-    return CompactedText(base_, all_codes, caption_, site_, probe, parts);
+                   const std::array<size_t, 3>& probe) const {
+    return Assemble(packed_, all_codes, probe);
   }
 
-  // Fits the masks to a text with `total` code characters. The codes'
-  // characters never change where a picture may break, only their number
-  // does, so stand-ins take their place.
+  // Fits the masks to a text with `total` code characters, all stand-ins.
   bool Evaluate(size_t total, const std::array<size_t, 3>& probe, Trial* trial,
-                std::string* err) const {
-    Source parts;
-    const std::string compacted = Text(std::string(total, '~'), probe, &parts);
-    return Fit(compacted, parts, trial, err);
+                std::string* err) {
+    const std::string compacted = Text(std::string(total, kStandInCode), probe);
+    Stream stream;
+    return MakeStream(compacted, total, probe, &maker_, &stream, err) &&
+           FitAll(stream, trial, err);
   }
 
-  // Fits the masks to one compacted text.
-  bool Fit(const std::string& compacted, const Source& parts, Trial* trial,
-           std::string* err) const {
+  // Fits the masks to one compacted text, made with `probe`, as the text
+  // cursor writes it.
+  bool Fit(const std::string& compacted, const std::array<size_t, 3>& probe,
+           Trial* trial, std::string* err) const {
     Stream stream;
-    if (!BuildStream(compacted, parts, &stream, err))
-      return false;
-    for (size_t k = 0; k < 3; ++k) {
-      portrait::Fit fit;
-      if (!FitMask(stream, masks_[k], &fit, err))
-        return false;
-      trial->codes[k] = fit.codes;
-      trial->rows_unused[k] = masks_[k].rows.size() - fit.rows_used;
-    }
-    trial->probe = {
-        preamble_, preamble_ + trial->codes[0].size(),
-        preamble_ + trial->codes[0].size() + trial->codes[1].size()};
-    return true;
+    return BuildStream(compacted, maker_.parts, probe, &stream, err) &&
+           FitAll(stream, trial, err);
   }
 
   // Evaluates `total`, again with the probe the fit gives when its digits
   // differ from the guess. True in `settled` when the probe the fit gives
   // has the digits the text was fitted with: only then is the fit its own.
   bool Try(size_t total, std::array<size_t, 3>* probe, Trial* trial,
-           bool* settled, std::string* err) const {
+           bool* settled, std::string* err) {
     for (int pass = 0; pass < 2; ++pass) {
       if (!Evaluate(total, *probe, trial, err))
         return false;
@@ -199,100 +231,146 @@ class FixedPoint {
   }
 
  private:
+  // Fits the three masks to `stream`; the probe values follow from the
+  // codes.
+  bool FitAll(const Stream& stream, Trial* trial, std::string* err) const {
+    std::array<portrait::Fit, 3> fits;
+    if (!FitMasks(stream, masks_, fits, err))
+      return false;
+    for (size_t k = 0; k < 3; ++k) {
+      trial->codes[k] = std::move(fits[k].codes);
+      trial->rows_unused[k] = masks_[k].rows.size() - fits[k].rows_used;
+    }
+    const size_t first = preamble();
+    trial->probe = {first, first + trial->codes[0].size(),
+                    first + trial->codes[0].size() + trial->codes[1].size()};
+    return true;
+  }
+
+  // The number of decimal digits of each value.
   static std::array<size_t, 3> Digits(const std::array<size_t, 3>& v) {
-    return {std::to_string(v[0]).size(), std::to_string(v[1]).size(),
-            std::to_string(v[2]).size()};
+    return {fmt::formatted_size("{}", v[0]), fmt::formatted_size("{}", v[1]),
+            fmt::formatted_size("{}", v[2])};
   }
 
   const Source& base_;
-  const std::vector<std::string>& caption_;
-  const ProbeSite& site_;
+  const BaseParts& read_;
   const std::array<Mask, 3>& masks_;
-  const size_t preamble_;
+  const PackedText packed_;
+  StreamMaker maker_;
 };
 
-}  // namespace
-
-bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
-                 Forged* forged, std::string* err) {
+// Reads what the forge needs of `base`: the caption and the probe sites,
+// and that the caption and main can stand in the literal.
+bool ReadBase(const Source& base, BaseParts* read, std::string* err) {
   std::string old_codes;
-  std::vector<std::string> caption;
-  if (!SplitLiteral(base, &old_codes, &caption, err))
+  if (!SplitLiteral(base, &old_codes, &read->caption, err))
     return false;
   // The splice overwrites the three characters before the caption's quote
   // while picture 3 is still read: the spare codes and at least one caption
   // character stand there, since a caption has at least one word.
-  if (!CheckPlainText("the caption", Join(caption), true, err) ||
+  if (!CheckPlainText("the caption", Join(read->caption), true, err) ||
       !CheckPlainText("the text of main", base.main_text, false, err))
     return false;
-  ProbeSite raw_site, text_site;
-  if (!FindProbe(base.main_raw, &raw_site, err) ||
-      !FindProbe(base.main_text, &text_site, err))
-    return false;
+  return FindProbe(base.main_raw, &read->raw_site, err) &&
+         FindProbe(base.main_text, &read->text_site, err);
+}
 
-  // More codes make more text, which needs more codes. Grow the number of
-  // code characters until the pictures fit in it with at least the two
-  // spare codes left over; those spare codes, never read, absorb the rest.
-  FixedPoint point(base, caption, text_site, masks);
-  const size_t preamble = RemoveSpaces(StoredPreamble(base)).size();
-  const size_t min_spare = std::string(kSpareCodes).size();
-  std::array<size_t, 3> probe = {preamble, preamble, preamble};
-  Trial trial;
-  size_t total = min_spare;
+// More codes make more text, which needs more codes. Grows the number of
+// code characters, `total`, until the pictures fit in it with at least the
+// two spare codes left over; those spare codes, never read, absorb the
+// rest. `trial` gets the fit of the fixed point.
+bool FindFixedPoint(FixedPoint* point, Trial* trial, size_t* total,
+                    size_t* rounds, std::string* err) {
+  const size_t min_spare = std::string_view(kSpareCodes).size();
+  std::array<size_t, 3> probe;
+  probe.fill(point->preamble());
+  *total = min_spare;
   for (size_t round = 1;; ++round) {
     bool settled = false;
-    if (!point.Try(total, &probe, &trial, &settled, err))
+    if (!point->Try(*total, &probe, trial, &settled, err))
       return false;
-    forged->rounds = round;
-    if (settled && trial.total() + min_spare <= total)
-      break;
+    *rounds = round;
+    if (settled && trial->total() + min_spare <= *total)
+      return true;
     if (round == kMaxRounds) {
       *err = "the picture codes and the text they hold reach no fixed point";
       return false;
     }
     // Near the fixed point, step one at a time: moving a run end makes the
     // count jitter by a few codes, so a jump could pass over the least one.
-    total =
-        std::max(total + 1, trial.total() + min_spare -
-                                std::min(trial.total() + min_spare, kJitter));
+    const size_t wanted = trial->total() + min_spare;
+    *total = std::max(*total + 1, wanted - std::min(wanted, kJitter));
   }
-  forged->spare = total - trial.total();
+}
 
-  // The real codes in place of the stand-ins must fit the same way.
+// The source text of the fixed point: the real codes in place of the
+// stand-ins, which must fit the same way, checked on the model and laid
+// out. `compacted` gets its compacted text.
+bool WriteForged(const Source& base, const BaseParts& read,
+                 const FixedPoint& point, const std::array<Mask, 3>& masks,
+                 const Trial& trial, Forged* forged, std::string* compacted,
+                 std::string* err) {
   forged->codes = trial.codes;
   forged->probe = trial.probe;
   forged->rows_unused = trial.rows_unused;
   const std::string all_codes =
       trial.codes[0] + trial.codes[1] + trial.codes[2] + Spare(forged->spare);
-  Source parts;
-  const std::string compacted = point.Text(all_codes, trial.probe, &parts);
+  *compacted = point.Text(all_codes, trial.probe);
   Trial check;
-  if (!point.Fit(compacted, parts, &check, err) || check.codes != trial.codes) {
+  if (!point.Fit(*compacted, trial.probe, &check, err) ||
+      check.codes != trial.codes) {
     *err = "internal error: the forged codes do not hold their own text";
     return false;
   }
-  if (!Verify(compacted, masks, forged, err))
+  if (!Verify(*compacted, masks, forged, err))
     return false;
   const std::string main_raw =
-      WithProbeValues(base.main_raw, raw_site, forged->probe);
-  forged->source = RenderSource(base, all_codes, caption, main_raw);
-  Source written;
+      WithProbeValues(base.main_raw, read.raw_site, forged->probe);
+  forged->source = RenderSource(base, all_codes, read.caption, main_raw);
+  return true;
+}
+
+// The checker reads the forged source as any other source: it must hold
+// the forged text, and every rule must hold in it.
+bool ReadBack(const Forged& forged, const std::string& compacted,
+              std::string* err) {
+  Checked checked;
   Diagnostic why;
-  if (!ReadSource(forged->source, &written, &why) ||
-      Compact(written.Stored()) != compacted) {
+  const bool read = CheckSource(forged.source, &checked, &why);
+  if (read && checked.program.compacted != compacted) {
     *err = "internal error: the rendered source does not hold the forged text";
     return false;
   }
-  // The checker reads what is about to be written as any other source.
-  Checked checked;
-  if (!CheckSource(forged->source, &checked, &why) || !checked.faults.empty()) {
-    *err = "internal error: the forged source does not check: " +
-           (checked.faults.empty()
-                ? Format("forged", forged->source, why)
-                : FormatFaults("forged", forged->source, checked.faults));
+  if (!read || !checked.faults.empty()) {
+    *err = fmt::format(
+        "internal error: the forged source does not check: {}",
+        read ? FormatFaults("forged", forged.source, checked.faults)
+             : Format("forged", forged.source, why));
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
+                 Forged* forged, std::string* err) {
+  BaseParts read;
+  if (!ReadBase(base, &read, err))
+    return false;
+  FixedPoint point(base, read, masks);
+  if (!point.Prepare(err))
+    return false;
+  Trial trial;
+  size_t total = 0;
+  if (!FindFixedPoint(&point, &trial, &total, &forged->rounds, err))
+    return false;
+  forged->spare = total - trial.total();
+  std::string compacted;
+  return WriteForged(base, read, point, masks, trial, forged, &compacted,
+                     err) &&
+         ReadBack(*forged, compacted, err);
 }
 
 bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,
@@ -304,14 +382,16 @@ bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,
       !FindProbe(base.main_text, &site, err))
     return false;
   // Probe values of the usual number of digits for a text of this size.
-  const size_t pre = RemoveSpaces(StoredPreamble(base)).size();
-  Source parts;
-  const std::string compacted = CompactedText(
-      base, std::string(total_codes, '~'), caption, site,
-      {pre, pre + total_codes / 3, pre + total_codes - total_codes / 4},
-      &parts);
+  const PackedText packed = Pack(base, caption, site);
+  const size_t pre = packed.preamble.size();
+  const std::array<size_t, 3> probe = {pre, pre + total_codes / 3,
+                                       pre + total_codes - total_codes / 4};
+  const std::string compacted =
+      Assemble(packed, std::string(total_codes, kStandInCode), probe);
+  StreamParts parts;
   Stream stream;
-  if (!BuildStream(compacted, parts, &stream, err) ||
+  if (!PrepareStream(base, &site, &parts, err) ||
+      !BuildStream(compacted, parts, probe, &stream, err) ||
       !FitMask(stream, mask, fit, err))
     return false;
   *slots = stream.chars.size();

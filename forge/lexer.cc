@@ -1,23 +1,29 @@
 #include "lexer.h"
 
-#include <cctype>
+#include <fmt/core.h>
 
 namespace portrait {
 
 namespace {
 
-bool IsIdentStart(char c) {
-  return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-}
-
-bool IsIdentChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
-
+// True for a decimal digit.
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Punctuators, longest first so that the first match is the longest one.
-const char* const kPunctuators[] = {
+// True for the first character of an identifier: an ASCII letter or _, as
+// in the C locale the program text is read in.
+bool IsIdentStart(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// True for the characters an identifier goes on with.
+bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+
+// True for white space between tokens, as isspace in the C locale.
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// Punctuators of more than one character, longest first so that the first
+// match is the longest one; any other character is a token of its own.
+constexpr std::string_view kPunctuators[] = {
     "%:%:", "...", "<<=", ">>=", "->*", "<=>", "->", "++", "--", "<<", ">>",
     "<=",   ">=",  "==",  "!=",  "&&",  "||",  "*=", "/=", "%=", "+=", "-=",
     "&=",   "^=",  "|=",  "##",  "<:",  ":>",  "<%", "%>", "%:", "::", ".*",
@@ -47,64 +53,79 @@ size_t IdentLength(std::string_view text, size_t pos) {
   return k - pos;
 }
 
+// Length of the pp-number starting at `pos`: digits, identifier characters,
+// dots, signs after an exponent letter, and digit separators.
+size_t NumberLength(std::string_view text, size_t pos) {
+  size_t k = pos + 1;
+  while (k < text.size()) {
+    const char d = text[k];
+    const char before = text[k - 1];
+    if ((d == '+' || d == '-') &&
+        (before == 'e' || before == 'E' || before == 'p' || before == 'P')) {
+      ++k;
+    } else if (IsIdentChar(d) || d == '.') {
+      ++k;
+    } else if (d == '\'' && k + 1 < text.size() && IsIdentChar(text[k + 1])) {
+      k += 2;  // digit separator
+    } else {
+      break;
+    }
+  }
+  return k - pos;
+}
+
+// Length of the punctuator at `pos`, by longest match.
+size_t PunctuatorLength(std::string_view text, size_t pos) {
+  const std::string_view rest = text.substr(pos);
+  for (std::string_view p : kPunctuators)
+    if (p[0] == rest[0] && rest.starts_with(p))
+      return p.size();
+  return 1;
+}
+
+// Length of the token at `pos`, which is not white space; 0 for a literal
+// that does not end on its line.
+size_t TokenLength(std::string_view text, size_t pos) {
+  const char c = text[pos];
+  if (IsIdentStart(c)) {
+    size_t len = IdentLength(text, pos);
+    // An encoding prefix or a raw-string R joins the literal that follows.
+    if (pos + len < text.size() &&
+        (text[pos + len] == '"' || text[pos + len] == '\'')) {
+      const size_t q = QuotedLength(text, pos + len);
+      if (q == 0)
+        return 0;
+      len += q;
+      len += IdentLength(text, pos + len);
+    }
+    return len;
+  }
+  if (IsDigit(c) ||
+      (c == '.' && pos + 1 < text.size() && IsDigit(text[pos + 1])))
+    return NumberLength(text, pos);
+  if (c == '"' || c == '\'') {
+    const size_t len = QuotedLength(text, pos);
+    if (len == 0)
+      return 0;
+    return len + IdentLength(text, pos + len);  // user-defined literal suffix
+  }
+  return PunctuatorLength(text, pos);
+}
+
 }  // namespace
 
 bool Lex(std::string_view text, std::vector<Token>* tokens, std::string* err) {
   tokens->clear();
   size_t pos = 0;
   while (pos < text.size()) {
-    const char c = text[pos];
-    if (std::isspace(static_cast<unsigned char>(c))) {
+    if (IsSpace(text[pos])) {
       ++pos;
       continue;
     }
-    size_t len = 1;
-    if (IsIdentStart(c)) {
-      len = IdentLength(text, pos);
-      // An encoding prefix or a raw-string R joins the literal that follows.
-      if (pos + len < text.size() &&
-          (text[pos + len] == '"' || text[pos + len] == '\'')) {
-        const size_t q = QuotedLength(text, pos + len);
-        if (q == 0) {
-          *err = "unterminated literal at offset " + std::to_string(pos);
-          return false;
-        }
-        len += q;
-        len += IdentLength(text, pos + len);
-      }
-    } else if (IsDigit(c) ||
-               (c == '.' && pos + 1 < text.size() && IsDigit(text[pos + 1]))) {
-      size_t k = pos + 1;
-      while (k < text.size()) {
-        const char d = text[k];
-        if ((d == '+' || d == '-') &&
-            (text[k - 1] == 'e' || text[k - 1] == 'E' || text[k - 1] == 'p' ||
-             text[k - 1] == 'P')) {
-          ++k;
-        } else if (IsIdentChar(d) || d == '.') {
-          ++k;
-        } else if (d == '\'' && k + 1 < text.size() &&
-                   IsIdentChar(text[k + 1])) {
-          k += 2;  // digit separator
-        } else {
-          break;
-        }
-      }
-      len = k - pos;
-    } else if (c == '"' || c == '\'') {
-      len = QuotedLength(text, pos);
-      if (len == 0) {
-        *err = "unterminated literal at offset " + std::to_string(pos);
-        return false;
-      }
-      len += IdentLength(text, pos + len);  // user-defined literal suffix
-    } else {
-      for (const char* p : kPunctuators) {
-        if (text.substr(pos).starts_with(p)) {
-          len = std::string_view(p).size();
-          break;
-        }
-      }
+    const size_t len = TokenLength(text, pos);
+    if (len == 0) {
+      *err = fmt::format("unterminated literal at offset {}", pos);
+      return false;
     }
     tokens->push_back(Token{pos, pos + len});
     pos += len;

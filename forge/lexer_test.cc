@@ -30,6 +30,41 @@ TEST(Lexer, Tokens) {
             (std::vector<std::string>{"R\"()\"", ";", "b", "\"x\"q"}));
 }
 
+TEST(Lexer, PunctuatorsByLongestMatch) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> tokens;
+  };
+  const Case cases[] = {
+      {"%:%:", {"%:%:"}},
+      {"%:%", {"%:", "%"}},
+      {"...", {"..."}},
+      {"..", {".", "."}},
+      {"a<<=b", {"a", "<<=", "b"}},
+      {"a<<b", {"a", "<<", "b"}},
+      {"p->*m", {"p", "->*", "m"}},
+      {"p->m", {"p", "->", "m"}},
+      {"a<=>b", {"a", "<=>", "b"}},
+      {"<%%>", {"<%", "%>"}},
+      {"a::b.*c", {"a", "::", "b", ".*", "c"}},
+      {"a+++b", {"a", "++", "+", "b"}},
+      {"###", {"##", "#"}},
+      {"x.y", {"x", ".", "y"}},
+      {"@$`", {"@", "$", "`"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Spell(c.text), c.tokens) << c.text;
+}
+
+TEST(Lexer, WhiteSpaceAndNames) {
+  // Every white space character of the C locale parts tokens.
+  EXPECT_EQ(Spell("a\tb\nc\vd\fe\rf g"),
+            (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}));
+  // Digits and underscores go on a name, and a number takes letters along.
+  EXPECT_EQ(Spell("_a1 z9_ 0x1Fu 1e+5 1.5f"),
+            (std::vector<std::string>{"_a1", "z9_", "0x1Fu", "1e+5", "1.5f"}));
+}
+
 TEST(Lexer, UnterminatedLiteral) {
   std::vector<Token> tokens;
   std::string err;

@@ -1,5 +1,7 @@
 #include "stream.h"
 
+#include <fmt/core.h>
+
 #include "compaction.h"
 #include "interpreter.h"
 #include "lexer.h"
@@ -8,102 +10,142 @@ namespace portrait {
 
 namespace {
 
-// Marks the token boundaries of `spaced`, whose characters without spaces
-// stand in the stream from `at`: a boundary that needs white space is
-// required, any other allowed; inside a token nothing may stand.
-bool MarkTokens(const std::string& spaced, size_t at, Stream* stream,
-                std::string* err) {
-  const std::string packed = RemoveSpaces(spaced);
-  if (stream->chars.compare(at, packed.size(), packed) != 0) {
-    *err = "the text does not hold \"" + spaced + "\" where expected";
-    return false;
-  }
+// The text between the literal's closing quote and the end of the text, as
+// the macro call reads: main between `q(,` and `)`.
+constexpr std::string_view kCallOpen = "q(, ";
+constexpr std::string_view kCallClose = " )";
+
+// Lexes `spaced` into marked tokens: a boundary that needs white space is
+// required, any other allowed. The token starting at offset `probe_at[k]`
+// of `spaced` stands for probe value k.
+bool MarkTokens(const std::string& spaced,
+                const std::array<size_t, 3>* probe_at,
+                std::vector<MarkedToken>* marked, std::string* err) {
   std::vector<Token> tokens;
   if (!Lex(spaced, &tokens, err))
     return false;
-  size_t p = at;
+  marked->clear();
   for (size_t t = 0; t < tokens.size(); ++t) {
-    const std::string tok = RemoveSpaces(
-        spaced.substr(tokens[t].begin, tokens[t].end - tokens[t].begin));
-    for (size_t k = 1; k < tok.size(); ++k)
-      stream->after[p + k] = Place::kForbidden;
-    p += tok.size();
+    const std::string_view spelled = std::string_view(spaced).substr(
+        tokens[t].begin, tokens[t].end - tokens[t].begin);
+    MarkedToken mark;
+    mark.packed = RemoveSpaces(spelled);
+    for (int k = 0; probe_at && k < 3; ++k)
+      if ((*probe_at)[k] == tokens[t].begin)
+        mark.probe = k;
     if (t + 1 < tokens.size()) {
-      const std::string next = spaced.substr(
+      const std::string_view next = std::string_view(spaced).substr(
           tokens[t + 1].begin, tokens[t + 1].end - tokens[t + 1].begin);
-      stream->after[p] =
-          MustSeparate(tok, next) ? Place::kRequired : Place::kAllowed;
+      mark.after =
+          MustSeparate(mark.packed, next) ? Place::kRequired : Place::kAllowed;
     }
+    marked->push_back(std::move(mark));
   }
   return true;
 }
 
-}  // namespace
+// The spelling of `t` in the stream: its own characters, or the probe
+// value it stands for in `values`.
+std::string_view Spelled(const MarkedToken& t,
+                         const std::array<std::string, 3>& values) {
+  return t.probe < 0 ? std::string_view(t.packed) : values[t.probe];
+}
 
-bool BuildStream(const std::string& compacted, const Source& parts,
-                 Stream* stream, std::string* err) {
-  // Emit the whole text as one endless text run would.
+// Marks `tokens` in the stream from `at`: nothing may stand inside a token,
+// and each token's mark stands after it but the last one's. `length` gets
+// the characters they take. Fails when the stream does not hold them there.
+bool ApplyMarks(const std::vector<MarkedToken>& tokens,
+                const std::array<size_t, 3>& probe, size_t at, Stream* stream,
+                size_t* length, std::string* err) {
+  const std::array<std::string, 3> values = {fmt::format("{}", probe[0]),
+                                             fmt::format("{}", probe[1]),
+                                             fmt::format("{}", probe[2])};
+  std::string spelled;
+  for (const MarkedToken& t : tokens)
+    spelled += Spelled(t, values);
+  if (stream->chars.compare(at, spelled.size(), spelled) != 0) {
+    *err = fmt::format("the text does not hold \"{}\" where expected", spelled);
+    return false;
+  }
+  size_t p = at;
+  for (size_t t = 0; t < tokens.size(); ++t) {
+    const size_t size = Spelled(tokens[t], values).size();
+    for (size_t k = 1; k < size; ++k)
+      stream->after[p + k] = Place::kForbidden;
+    p += size;
+    if (t + 1 < tokens.size())
+      stream->after[p] = tokens[t].after;
+  }
+  *length = spelled.size();
+  return true;
+}
+
+// Where the quotes of the text fall in the stream, as one endless text run
+// writes it.
+struct Quotes {
+  std::array<size_t, 9> after{};  // just after the n-th quote, n = 1 .. 8
+  std::vector<size_t> escapes;    // inside each escape, after its backslash
+};
+
+// Writes the whole text into the stream's characters as one endless text
+// run would, and where its quotes fall into `quotes`.
+bool EmitText(const std::string& compacted, Stream* stream, Quotes* quotes,
+              std::string* err) {
   TextCursor text(compacted);
   std::string& out = stream->chars;
   out.clear();
-  std::vector<int> quotes_after;  // quote count after each character
-  std::vector<bool> half_escape;  // the backslash of an escaped quote
+  out.reserve(2 * compacted.size() + 8);
   while (!text.AtEnd()) {
     int slots;
     if (!text.Copy(&out, &slots, err))
       return false;
+    if (out.back() != '"')
+      continue;  // only a quote changes the count
     if (text.quotes() > 8) {
       *err = "the text holds more than four double quotes";
       return false;
     }
-    for (int k = 0; k < slots; ++k) {
-      quotes_after.push_back(text.quotes());
-      half_escape.push_back(slots == 2 && k == 0);
-    }
+    if (slots == 2)
+      quotes->escapes.push_back(out.size() - 1);
+    quotes->after[text.quotes()] = out.size();
   }
   const int i = text.quotes();
   if (i != 8) {
-    *err = "the text must hold four double quotes; it holds " +
-           std::to_string(i > 3 ? i - 4 : i);
+    *err = fmt::format("the text must hold four double quotes; it holds {}",
+                       i > 3 ? i - 4 : i);
     return false;
   }
+  return true;
+}
 
-  const size_t size = out.size();
-  stream->after.assign(size + 1, Place::kForbidden);
-  stream->continued.assign(size + 1, false);
-  size_t closing = 0;
-  for (size_t p = 1; p <= size; ++p) {
-    const int q = quotes_after[p - 1];
-    if (q == 8 && closing == 0)
-      closing = p;
-    if (q < 3 || q > 7)
-      continue;
-    if (half_escape[p - 1]) {
-      stream->after[p] = Place::kForbidden;
-    } else if (out[p - 1] == '"') {
-      stream->after[p] = Place::kSpaceOnly;
-    } else {
-      stream->after[p] = Place::kAllowed;
-      stream->continued[p] = true;
-    }
+// Marks the places inside the literal: a break may stand anywhere but right
+// after a quote (a space run only) or inside an escape. Everything else is
+// forbidden until the tokens are marked, and the end of the text allowed.
+void MarkLiteral(const Quotes& quotes, Stream* stream) {
+  const std::string& chars = stream->chars;
+  stream->after.assign(chars.size() + 1, Place::kForbidden);
+  stream->continued.assign(chars.size() + 1, false);
+  for (size_t p = quotes.after[3]; p < quotes.after[8]; ++p) {
+    const bool quote = chars[p - 1] == '"';
+    stream->after[p] = quote ? Place::kSpaceOnly : Place::kAllowed;
+    stream->continued[p] = !quote;
   }
-  stream->closing_quote = closing;
-  stream->after[size] = Place::kAllowed;
+  for (size_t p : quotes.escapes) {
+    stream->after[p] = Place::kForbidden;
+    stream->continued[p] = false;
+  }
+  stream->after[chars.size()] = Place::kAllowed;
+  stream->closing_quote = quotes.after[8];
+}
 
-  // The two directive rows, then the declaration up to the opening quote.
-  stream->include_length = RemoveSpaces(parts.include_line).size();
-  const size_t word = parts.define_line.find(' ');
-  if (word == std::string::npos) {
-    *err = "the #define line has no space after #define";
-    return false;
-  }
-  stream->define_word = word;
-  stream->define_rest = RemoveSpaces(parts.define_line.substr(word)).size();
-  stream->head =
-      stream->include_length + stream->define_word + stream->define_rest;
-  const std::string head =
-      RemoveSpaces(parts.include_line) + RemoveSpaces(parts.define_line);
-  if (out.compare(0, head.size(), head) != 0) {
+// The two directive rows, then the declaration up to the opening quote.
+bool MarkPreamble(const StreamParts& prepared, Stream* stream,
+                  std::string* err) {
+  stream->include_length = prepared.include_length;
+  stream->define_word = prepared.define_word;
+  stream->define_rest = prepared.define_rest;
+  stream->head = prepared.head.size();
+  if (stream->chars.compare(0, prepared.head.size(), prepared.head) != 0) {
     *err = "the text does not start with the two directive lines";
     return false;
   }
@@ -111,26 +153,168 @@ bool BuildStream(const std::string& compacted, const Source& parts,
   stream->after[stream->include_length + stream->define_word] =
       Place::kRequired;
   stream->after[stream->head] = Place::kRequired;
-  if (!MarkTokens(parts.declaration, stream->head, stream, err))
+  size_t length = 0;
+  if (!ApplyMarks(prepared.declaration, {}, stream->head, stream, &length, err))
     return false;
-  const size_t open = stream->head + RemoveSpaces(parts.declaration).size();
-  if (open >= size || out[open] != '"') {
+  const size_t open = stream->head + length;
+  if (open >= stream->chars.size() || stream->chars[open] != '"') {
     *err = "the declaration is not followed by the opening quote";
     return false;
   }
   stream->after[open] = Place::kAllowed;
+  return true;
+}
 
-  // After the closing quote: the macro call and main. A literal directly
-  // followed by a name is one token in C++11, so a break is required there.
-  if (!MarkTokens("q(, " + parts.main_text + " )", closing, stream, err))
+// After the closing quote: the macro call and main.
+bool MarkCall(const StreamParts& prepared, const std::array<size_t, 3>& probe,
+              Stream* stream, std::string* err) {
+  const size_t closing = stream->closing_quote;
+  size_t length = 0;
+  if (!ApplyMarks(prepared.call, probe, closing, stream, &length, err))
     return false;
-  stream->after[closing] =
-      MustSeparate("\"\"", "q") ? Place::kRequired : Place::kAllowed;
-  if (closing + RemoveSpaces("q(," + parts.main_text + ")").size() != size) {
+  stream->after[closing] = prepared.after_literal;
+  if (closing + length != stream->chars.size()) {
     *err = "the text of main in the store does not match the macro call";
     return false;
   }
   return true;
+}
+
+// Builds the stream of `compacted` with the text cursor; `quotes` gets
+// where its quotes fall.
+bool Build(const std::string& compacted, const StreamParts& prepared,
+           const std::array<size_t, 3>& probe, Stream* stream, Quotes* quotes,
+           std::string* err) {
+  if (!EmitText(compacted, stream, quotes, err))
+    return false;
+  MarkLiteral(*quotes, stream);
+  return MarkPreamble(prepared, stream, err) &&
+         MarkCall(prepared, probe, stream, err);
+}
+
+// The number of decimal digits of each value.
+std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values) {
+  return {fmt::formatted_size("{}", values[0]),
+          fmt::formatted_size("{}", values[1]),
+          fmt::formatted_size("{}", values[2])};
+}
+
+// Builds the stream of `compacted` with the text cursor and keeps it in
+// `maker`. It may be stretched when the stand-ins stand where the text is
+// read the second time, right after the opening quote (the sixth quote),
+// and the probe tokens are found after the closing one.
+bool Keep(const std::string& compacted, size_t codes,
+          const std::array<size_t, 3>& probe, StreamMaker* maker,
+          std::string* err) {
+  Quotes quotes;
+  Stream& kept = maker->kept;
+  maker->has_kept = false;
+  if (!Build(compacted, maker->parts, probe, &kept, &quotes, err))
+    return false;
+  maker->codes_at = quotes.after[6];
+  maker->codes = codes;
+  maker->probe = probe;
+  if (kept.chars.find_first_not_of(kStandInCode, maker->codes_at) <
+      maker->codes_at + codes)
+    return true;
+  const std::array<size_t, 3> counts = DigitCounts(probe);
+  size_t at = kept.closing_quote, found = 0;
+  for (const MarkedToken& t : maker->parts.call) {
+    if (t.probe >= 0) {
+      maker->probe_at[t.probe] = at;
+      ++found;
+    }
+    at += t.probe < 0 ? t.packed.size() : counts[t.probe];
+  }
+  maker->has_kept = found == 3;
+  return true;
+}
+
+// Makes in `stream` the kept stream with `codes` stand-ins and the digits
+// of `probe`, which have the digit counts of the kept values. After a
+// stand-in, inside the literal, a break may always stand and continues it.
+void Stretch(const StreamMaker& maker, size_t codes,
+             const std::array<size_t, 3>& probe, Stream* stream) {
+  const Stream& kept = maker.kept;
+  const size_t at = maker.codes_at, rest = at + maker.codes;
+  *stream = Stream();
+  stream->chars.reserve(kept.chars.size() + codes - maker.codes);
+  stream->chars.append(kept.chars, 0, at);
+  stream->chars.append(codes, kStandInCode);
+  stream->chars.append(kept.chars, rest);
+  stream->after.assign(kept.after.begin(), kept.after.begin() + at + 1);
+  stream->after.insert(stream->after.end(), codes, Place::kAllowed);
+  stream->after.insert(stream->after.end(), kept.after.begin() + rest + 1,
+                       kept.after.end());
+  stream->continued.assign(kept.continued.begin(),
+                           kept.continued.begin() + at + 1);
+  stream->continued.insert(stream->continued.end(), codes, true);
+  stream->continued.insert(stream->continued.end(),
+                           kept.continued.begin() + rest + 1,
+                           kept.continued.end());
+  stream->include_length = kept.include_length;
+  stream->define_word = kept.define_word;
+  stream->define_rest = kept.define_rest;
+  stream->head = kept.head;
+  stream->closing_quote = kept.closing_quote + codes - maker.codes;
+  for (size_t k = 0; k < 3; ++k)
+    fmt::format_to(
+        stream->chars.data() + maker.probe_at[k] + codes - maker.codes, "{}",
+        probe[k]);
+}
+
+}  // namespace
+
+bool PrepareStream(const Source& parts, const ProbeSite* probe,
+                   StreamParts* prepared, std::string* err) {
+  const size_t word = parts.define_line.find(' ');
+  if (word == std::string::npos) {
+    *err = "the #define line has no space after #define";
+    return false;
+  }
+  prepared->include_length = RemoveSpaces(parts.include_line).size();
+  prepared->define_word = word;
+  prepared->define_rest = RemoveSpaces(parts.define_line.substr(word)).size();
+  prepared->head =
+      RemoveSpaces(parts.include_line) + RemoveSpaces(parts.define_line);
+  std::array<size_t, 3> probe_at{};
+  for (size_t k = 0; probe && k < 3; ++k)
+    probe_at[k] = kCallOpen.size() + probe->offset[k];
+  const std::string call =
+      fmt::format("{}{}{}", kCallOpen, parts.main_text, kCallClose);
+  // A literal directly followed by a name is one token in C++11, so a break
+  // is required between the closing quote and q.
+  prepared->after_literal =
+      MustSeparate("\"\"", "q") ? Place::kRequired : Place::kAllowed;
+  return MarkTokens(parts.declaration, nullptr, &prepared->declaration, err) &&
+         MarkTokens(call, probe ? &probe_at : nullptr, &prepared->call, err);
+}
+
+bool BuildStream(const std::string& compacted, const StreamParts& prepared,
+                 const std::array<size_t, 3>& probe, Stream* stream,
+                 std::string* err) {
+  Quotes quotes;
+  return Build(compacted, prepared, probe, stream, &quotes, err);
+}
+
+bool MakeStream(const std::string& compacted, size_t codes,
+                const std::array<size_t, 3>& probe, StreamMaker* maker,
+                Stream* stream, std::string* err) {
+  if (maker->has_kept && DigitCounts(probe) == DigitCounts(maker->probe)) {
+    Stretch(*maker, codes, probe, stream);
+    return true;
+  }
+  if (!Keep(compacted, codes, probe, maker, err))
+    return false;
+  *stream = maker->kept;
+  return true;
+}
+
+bool BuildStream(const std::string& compacted, const Source& parts,
+                 Stream* stream, std::string* err) {
+  StreamParts prepared;
+  return PrepareStream(parts, nullptr, &prepared, err) &&
+         BuildStream(compacted, prepared, {}, stream, err);
 }
 
 }  // namespace portrait
