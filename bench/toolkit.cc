@@ -51,14 +51,14 @@ double Median(std::vector<double> times) {
 // One row of the table: a toolkit command and the compiler work it stands
 // for, and how their times compare.
 struct Row {
-  const char* tool_name;
-  const char* compilers_name;
-  Commands tool;
-  Commands compilers;
-  bool as_speed_up;  // the ratio as times faster, not as a fraction
-  const char* goal;
-  double tool_ms = 0;
-  double compilers_ms = 0;
+  const char* tool_name;       // the toolkit's side, as the table names it
+  const char* compilers_name;  // the compilers' side, likewise
+  Commands tool;               // what runs for the toolkit's side
+  Commands compilers;          // what runs for the compilers' side
+  bool as_speed_up;            // the ratio as times faster, not as a fraction
+  const char* goal;            // the figure the ratio should reach
+  double tool_ms = 0;          // median of the toolkit's side
+  double compilers_ms = 0;     // median of the compilers' side
 };
 
 // Times both sides of `row` over `rounds` rounds.

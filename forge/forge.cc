@@ -151,9 +151,9 @@ std::string Spare(size_t count) { return std::string(count, kSpareCodes[0]); }
 // One fitting of the three masks to a text whose codes take `total`
 // characters and whose probe holds `probe`.
 struct Trial {
-  std::array<std::string, 3> codes;
-  std::array<size_t, 3> probe{};
-  std::array<size_t, 3> rows_unused{};
+  std::array<std::string, 3> codes;     ///< each picture's codes
+  std::array<size_t, 3> probe{};        ///< where each picture would start
+  std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
   // Code characters of the three pictures together.
   size_t total() const {
     return codes[0].size() + codes[1].size() + codes[2].size();
@@ -163,9 +163,9 @@ struct Trial {
 // What the forge takes from the base source: the caption, and where the
 // probe stands in main as written and as stringized.
 struct BaseParts {
-  std::vector<std::string> caption;
-  ProbeSite raw_site;
-  ProbeSite text_site;
+  std::vector<std::string> caption;  ///< the caption's words
+  ProbeSite raw_site;                ///< the probe in main as written
+  ProbeSite text_site;               ///< the probe in main stringized
 };
 
 // Fits the masks to the texts of one base source, round after round. The
