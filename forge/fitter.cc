@@ -6,15 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include "codes.h"
 #include "interpreter.h"
 #include "location.h"
 
 namespace portrait {
 
 namespace {
-
-constexpr size_t kMaxSpaces = 57;
-constexpr size_t kMaxText = 34;
 
 // For each stream position, the first required break at or after it (the
 // stream's size plus one when there is none), so that no run has to search
@@ -52,17 +50,36 @@ class Fitter {
     *err_ = WhereIn(mask_.name, row + 1, col + 1) + why;
     return false;
   }
-  // Writes a space run of `count` cells (none for 0).
+  // Writes a space run of `count` cells (none for 0), in codes of at most
+  // kMaxSpaceRun spaces.
   void Spaces(size_t count) {
+    col_ += count;
+    for (; count > kMaxSpaceRun; count -= kMaxSpaceRun)
+      fit_->codes += static_cast<char>(kSpaceBase + kMaxSpaceRun);
     if (count > 0)
       fit_->codes += static_cast<char>(kSpaceBase + count);
-    col_ += count;
   }
-  // Writes `count` text cells, in codes of at most kMaxText slots.
+  // The slots of one text code that starts at stream position `at` and may
+  // take up to `most`: one less where it would end between the backslash
+  // and the quote of an escape, which the program writes whole.
+  size_t Chunk(size_t at, size_t most) const {
+    const std::string& chars = stream_.chars;
+    const size_t end = at + most;
+    if (most > 1 && end < chars.size() && chars[end - 1] == '\\' &&
+        chars[end] == '"')
+      return most - 1;
+    return most;
+  }
+  // Writes `count` text cells of the stream from position p_, in codes of
+  // at most kMaxTextRun slots.
   void Text(size_t count) {
     col_ += count;
-    for (; count > kMaxText; count -= kMaxText)
-      fit_->codes += static_cast<char>(kTextBase + kMaxText);
+    for (size_t at = p_; count > kMaxTextRun;) {
+      const size_t chunk = Chunk(at, kMaxTextRun);
+      fit_->codes += static_cast<char>(kTextBase + chunk);
+      at += chunk;
+      count -= chunk;
+    }
     fit_->codes += static_cast<char>(kTextBase + count);
   }
   // Ends a row; inside the literal the last character is written again.
@@ -125,14 +142,6 @@ bool Fitter::Head() {
   const size_t first = Centred(0, stream_.include_length);
   const size_t second =
       Centred(1, stream_.define_word + 1 + stream_.define_rest);
-  for (size_t row = 0; row < 2; ++row) {
-    const size_t indent = row == 0 ? first : second;
-    if (indent > kMaxSpaces)
-      return Fail(row, 0,
-                  fmt::format("the row starts {} columns in, more than one "
-                              "space code (57)",
-                              indent));
-  }
   Spaces(first);
   Text(stream_.include_length);
   p_ = stream_.include_length;
@@ -171,9 +180,15 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
     if (p_ + cells >= size) {
       // The text ends in this run: its last code may keep slots to spare.
       size_t need = size - p_;
-      for (; need > kMaxText; need -= kMaxText, cells -= kMaxText)
-        Text(kMaxText);
-      Text(std::min(cells, kMaxText));
+      for (size_t at = p_; need > kMaxTextRun;) {
+        const size_t chunk = Chunk(at, kMaxTextRun);
+        fit_->codes += static_cast<char>(kTextBase + chunk);
+        at += chunk;
+        need -= chunk;
+        cells -= chunk;
+      }
+      fit_->codes +=
+          static_cast<char>(kTextBase + std::min(cells, kMaxTextRun));
       fit_->cells_left = cells - need;
       p_ = size;
       done_ = true;
@@ -213,11 +228,6 @@ bool Fitter::FillRow(size_t row) {
     if (runs[r].column < col_)
       return Fail(row, runs[r].column, "the run before this one grew into it");
     const size_t gap = runs[r].column - col_;
-    if (gap > kMaxSpaces)
-      return Fail(
-          row, col_,
-          fmt::format("a gap of {} columns is wider than one space code (57)",
-                      gap));
     const bool row_end = r + 1 == runs.size();
     const size_t room =
         row_end ? kMaxShift
@@ -251,6 +261,7 @@ bool Fitter::Fill() {
   fit_->codes.clear();
   fit_->rows_used = 0;
   fit_->cells_left = 0;
+  fit_->chars_left = 0;
   if (!Head())
     return false;
   fit_->rows_used = 2;
@@ -265,11 +276,13 @@ bool Fitter::Fill() {
   for (size_t row = fit_->rows_used; row < mask_.rows.size(); ++row)
     for (const Run& run : mask_.rows[row])
       fit_->cells_left += run.length;
-  if (!done_)
+  if (!done_) {
+    fit_->chars_left = stream_.chars.size() - p_;
     return Fail(mask_.rows.size() - 1, 0,
                 fmt::format("the mask is too small: {} characters of text are "
                             "left after its last row",
-                            stream_.chars.size() - p_));
+                            fit_->chars_left));
+  }
   return true;
 }
 

@@ -20,15 +20,20 @@ struct Fit {
   std::string codes;      ///< the picture's codes, first to last read
   size_t rows_used = 0;   ///< mask rows the text reached
   size_t cells_left = 0;  ///< mask cells after the end of the text
+  /// When the mask is too small: the characters of text left after its last
+  /// row (its codes are then those of every row).
+  size_t chars_left = 0;
 };
 
 /// Fits `stream` into `mask`. The first two rows always hold the two
 /// directives, centred on the mask's first two rows; from the third row on
 /// each run of the mask takes as much text as it has cells, its end moved by
 /// the fewest cells where a break may not fall there, and split by one blank
-/// cell where a break must fall inside it. Fails, naming the mask row and
-/// column, when the mask is too small for the text, a row is empty, a gap
-/// is too wide for one space code, or no run end can be found.
+/// cell where a break must fall inside it; a gap wider than one space code
+/// takes several, and a run longer than one text code several, never parted
+/// inside an escape (the program writes both its characters from one code).
+/// Fails, naming the mask row and column, when the mask is too small for the
+/// text (with `chars_left` set), a row is empty, or no run end can be found.
 bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
              std::string* err);
 

@@ -157,28 +157,45 @@ TEST(Fitter, Errors) {
     const char* mask;
     const char* message;
   };
-  const std::string wide = "#" + std::string(58, ' ') + "#\n";
   const Case cases[] = {
       {"###\n",
        "m.txt:3:1: the mask is too small: 7 characters of text are "
        "left after its last row"},
       {"###\n\n###\n", "m.txt:4:1: the row is empty"},
-      {wide.c_str(),
-       "m.txt:3:2: a gap of 58 columns is wider than one space code"},
   };
   for (const Case& c : cases) {
     std::string err;
     EXPECT_EQ(FitCodes(MakeStream(3 + 10), c.mask, &err), "error");
     EXPECT_EQ(err.rfind(c.message, 0), 0u) << err;
   }
-  // The directives' rows must start within one space code of the edge.
+}
+
+// A gap or an indent wider than one space code (57) takes several.
+TEST(Fitter, WideGapsTakeSeveralSpaceCodes) {
+  const std::string wide = "#" + std::string(58, ' ') + "#\n";
+  EXPECT_EQ(FitCodes(MakeStream(3 + 2), wide), "][#]");
   Mask mask;
   std::string err;
   ASSERT_TRUE(
       ParseMask(std::string(70, ' ') + "#\n###\n###\n", "m.txt", &mask, &err));
   Fit fit;
-  EXPECT_FALSE(FitMask(MakeStream(20), mask, &fit, &err));
-  EXPECT_EQ(err.rfind("m.txt:1:1: the row starts 70 columns in", 0), 0u) << err;
+  ASSERT_TRUE(FitMask(MakeStream(6), mask, &fit, &err)) << err;
+  // 70 columns in: 57 spaces, then 13.
+  EXPECT_EQ(fit.codes.substr(0, 3), "[/]");
+}
+
+// A stretch longer than one text code is parted so that no code ends on the
+// backslash of an escaped quote: the program writes \" from one code, and
+// would run one character ahead of the picture from there.
+TEST(Fitter, NoTextCodeEndsInsideAnEscape) {
+  Stream stream = MakeStream(3 + 40);
+  stream.chars[3 + 33] = '\\';  // the 34th slot of the stretch
+  stream.chars[3 + 34] = '"';
+  stream.after[3 + 34] = Place::kForbidden;
+  EXPECT_EQ(FitCodes(stream, std::string(40, '#') + "\n"), "}c");
+  // Where the escape stands elsewhere, the first code takes its 34.
+  Stream plain = MakeStream(3 + 40);
+  EXPECT_EQ(FitCodes(plain, std::string(40, '#') + "\n"), "~b");
 }
 
 }  // namespace

@@ -343,10 +343,10 @@ bool ReadBack(const Forged& forged, const std::string& compacted,
     return false;
   }
   if (!read || !checked.faults.empty()) {
-    *err = fmt::format(
-        "internal error: the forged source does not check: {}",
-        read ? FormatFaults("forged", forged.source, checked.faults)
-             : Format("forged", forged.source, why));
+    *err =
+        fmt::format("internal error: the forged source does not check: {}",
+                    read ? FormatFaults("forged", forged.source, checked.faults)
+                         : Format("forged", forged.source, why));
     return false;
   }
   return true;
