@@ -33,9 +33,12 @@ void BM_Forge(benchmark::State& state) {
     if (!portrait::LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + names[k],
                             &masks[k], &err))
       std::abort();
+  std::vector<std::string> caption;
+  if (!portrait::ReadCaption(Text(), base, &caption, &err))
+    std::abort();
   for (auto _ : state) {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(base, masks, &forged, &err))
+    if (!portrait::ForgeSource(base, caption, masks, &forged, &err))
       state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(forged.source);
   }

@@ -262,6 +262,7 @@ bool Fitter::Fill() {
   fit_->rows_used = 0;
   fit_->cells_left = 0;
   fit_->chars_left = 0;
+  fit_->complete = false;
   if (!Head())
     return false;
   fit_->rows_used = 2;
@@ -283,6 +284,7 @@ bool Fitter::Fill() {
                             "left after its last row",
                             fit_->chars_left));
   }
+  fit_->complete = true;
   return true;
 }
 
@@ -298,12 +300,20 @@ bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
 bool FitMasks(const Stream& stream, std::span<const Mask> masks,
               std::span<Fit> fits, std::string* err) {
   const std::unique_ptr<size_t[]> next_required = NextRequired(stream);
+  bool all = true;
   for (size_t k = 0; k < masks.size() && k < fits.size(); ++k) {
-    Fitter fitter(stream, next_required.get(), masks[k], &fits[k], err);
-    if (!fitter.Fill())
+    std::string why;
+    Fitter fitter(stream, next_required.get(), masks[k], &fits[k], &why);
+    if (fitter.Fill())
+      continue;
+    if (all)
+      *err = why;
+    all = false;
+    // A mask too small still has codes; any other fault ends the fitting.
+    if (fits[k].chars_left == 0)
       return false;
   }
-  return true;
+  return all;
 }
 
 }  // namespace portrait

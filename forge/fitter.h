@@ -23,6 +23,8 @@ struct Fit {
   /// When the mask is too small: the characters of text left after its last
   /// row (its codes are then those of every row).
   size_t chars_left = 0;
+  /// The text fits: the codes hold all of it.
+  bool complete = false;
 };
 
 /// Fits `stream` into `mask`. The first two rows always hold the two
@@ -39,7 +41,8 @@ bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
 
 /// Fits `stream` into each of `masks`, into the fit of the same index, as
 /// FitMask does, with the stream's required breaks found once for all.
-/// Stops at the first mask that fails.
+/// Goes on past a mask that is too small (its fit has `chars_left` and the
+/// codes of all its rows); stops at any other fault. `err` has the first.
 bool FitMasks(const Stream& stream, std::span<const Mask> masks,
               std::span<Fit> fits, std::string* err);
 

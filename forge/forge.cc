@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "checker.h"
+#include "codes.h"
 #include "compaction.h"
 #include "fitter.h"
+#include "layout_loop.h"
 #include "location.h"
 #include "probe.h"
+#include "rules.h"
 #include "stream.h"
 
 namespace portrait {
@@ -74,54 +77,33 @@ std::string Assemble(const PackedText& packed, std::string_view codes,
                      probe[1], packed.main[2], probe[2], packed.main[3]);
 }
 
-// The caption and main are printed inside the literal, and main is also a
-// macro argument: no quote or backslash, no comma in main, printable ASCII.
-bool CheckPlainText(const std::string& what, const std::string& text,
-                    bool comma_allowed, std::string* err) {
-  for (size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c == '"' || c == '\\' || (c == ',' && !comma_allowed) || c < 32 ||
-        c > 126) {
-      *err = what + " holds " +
-             (c == '"'    ? std::string("a double quote")
-              : c == '\\' ? std::string("a backslash")
-              : c == ','  ? std::string("a comma")
-                          : "the character " +
-                               std::to_string(static_cast<unsigned char>(c))) +
-             " at " + std::to_string(k + 1) +
-             ": it cannot stand in the literal";
-      return false;
-    }
-  }
-  return true;
-}
-
 // Checks what the model says of a candidate: every picture within the
 // output limit, and no trigraph. That each printed text reads back to the
 // same program is checked on the rendered source, by the checker.
 bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
             Forged* forged, std::string* err) {
-  for (size_t k = 0; k < 3; ++k) {
+  for (size_t k = 0; k < kPictures; ++k) {
     Layout& layout = forged->layouts[k];
     if (!RunLayout(compacted, forged->probe[k], &layout, err)) {
-      *err = masks[k].name + ": picture " + std::to_string(k + 1) + ": " + *err;
+      *err = fmt::format("{}: picture {}: {}", masks[k].name, k + 1, *err);
       return false;
     }
     if (layout.text.size() > kOutputLimit) {
       const size_t row = CountRows(layout.text.substr(0, kOutputLimit));
-      *err = WhereIn(masks[k].name, row, 1) + "picture " +
-             std::to_string(k + 1) + " would print " +
-             std::to_string(layout.text.size()) + " characters, more than " +
-             std::to_string(kOutputLimit) + " (the limit falls in this row)";
+      *err = FormatAt(masks[k].name, row, 1,
+                      fmt::format("picture {} would print more than {} "
+                                  "characters (the limit falls in this row)",
+                                  k + 1, kOutputLimit));
       return false;
     }
   }
-  for (size_t k = 0; k + 1 < compacted.size(); ++k) {
-    if (compacted[k] == '?' && compacted[k + 1] == '?') {
-      *err = "two question marks meet at position " + std::to_string(k) +
-             ", where a trigraph could form";
-      return false;
-    }
+  const size_t trigraph = FindTrigraph(compacted, 0);
+  if (trigraph != std::string::npos) {
+    *err = fmt::format(
+        "two question marks meet at position {}, where a "
+        "trigraph could form",
+        trigraph);
+    return false;
   }
   return true;
 }
@@ -146,7 +128,7 @@ std::string RenderSource(const Source& base, const std::string& codes,
 namespace {
 
 // `count` spare codes.
-std::string Spare(size_t count) { return std::string(count, kSpareCodes[0]); }
+std::string Spare(size_t count) { return std::string(count, kSpareCode); }
 
 // One fitting of the three masks to a text whose codes take `total`
 // characters and whose probe holds `probe`.
@@ -154,6 +136,9 @@ struct Trial {
   std::array<std::string, 3> codes;     ///< each picture's codes
   std::array<size_t, 3> probe{};        ///< where each picture would start
   std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
+  /// Text left after the last row of a mask too small for it, 0 where the
+  /// text fits.
+  std::array<size_t, 3> chars_left{};
   // Code characters of the three pictures together.
   size_t total() const {
     return codes[0].size() + codes[1].size() + codes[2].size();
@@ -235,11 +220,16 @@ class FixedPoint {
   // codes.
   bool FitAll(const Stream& stream, Trial* trial, std::string* err) const {
     std::array<portrait::Fit, 3> fits;
-    if (!FitMasks(stream, masks_, fits, err))
-      return false;
+    // A mask too small for the text still gives the codes of all its rows:
+    // the rounds go on, so that the text left over is told for the text at
+    // its fixed point, not for the short one of an early round.
+    FitMasks(stream, masks_, fits, err);
     for (size_t k = 0; k < 3; ++k) {
+      if (!fits[k].complete && fits[k].chars_left == 0)
+        return false;
       trial->codes[k] = std::move(fits[k].codes);
       trial->rows_unused[k] = masks_[k].rows.size() - fits[k].rows_used;
+      trial->chars_left[k] = fits[k].chars_left;
     }
     const size_t first = preamble();
     trial->probe = {first, first + trial->codes[0].size(),
@@ -260,18 +250,16 @@ class FixedPoint {
   StreamMaker maker_;
 };
 
-// Reads what the forge needs of `base`: the caption and the probe sites,
-// and that the caption and main can stand in the literal.
-bool ReadBase(const Source& base, BaseParts* read, std::string* err) {
-  std::string old_codes;
-  if (!SplitLiteral(base, &old_codes, &read->caption, err))
+// Reads what the forge needs of `base`: the probe sites, and that the
+// caption and main can stand in the literal.
+bool ReadBase(const Source& base, const std::vector<std::string>& caption,
+              BaseParts* read, std::string* err) {
+  Diagnostic why;
+  if (!CheckBase(base, caption, &why)) {
+    *err = fmt::format("the source: {}", why.message);
     return false;
-  // The splice overwrites the three characters before the caption's quote
-  // while picture 3 is still read: the spare codes and at least one caption
-  // character stand there, since a caption has at least one word.
-  if (!CheckPlainText("the caption", Join(read->caption), true, err) ||
-      !CheckPlainText("the text of main", base.main_text, false, err))
-    return false;
+  }
+  read->caption = caption;
   return FindProbe(base.main_raw, &read->raw_site, err) &&
          FindProbe(base.main_text, &read->text_site, err);
 }
@@ -282,7 +270,7 @@ bool ReadBase(const Source& base, BaseParts* read, std::string* err) {
 // rest. `trial` gets the fit of the fixed point.
 bool FindFixedPoint(FixedPoint* point, Trial* trial, size_t* total,
                     size_t* rounds, std::string* err) {
-  const size_t min_spare = std::string_view(kSpareCodes).size();
+  const size_t min_spare = kMinSpareCodes;
   std::array<size_t, 3> probe;
   probe.fill(point->preamble());
   *total = min_spare;
@@ -331,6 +319,22 @@ bool WriteForged(const Source& base, const BaseParts& read,
   return true;
 }
 
+// Fails, naming the first mask too small for the text at the fixed point,
+// and the text left after its last row.
+bool TooSmall(const std::array<Mask, 3>& masks, const Trial& trial,
+              std::string* err) {
+  for (size_t k = 0; k < kPictures; ++k) {
+    if (trial.chars_left[k] == 0)
+      continue;
+    *err = FormatAt(masks[k].name, masks[k].rows.size(), 1,
+                    fmt::format("the mask is too small: {} characters of text "
+                                "are left after its last row",
+                                trial.chars_left[k]));
+    return false;
+  }
+  return true;
+}
+
 // The checker reads the forged source as any other source: it must hold
 // the forged text, and every rule must hold in it.
 bool ReadBack(const Forged& forged, const std::string& compacted,
@@ -354,10 +358,86 @@ bool ReadBack(const Forged& forged, const std::string& compacted,
 
 }  // namespace
 
-bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
-                 Forged* forged, std::string* err) {
+bool ReadCaption(std::string_view text, const Source& base,
+                 std::vector<std::string>* caption, std::string* err) {
+  std::string codes;
+  if (!SplitLiteral(base, &codes, caption, err))
+    return false;
+  // A printed text spreads its codes over rows: its caption is what follows
+  // the codes its pictures read.
+  Analysis analysis;
+  Diagnostic why;
+  if (!Analyse(text, &analysis, &why))
+    return true;
+  const std::string& cp = analysis.program.compacted;
+  const std::string found = cp.substr(analysis.caption_begin,
+                                      analysis.quote - analysis.caption_begin);
+  std::string split;
+  for (const std::string& word : *caption)
+    split += word;
+  if (split != found && !found.empty())
+    *caption = CaptionWords(analysis);
+  return true;
+}
+
+namespace {
+
+// Where the `index`th character of the caption's words stands in the text
+// `base` was read from: the caption ends the literal, before its quote.
+size_t CaptionAt(const Source& base, const std::vector<std::string>& caption,
+                 size_t index) {
+  size_t after = 0;  // caption characters after `index`
+  for (const std::string& word : caption)
+    after += word.size();
+  after -= index + 1;
+  size_t k = base.literal.size() - 1;  // the quote
+  while (k-- > 0) {
+    if (base.literal[k] == ' ')
+      continue;
+    if (after-- == 0)
+      return base.literal_at[k];
+  }
+  return base.open_quote;
+}
+
+}  // namespace
+
+bool CheckBase(const Source& base, const std::vector<std::string>& caption,
+               Diagnostic* err) {
+  std::string joined;
+  for (const std::string& word : caption)
+    joined += word;
+  size_t bad = FindUnquotable(joined, true);
+  if (bad != std::string::npos) {
+    *err = Diagnostic{CaptionAt(base, caption, bad),
+                      fmt::format("{} in the caption: it cannot stand in the "
+                                  "literal",
+                                  Shown(joined[bad]))};
+    return false;
+  }
+  bad = FindUnquotable(base.main_text, false);
+  if (bad != std::string::npos) {
+    *err = Diagnostic{base.main_at[bad],
+                      fmt::format("{} in the text of main: it cannot stand in "
+                                  "the literal and the macro call",
+                                  Shown(base.main_text[bad]))};
+    return false;
+  }
+  size_t at = 0;
+  std::string what;
+  if (!MatchesLayoutLoop(base.main_text, &at, &what)) {
+    *err = Diagnostic{
+        at < base.main_at.size() ? base.main_at[at] : base.close_paren, what};
+    return false;
+  }
+  return true;
+}
+
+bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
+                 const std::array<Mask, 3>& masks, Forged* forged,
+                 std::string* err) {
   BaseParts read;
-  if (!ReadBase(base, &read, err))
+  if (!ReadBase(base, caption, &read, err))
     return false;
   FixedPoint point(base, read, masks);
   if (!point.Prepare(err))
@@ -365,6 +445,8 @@ bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
   Trial trial;
   size_t total = 0;
   if (!FindFixedPoint(&point, &trial, &total, &forged->rounds, err))
+    return false;
+  if (!TooSmall(masks, trial, err))
     return false;
   forged->spare = total - trial.total();
   std::string compacted;

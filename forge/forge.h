@@ -5,18 +5,16 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fitter.h"
 #include "interpreter.h"
+#include "location.h"
 #include "mask.h"
 #include "source.h"
 
 namespace portrait {
-
-/// The codes that stand after the last picture and are never read: at
-/// least these two, more where the pictures need fewer codes than the text
-/// they hold leaves room for.
-constexpr const char* kSpareCodes = "zz";
 
 /// What a forge run produced.
 struct Forged {
@@ -29,13 +27,27 @@ struct Forged {
   size_t rounds = 0;                    ///< fitting rounds to the fixed point
 };
 
-/// Forges a source from `base` (which gives the directives, the declaration,
-/// the caption and the text of main) and the masks of pictures 1, 2 and 3.
-/// Fails, with the mask, row and reason, when a mask cannot hold the text, a
-/// rule cannot be met, or a picture would print more than kOutputLimit
-/// characters.
-bool ForgeSource(const Source& base, const std::array<Mask, 3>& masks,
-                 Forged* forged, std::string* err);
+/// The caption of the source `text`, read into `base`: the words after the
+/// codes in a source the forge wrote, or in a printed text the caption after
+/// the codes every picture reads and the spare codes that follow them.
+bool ReadCaption(std::string_view text, const Source& base,
+                 std::vector<std::string>* caption, std::string* err);
+
+/// Checks that `base` and `caption` can give a source: a caption and a main
+/// that can stand in the literal, and a main that is the layout loop with
+/// its probe. On failure `err` has the offset in the text `base` was read
+/// from, and what stands there.
+bool CheckBase(const Source& base, const std::vector<std::string>& caption,
+               Diagnostic* err);
+
+/// Forges a source from `base` (which gives the directives, the declaration
+/// and the text of main), the words of `caption` and the masks of pictures 1,
+/// 2 and 3. Fails, with the mask, row and reason, when a mask cannot hold
+/// the text, a rule cannot be met, or a picture would print more than
+/// kOutputLimit characters.
+bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
+                 const std::array<Mask, 3>& masks, Forged* forged,
+                 std::string* err);
 
 /// Fits one mask alone to the text of `base` with `total_codes` code
 /// characters in it, for sizing a new mask: the codes it would take, and in

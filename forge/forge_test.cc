@@ -17,6 +17,14 @@ Source CheckedIn() {
   return source;
 }
 
+// The words of the checked-in caption.
+std::vector<std::string> Caption(const Source& base) {
+  std::vector<std::string> caption;
+  std::string codes, err;
+  EXPECT_TRUE(SplitLiteral(base, &codes, &caption, &err)) << err;
+  return caption;
+}
+
 // Roomy masks: every row a long run, more rows than any text needs.
 std::array<Mask, 3> RoomyMasks() {
   std::string text =
@@ -35,7 +43,9 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
   Forged forged;
   std::string err;
   Diagnostic why;
-  ASSERT_TRUE(ForgeSource(CheckedIn(), RoomyMasks(), &forged, &err)) << err;
+  ASSERT_TRUE(ForgeSource(CheckedIn(), Caption(CheckedIn()), RoomyMasks(),
+                          &forged, &err))
+      << err;
   // The probe values are where the pictures start in the forged text.
   Source again;
   ASSERT_TRUE(ReadSource(forged.source, &again, &why)) << why.message;
@@ -53,30 +63,37 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
 TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
   struct Case {
     const char* name;
-    void (*change)(Source*);
+    void (*change)(Source*, std::vector<std::string>*);
     const char* message;
   };
   const Case cases[] = {
       {"quote in the caption",
-       [](Source* s) { s->literal.insert(s->literal.size() - 1, "a\"b"); },
-       "the caption holds a double quote"},
+       [](Source*, std::vector<std::string>* c) { c->back() += "a\"b"; },
+       "the source: a double quote in the caption"},
       {"comma in main",
-       [](Source* s) { s->main_text.insert(s->main_text.size() - 1, "y,o;"); },
-       "the text of main holds a comma"},
-      {"no probe", [](Source* s) { s->main_text = "int main(){}"; },
-       "the text of main holds no probe"},
+       [](Source* s, std::vector<std::string>*) {
+         s->main_text.insert(s->main_text.size() - 1, "y,o;");
+       },
+       "the source: `,` in the text of main"},
+      {"another main",
+       [](Source* s, std::vector<std::string>*) {
+         s->main_text = "int main(){}";
+       },
+       "the source: the text of main has `}` where the layout loop has `for`"},
       {"trigraph in the caption",
-       [](Source* s) { s->literal.insert(s->literal.size() - 1, "??"); },
+       [](Source*, std::vector<std::string>* c) { c->back() += "??"; },
        "two question marks meet"},
   };
   for (const Case& c : cases) {
     Source source = CheckedIn();
-    c.change(&source);
+    std::vector<std::string> caption = Caption(source);
+    c.change(&source, &caption);
+    source.main_at.resize(source.main_text.size());
     source.main_raw = source.main_text;
     Forged forged;
     std::string err;
-    Diagnostic why;
-    EXPECT_FALSE(ForgeSource(source, RoomyMasks(), &forged, &err)) << c.name;
+    EXPECT_FALSE(ForgeSource(source, caption, RoomyMasks(), &forged, &err))
+        << c.name;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
   }
 }

@@ -70,11 +70,21 @@ struct ForgeOptions {
 
 // Reads the source that gives main and the caption, and the three masks.
 bool ReadForgeInputs(const ForgeOptions& opt, std::string* text, Source* base,
+                     std::vector<std::string>* caption,
                      std::array<Mask, 3>* masks) {
   Diagnostic why;
+  std::string err;
   if (!ReadInput(opt.source, text))
     return false;
   if (!ReadSource(*text, base, &why)) {
+    ComplainAt(opt.source, *text, why);
+    return false;
+  }
+  if (!ReadCaption(*text, *base, caption, &err)) {
+    Complain(fmt::format("{}: {}", opt.source, err));
+    return false;
+  }
+  if (!CheckBase(*base, *caption, &why)) {
     ComplainAt(opt.source, *text, why);
     return false;
   }
@@ -112,11 +122,12 @@ void ReportForged(const Forged& forged, const std::array<Mask, 3>& masks) {
 int RunForge(const ForgeOptions& opt) {
   std::string text, err;
   Source base;
+  std::vector<std::string> caption;
   std::array<Mask, 3> masks;
-  if (!ReadForgeInputs(opt, &text, &base, &masks))
+  if (!ReadForgeInputs(opt, &text, &base, &caption, &masks))
     return kExitInput;
   Forged forged;
-  if (!ForgeSource(base, masks, &forged, &err)) {
+  if (!ForgeSource(base, caption, masks, &forged, &err)) {
     Complain(err + "\nnothing was written");
     return kExitRule;
   }

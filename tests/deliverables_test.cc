@@ -142,7 +142,10 @@ TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
   Diagnostic why;
   ASSERT_TRUE(ReadSource(source, &base, &why)) << why.message;
   Forged forged;
-  ASSERT_TRUE(ForgeSource(base, CheckedInMasks(), &forged, &err)) << err;
+  std::vector<std::string> caption;
+  ASSERT_TRUE(ReadCaption(source, base, &caption, &err)) << err;
+  ASSERT_TRUE(ForgeSource(base, caption, CheckedInMasks(), &forged, &err))
+      << err;
   EXPECT_EQ(forged.source, source);
   EXPECT_EQ(forged.spare, 2u);
   // The codes' regular form: a space code, m, !, a space code, c, #, p, !
@@ -185,7 +188,9 @@ TEST(Forge, RefusesAPictureOverTheOutputLimit) {
   ASSERT_TRUE(ReadSource(Slurp(PORTRAIT_SOURCE_FILE), &base, &why))
       << why.message;
   Forged forged;
-  EXPECT_FALSE(ForgeSource(base, masks, &forged, &err));
+  std::vector<std::string> caption;
+  ASSERT_TRUE(ReadCaption(Slurp(PORTRAIT_SOURCE_FILE), base, &caption, &err));
+  EXPECT_FALSE(ForgeSource(base, caption, masks, &forged, &err));
   EXPECT_EQ(err.rfind("sparse.txt:", 0), 0u) << err;
   EXPECT_NE(err.find(": picture 2 would print "), std::string::npos) << err;
   EXPECT_NE(err.find("more than 9998"), std::string::npos) << err;
@@ -204,7 +209,11 @@ TEST(Forge, CommandWritesNothingWhenAMaskCannotHoldTheText) {
                   "-o", out, "--c", pictures + "/kestrel.txt", "--cxx98", small,
                   "--cxx11", pictures + "/glass.txt"});
   EXPECT_EQ(failed.status, 1);
-  EXPECT_NE(failed.err.find(small + ":3:1: the mask is too small"),
+  // Told for the text at the fixed point of the three masks (its codes
+  // take 478 characters, as `fit --codes 478` shows), not for the short
+  // text of the first round.
+  EXPECT_NE(failed.err.find(small + ":3:1: the mask is too small: 986 "
+                                    "characters of text are left"),
             std::string::npos)
       << failed.err;
   EXPECT_FALSE(fs::exists(out));
