@@ -338,7 +338,7 @@ bool TooSmall(const std::array<Mask, 3>& masks, const Trial& trial,
 // The checker reads the forged source as any other source: it must hold
 // the forged text, and every rule must hold in it.
 bool ReadBack(const Forged& forged, const std::string& compacted,
-              std::string* err) {
+              const std::array<Mask, 3>& masks, std::string* err) {
   Checked checked;
   Diagnostic why;
   const bool read = CheckSource(forged.source, &checked, &why);
@@ -346,17 +346,44 @@ bool ReadBack(const Forged& forged, const std::string& compacted,
     *err = "internal error: the rendered source does not hold the forged text";
     return false;
   }
-  if (!read || !checked.faults.empty()) {
-    *err =
-        fmt::format("internal error: the forged source does not check: {}",
-                    read ? FormatFaults("forged", forged.source, checked.faults)
-                         : Format("forged", forged.source, why));
+  if (!read) {
+    *err = fmt::format("internal error: the forged source does not read: {}",
+                       Format("forged", forged.source, why));
+    return false;
+  }
+  if (!checked.faults.empty()) {
+    *err = DescribeForgedFault(forged, checked, masks, checked.faults.front());
     return false;
   }
   return true;
 }
 
 }  // namespace
+
+std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
+                                const std::array<Mask, 3>& masks,
+                                const Fault& fault) {
+  const std::string what = fmt::format(
+      "internal error: the forged source breaks {}: {}; this is a "
+      "fault of portrait_forge, not of the mask",
+      RuleName(fault.rule), fault.what);
+  const std::vector<size_t>& at = checked.program.compacted_at;
+  const size_t pos = static_cast<size_t>(
+      std::lower_bound(at.begin(), at.end(), fault.offset) - at.begin());
+  for (size_t k = 0; k < kPictures; ++k) {
+    const size_t first = forged.probe[k];
+    const std::vector<Step>& steps = forged.layouts[k].steps;
+    if (pos < first || pos - first >= steps.size())
+      continue;
+    // The mask row and column where the picture prints what that code wrote.
+    const std::string& text = forged.layouts[k].text;
+    const size_t out = steps[pos - first].out_begin;
+    const LineMap lines(text);
+    return FormatAt(masks[k].name, lines.Row(out), lines.Column(out), what);
+  }
+  return Format("the forged source", forged.source,
+                Diagnostic{fault.offset, what});
+}
 
 bool ReadCaption(std::string_view text, const Source& base,
                  std::vector<std::string>* caption, std::string* err) {
@@ -452,7 +479,7 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   std::string compacted;
   return WriteForged(base, read, point, masks, trial, forged, &compacted,
                      err) &&
-         ReadBack(*forged, compacted, err);
+         ReadBack(*forged, compacted, masks, err);
 }
 
 bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "checker.h"
 #include "fitter.h"
 #include "interpreter.h"
 #include "location.h"
@@ -48,6 +49,13 @@ bool CheckBase(const Source& base, const std::vector<std::string>& caption,
 bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                  const std::array<Mask, 3>& masks, Forged* forged,
                  std::string* err);
+
+/// A fault the checker found in a forged source, as a fault of the tool:
+/// placed at the mask row and column of the picture code behind it, or at
+/// its place in the forged source when no code is.
+std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
+                                const std::array<Mask, 3>& masks,
+                                const Fault& fault);
 
 /// Fits one mask alone to the text of `base` with `total_codes` code
 /// characters in it, for sizing a new mask: the codes it would take, and in

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "checker.h"
 #include "compaction.h"
 #include "file.h"
 
@@ -96,6 +97,31 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
         << c.name;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
   }
+}
+
+// Should the checker ever find a fault in what the forge wrote, the message
+// says it is the tool's, at the mask cell of the code behind it.
+TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
+  const Source base = CheckedIn();
+  const std::array<Mask, 3> masks = RoomyMasks();
+  Forged forged;
+  std::string err;
+  ASSERT_TRUE(ForgeSource(base, Caption(base), masks, &forged, &err)) << err;
+  Checked checked;
+  Diagnostic why;
+  ASSERT_TRUE(CheckSource(forged.source, &checked, &why)) << why.message;
+  // The fifth code of picture 2 writes #define, which the roomy mask's
+  // second row (28 cells from column 3) centres at column 3.
+  const Fault in_codes{checked.program.compacted_at[forged.probe[1] + 4],
+                       Rule::kSlots, "x"};
+  EXPECT_EQ(DescribeForgedFault(forged, checked, masks, in_codes),
+            "roomy.txt:2:3: internal error: the forged source breaks rule 5 "
+            "(text slots): x; this is a fault of portrait_forge, not of the "
+            "mask");
+  const Fault elsewhere{0, Rule::kPreamble, "y"};
+  EXPECT_EQ(DescribeForgedFault(forged, checked, masks, elsewhere),
+            "the forged source:1:1: internal error: the forged source breaks "
+            "preamble: y; this is a fault of portrait_forge, not of the mask");
 }
 
 TEST(Forge, RenderedSourceReadsBack) {
