@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "codes.h"
+
 namespace portrait {
 
 std::string Visible(std::string_view text) {
@@ -18,7 +20,7 @@ std::string Visible(std::string_view text) {
     } else if (c == '\\' || c == '"') {
       out += '\\';
       out += c;
-    } else if (u < 32 || u > 126) {
+    } else if (!IsPrintable(c)) {
       out += "\\x";
       out += kHex[u >> 4];
       out += kHex[u & 15];

@@ -42,9 +42,9 @@ class TextCursor {
 /// Figures of one run of the layout loop.
 struct LayoutStats {
   size_t codes_read = 0;      ///< codes taken from the code cursor
-  size_t row_breaks = 0;      ///< codes of value 33
-  size_t space_codes = 0;     ///< codes 35..91
-  size_t text_codes = 0;      ///< codes 93..126
+  size_t row_breaks = 0;      ///< row break codes
+  size_t space_codes = 0;     ///< space codes
+  size_t text_codes = 0;      ///< text codes
   size_t text_slots = 0;      ///< slots offered by the text codes read
   size_t spare_slots = 0;     ///< slots left unused in the last text code
   size_t rows_continued = 0;  ///< row breaks made inside the literal

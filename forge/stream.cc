@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "codes.h"
 #include "compaction.h"
 #include "interpreter.h"
 #include "lexer.h"
@@ -83,8 +84,8 @@ bool ApplyMarks(const std::vector<MarkedToken>& tokens,
 // Where the quotes of the text fall in the stream, as one endless text run
 // writes it.
 struct Quotes {
-  std::array<size_t, 9> after{};  // just after the n-th quote, n = 1 .. 8
-  std::vector<size_t> escapes;    // inside each escape, after its backslash
+  std::array<size_t, kClosingQuote + 1> after{};  // just after the n-th quote
+  std::vector<size_t> escapes;  // inside each escape, after its backslash
 };
 
 // Writes the whole text into the stream's characters as one endless text
@@ -101,7 +102,7 @@ bool EmitText(const std::string& compacted, Stream* stream, Quotes* quotes,
       return false;
     if (out.back() != '"')
       continue;  // only a quote changes the count
-    if (text.quotes() > 8) {
+    if (text.quotes() > kClosingQuote) {
       *err = "the text holds more than four double quotes";
       return false;
     }
@@ -110,9 +111,9 @@ bool EmitText(const std::string& compacted, Stream* stream, Quotes* quotes,
     quotes->after[text.quotes()] = out.size();
   }
   const int i = text.quotes();
-  if (i != 8) {
+  if (i != kClosingQuote) {
     *err = fmt::format("the text must hold four double quotes; it holds {}",
-                       i > 3 ? i - 4 : i);
+                       i > kOpeningQuote ? i - kOpeningQuote - 1 : i);
     return false;
   }
   return true;
@@ -125,7 +126,8 @@ void MarkLiteral(const Quotes& quotes, Stream* stream) {
   const std::string& chars = stream->chars;
   stream->after.assign(chars.size() + 1, Place::kForbidden);
   stream->continued.assign(chars.size() + 1, false);
-  for (size_t p = quotes.after[3]; p < quotes.after[8]; ++p) {
+  for (size_t p = quotes.after[kOpeningQuote]; p < quotes.after[kClosingQuote];
+       ++p) {
     const bool quote = chars[p - 1] == '"';
     stream->after[p] = quote ? Place::kSpaceOnly : Place::kAllowed;
     stream->continued[p] = !quote;
@@ -135,7 +137,7 @@ void MarkLiteral(const Quotes& quotes, Stream* stream) {
     stream->continued[p] = false;
   }
   stream->after[chars.size()] = Place::kAllowed;
-  stream->closing_quote = quotes.after[8];
+  stream->closing_quote = quotes.after[kClosingQuote];
 }
 
 // The two directive rows, then the declaration up to the opening quote.
@@ -211,7 +213,7 @@ bool Keep(const std::string& compacted, size_t codes,
   maker->has_kept = false;
   if (!Build(compacted, maker->parts, probe, &kept, &quotes, err))
     return false;
-  maker->codes_at = quotes.after[6];
+  maker->codes_at = quotes.after[kSpliceQuote - 1];
   maker->codes = codes;
   maker->probe = probe;
   if (kept.chars.find_first_not_of(kStandInCode, maker->codes_at) <
