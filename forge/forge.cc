@@ -388,22 +388,25 @@ std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
 bool ReadCaption(std::string_view text, const Source& base,
                  std::vector<std::string>* caption, std::string* err) {
   std::string codes;
-  if (!SplitLiteral(base, &codes, caption, err))
-    return false;
+  const bool split = SplitLiteral(base, &codes, caption, err);
   // A printed text spreads its codes over rows: its caption is what follows
   // the codes its pictures read.
   Analysis analysis;
   Diagnostic why;
   if (!Analyse(text, &analysis, &why))
-    return true;
+    return split;
   const std::string& cp = analysis.program.compacted;
   const std::string found = cp.substr(analysis.caption_begin,
                                       analysis.quote - analysis.caption_begin);
-  std::string split;
+  std::string joined;
   for (const std::string& word : *caption)
-    split += word;
-  if (split != found && !found.empty())
+    joined += word;
+  if (!split || (joined != found && !found.empty()))
     *caption = CaptionWords(analysis);
+  if (caption->empty()) {
+    *err = "the literal holds no caption after the picture codes";
+    return false;
+  }
   return true;
 }
 

@@ -62,6 +62,7 @@ bool ReadInput(const std::string& path, std::string* text) {
 struct ForgeOptions {
   std::string source = "source/portrait.c";
   std::string output;
+  CLI::Option* output_given = nullptr;  // -o, even with an empty path
   std::array<std::string, 3> masks = {
       "pictures/kestrel.txt", "pictures/heron.txt", "pictures/glass.txt"};
   bool to_stdout = false;
@@ -135,7 +136,8 @@ int RunForge(const ForgeOptions& opt) {
     ReportForged(forged, masks);
   if (opt.to_stdout)
     return WriteOut(forged.source) ? 0 : kExitInput;
-  const std::string out = opt.output.empty() ? opt.source : opt.output;
+  const bool given = opt.output_given && opt.output_given->count() > 0;
+  const std::string out = given ? opt.output : opt.source;
   if (!WriteFileAtomically(out, forged.source, &err)) {
     Complain(err);
     return kExitInput;
@@ -345,8 +347,9 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
                   "Source text that gives main, the caption and the "
                   "directives")
       ->capture_default_str();
-  cmd->add_option("-o,--output", opt.output,
-                  "Where to write (default: the --source file itself)");
+  opt.output_given =
+      cmd->add_option("-o,--output", opt.output,
+                      "Where to write (default: the --source file itself)");
   cmd->add_option("--c", opt.masks[0], "Mask of picture 1, the C build's")
       ->capture_default_str();
   cmd->add_option("--cxx98", opt.masks[1],

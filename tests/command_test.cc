@@ -54,6 +54,10 @@ TEST(Command, Messages) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
   const std::string bom = (dir / "bom.c").string();
   Spit(bom, "\xEF\xBB\xBF" + source);
+  const std::string comma = (dir / "comma.c").string();
+  std::string with_comma = source;
+  with_comma.replace(with_comma.find("o = o_;"), 7, "o = o_,");
+  Spit(comma, with_comma);
   const std::string no_probe = (dir / "noprobe.c").string();
   std::string edited = source;
   edited.replace(edited.find("sizeof"), 6, "sizeOf");
@@ -80,6 +84,13 @@ TEST(Command, Messages) {
        2,
        no_probe + ":21:1: the text of main holds no probe"},
       {{"--version"}, 0, ""},
+      // The forge names the place in the source it was given.
+      {{"forge", "--stdout", "--source", comma},
+       2,
+       comma + ":29:9: `,` in the text of main: it cannot stand"},
+      {{"forge", "-o", "", "--source", PORTRAIT_SOURCE_FILE},
+       2,
+       "cannot write to an empty path"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {PORTRAIT_FORGE};
@@ -91,6 +102,34 @@ TEST(Command, Messages) {
     else
       EXPECT_NE(ran.err.find(c.said), std::string::npos)
           << c.args[0] << ": " << ran.err;
+  }
+}
+
+// A printed text gives the forge what its source gives: the same program,
+// whichever picture broke its caption over rows.
+TEST(Command, ForgesFromAPrintedText) {
+  const fs::path dir = Dir("printed");
+  const std::string pictures = PORTRAIT_PICTURES_DIR;
+  for (const char* dialect : {"c", "c++98", "c++11"}) {
+    const std::string printed = (dir / "printed.c").string();
+    Spit(printed, RunProgram({PORTRAIT_FORGE, "show", "--dialect", dialect,
+                              PORTRAIT_SOURCE_FILE})
+                      .out);
+    const Ran forged = RunProgram(
+        {PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source", printed, "--c",
+         pictures + "/kestrel.txt", "--cxx98", pictures + "/heron.txt",
+         "--cxx11", pictures + "/glass.txt"});
+    ASSERT_EQ(forged.status, 0) << dialect << ": " << forged.err;
+    const std::string again = (dir / "again.c").string();
+    Spit(again, forged.out);
+    // Same compacted text and figures as the checked-in source.
+    const Ran a = RunProgram({PORTRAIT_FORGE, "stats", "--json", again});
+    const Ran b =
+        RunProgram({PORTRAIT_FORGE, "stats", "--json", PORTRAIT_SOURCE_FILE});
+    const std::string from_compacted = "\"compacted\"";
+    EXPECT_EQ(a.out.substr(a.out.find(from_compacted)),
+              b.out.substr(b.out.find(from_compacted)))
+        << dialect;
   }
 }
 
