@@ -121,6 +121,11 @@ void ReportForged(const Forged& forged, const std::array<Mask, 3>& masks) {
 }
 
 int RunForge(const ForgeOptions& opt) {
+  const bool given = opt.output_given && opt.output_given->count() > 0;
+  if (given && opt.output.empty()) {
+    Complain("-o: cannot write to an empty path");
+    return kExitInput;
+  }
   std::string text, err;
   Source base;
   std::vector<std::string> caption;
@@ -136,7 +141,6 @@ int RunForge(const ForgeOptions& opt) {
     ReportForged(forged, masks);
   if (opt.to_stdout)
     return WriteOut(forged.source) ? 0 : kExitInput;
-  const bool given = opt.output_given && opt.output_given->count() > 0;
   const std::string out = given ? opt.output : opt.source;
   if (!WriteFileAtomically(out, forged.source, &err)) {
     Complain(err);
