@@ -25,16 +25,18 @@ std::string Failure(const std::string& path, int error) {
 // Appends what `fd` holds to `contents` until the end or `limit` bytes in
 // all; false with errno when a read fails.
 bool ReadAtMost(int fd, size_t limit, std::string* contents) {
+  // Read through a buffer of its own, so that the text grows by what came
+  // and is never filled ahead of it.
+  char buffer[1 << 14];
   while (contents->size() < limit) {
-    const size_t have = contents->size();
-    const size_t want = std::min(limit - have, size_t{1} << 16);
-    contents->resize(have + want);
-    const ssize_t got = read(fd, contents->data() + have, want);
-    contents->resize(have + (got > 0 ? static_cast<size_t>(got) : 0));
+    const size_t want = std::min(limit - contents->size(), sizeof buffer);
+    const ssize_t got = read(fd, buffer, want);
     if (got == 0)
       return true;
     if (got < 0 && errno != EINTR)
       return false;
+    if (got > 0)
+      contents->append(buffer, static_cast<size_t>(got));
   }
   return true;
 }

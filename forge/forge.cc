@@ -389,8 +389,14 @@ bool ReadCaption(std::string_view text, const Source& base,
                  std::vector<std::string>* caption, std::string* err) {
   std::string codes;
   const bool split = SplitLiteral(base, &codes, caption, err);
-  // A printed text spreads its codes over rows: its caption is what follows
-  // the codes its pictures read.
+  // In a source the forge wrote, the codes are one word, from the first
+  // picture's first code past the last one's; a printed text spreads them
+  // over rows, and its caption is what follows the codes its pictures read.
+  ProbeSite probe;
+  std::string no_probe;
+  if (split && FindProbe(base.main_text, &probe, &no_probe) &&
+      codes.size() > probe.value[2] - std::min(probe.value[2], probe.value[0]))
+    return true;
   Analysis analysis;
   Diagnostic why;
   if (!Analyse(text, &analysis, &why))

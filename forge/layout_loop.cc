@@ -81,14 +81,32 @@ bool ProbeTokens(std::string_view text, const std::vector<size_t>& at,
   return indices->size() == site.offset.size();
 }
 
+// The tokens of the layout loop and where its probe values stand among
+// them, lexed once.
+struct LoopTokens {
+  std::vector<std::string_view> words;
+  std::vector<size_t> probe;
+};
+
+const LoopTokens& Loop() {
+  static const LoopTokens loop = [] {
+    LoopTokens t;
+    std::vector<size_t> at;
+    Tokens(kLayoutLoop, &t.words, &at);
+    ProbeTokens(kLayoutLoop, at, &t.probe);
+    return t;
+  }();
+  return loop;
+}
+
 }  // namespace
 
 bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
                        std::string* what) {
-  std::vector<std::string_view> want, got;
-  std::vector<size_t> want_at, got_at, probe;
-  Tokens(kLayoutLoop, &want, &want_at);
-  ProbeTokens(kLayoutLoop, want_at, &probe);
+  const std::vector<std::string_view>& want = Loop().words;
+  const std::vector<size_t>& probe = Loop().probe;
+  std::vector<std::string_view> got;
+  std::vector<size_t> got_at;
   if (!Tokens(main_text, &got, &got_at)) {
     *at = 0;
     *what = "the text of main does not read as C";
