@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "checker.h"
 #include "run.h"
 
 namespace {
@@ -84,6 +85,8 @@ TEST(Command, Messages) {
        2,
        no_probe + ":21:1: the text of main holds no probe"},
       {{"--version"}, 0, ""},
+      {{"check", dir.string()}, 2, dir.string() + ": Is a directory"},
+      {{"check", "/dev/zero"}, 2, "/dev/zero: larger than 16 MiB"},
       // The forge names the place in the source it was given.
       {{"forge", "--stdout", "--source", comma},
        2,
@@ -102,6 +105,39 @@ TEST(Command, Messages) {
     else
       EXPECT_NE(ran.err.find(c.said), std::string::npos)
           << c.args[0] << ": " << ran.err;
+  }
+}
+
+// The verbs on a source with a rule broken: check says so; stats measures
+// and show prints what the builds print. A picture past the program's
+// buffer cannot be shown: no build prints it.
+TEST(Command, VerbsAgreeOnASourceWithAFault) {
+  const fs::path dir = Dir("fault");
+  const std::string good = Slurp(PORTRAIT_SOURCE_FILE);
+  // An empty row inside picture 1's literal: the program prints it, but
+  // its printed text would not compile back.
+  std::string empty_row = good;
+  empty_row.replace(empty_row.find("j#i&_&]!)`%"), 11, "j#i&_&]!!`%");
+  // Every space code of picture 2 at its widest: over 9998 characters.
+  std::string wide = good;
+  portrait::Checked checked;
+  portrait::Diagnostic why;
+  ASSERT_TRUE(portrait::CheckSource(good, &checked, &why)) << why.message;
+  for (const portrait::Step& step : checked.layouts[1].steps)
+    if (portrait::IsSpaceCode(checked.program.compacted[step.code]))
+      wide[checked.program.compacted_at[step.code]] = '[';
+  const struct {
+    std::string text;
+    std::vector<int> status;  // check, stats, show
+  } cases[] = {{empty_row, {1, 0, 0}}, {wide, {1, 0, 1}}};
+  for (const auto& c : cases) {
+    const std::string file = (dir / "f.c").string();
+    Spit(file, c.text);
+    EXPECT_EQ(RunProgram({PORTRAIT_FORGE, "check", file}).status, c.status[0]);
+    EXPECT_EQ(RunProgram({PORTRAIT_FORGE, "stats", file}).status, c.status[1]);
+    const Ran shown =
+        RunProgram({PORTRAIT_FORGE, "show", "--dialect", "c++98", file});
+    EXPECT_EQ(shown.status, c.status[2]) << shown.err;
   }
 }
 
