@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include "codes.h"
+
 namespace portrait {
 
 namespace {
@@ -18,8 +20,6 @@ bool IsIdentStart(char c) {
 // True for the characters an identifier goes on with.
 bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 
-// True for white space between tokens, as isspace in the C locale.
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Punctuators of more than one character, longest first so that the first
 // match is the longest one; any other character is a token of its own.
@@ -118,7 +118,7 @@ bool Lex(std::string_view text, std::vector<Token>* tokens, std::string* err) {
   tokens->clear();
   size_t pos = 0;
   while (pos < text.size()) {
-    if (IsSpace(text[pos])) {
+    if (IsWhiteSpace(text[pos])) {
       ++pos;
       continue;
     }
