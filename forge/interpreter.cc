@@ -1,5 +1,7 @@
 #include "interpreter.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 namespace portrait {
@@ -44,68 +46,84 @@ bool TextCursor::StepBack(std::string* err) {
   return true;
 }
 
+namespace {
+
+// Ends a row, as the program does at a row break code: inside the literal
+// the last character written becomes a backslash and is read again. Fails
+// where there is none to continue, with `step` kept so that a caller can
+// tell which code it was.
+bool RowBreak(TextCursor* text, Layout* layout, Step* step, std::string* err) {
+  std::string& out = layout->text;
+  ++layout->stats.row_breaks;
+  if (InLiteral(text->quotes())) {
+    if (out.empty() || !text->StepBack(err)) {
+      step->replaced = out.empty() ? '\n' : out.back();
+      layout->steps.push_back(*step);
+      *err = "a row break inside the literal has no character to continue";
+      return false;
+    }
+    step->replaced = out.back();
+    out.back() = '\\';
+    ++layout->stats.rows_continued;
+  }
+  out += '\n';
+  return true;
+}
+
+// Takes one code that is not a row break: its spaces, then its text.
+bool SpacesAndText(int code, TextCursor* text, Layout* layout,
+                   std::string* err) {
+  std::string& out = layout->text;
+  LayoutStats& st = layout->stats;
+  for (int h = code % kTextBase; h > kSpaceBase; --h)
+    out += ' ';
+  if (IsSpaceCode(code))
+    ++st.space_codes;
+  if (code <= kTextBase)
+    return true;
+  ++st.text_codes;
+  st.text_slots += code - kTextBase;
+  // An escape takes two slots, even from a run with one left.
+  int n = code;
+  for (int slots; n > kTextBase && !text->AtEnd(); n -= slots)
+    if (!text->Copy(&out, &slots, err))
+      return false;
+  if (text->AtEnd())
+    st.spare_slots = std::max(n - kTextBase, 0);
+  return true;
+}
+
+}  // namespace
+
 bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
                std::string* err) {
   TextCursor text(compacted);
-  const size_t end = compacted.size();
-  std::string& out = layout->text;
-  LayoutStats& st = layout->stats;
-  out.clear();
-  st = LayoutStats();
+  layout->text.clear();
+  layout->stats = LayoutStats();
   layout->steps.clear();
   layout->over_limit = false;
-
-  size_t s = start;
-  while (!text.AtEnd()) {
-    if (s >= end) {
-      *err = "the picture codes run past the end of the text at position " +
-             std::to_string(s);
+  for (size_t s = start; !text.AtEnd(); ++s) {
+    if (s >= compacted.size()) {
+      *err = fmt::format(
+          "the picture codes run past the end of the text at position {}", s);
       return false;
     }
     const int code = static_cast<signed char>(text.At(s));
-    ++st.codes_read;
+    ++layout->stats.codes_read;
     Step step;
     step.code = s;
-    step.out_begin = out.size();
+    step.out_begin = layout->text.size();
     step.quotes = text.quotes();
-    if (code == kRowBreakCode) {
-      ++st.row_breaks;
-      if (InLiteral(text.quotes())) {
-        if (out.empty() || !text.StepBack(err)) {
-          // Kept, so that a caller can tell which code this was.
-          step.replaced = out.empty() ? '\n' : out.back();
-          layout->steps.push_back(step);
-          *err = "a row break inside the literal has no character to continue";
-          return false;
-        }
-        step.replaced = out.back();
-        out.back() = '\\';
-        ++st.rows_continued;
-      }
-      out += '\n';
-    } else {
-      for (int h = code % kTextBase; h > kSpaceBase; --h)
-        out += ' ';
-      if (code > kSpaceBase && code < kTextBase)
-        ++st.space_codes;
-    }
-    if (code > kTextBase) {
-      ++st.text_codes;
-      st.text_slots += code - kTextBase;
-    }
-    // An escape takes two slots, even from a run with one left.
-    int n = code;
-    for (int slots; n > kTextBase && !text.AtEnd(); n -= slots)
-      if (!text.Copy(&out, &slots, err))
-        return false;
-    if (code > kTextBase && text.AtEnd())
-      st.spare_slots = std::max(n - kTextBase, 0);
-    step.out_end = out.size();
+    const bool took = code == kRowBreakCode
+                          ? RowBreak(&text, layout, &step, err)
+                          : SpacesAndText(code, &text, layout, err);
+    if (!took)
+      return false;
+    step.out_end = layout->text.size();
     layout->steps.push_back(step);
-    ++s;
     // The program's buffer ends here; what it would do past it is not
     // modelled.
-    if (out.size() > kOutputLimit) {
+    if (layout->text.size() > kOutputLimit) {
       layout->over_limit = true;
       break;
     }
