@@ -3,15 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "file.h"
+#include "testdata/fixture.h"
 
 namespace portrait {
 namespace {
-
-std::string Fixture() {
-  std::string text, err;
-  EXPECT_TRUE(ReadFile(PORTRAIT_TESTDATA "/portrait.c", &text, &err)) << err;
-  return text;
-}
 
 std::string Joined(const std::vector<std::string>& words) {
   std::string out;

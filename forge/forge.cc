@@ -33,6 +33,14 @@ std::string Join(const std::vector<std::string>& words) {
   return out;
 }
 
+// The caption's words with nothing between them, as they compact.
+std::string Packed(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words)
+    out += w;
+  return out;
+}
+
 // Writes `text` as literal content: double quotes escaped.
 std::string Escape(const std::string& text) {
   std::string out;
@@ -57,7 +65,7 @@ PackedText Pack(const Source& base, const std::vector<std::string>& caption,
                 const ProbeSite& site) {
   PackedText packed;
   packed.preamble = RemoveSpaces(StoredPreamble(base));
-  packed.caption = RemoveSpaces(Join(caption)) + "\"";
+  packed.caption = Packed(caption) + "\"";
   size_t from = 0;
   for (size_t k = 0; k < 3; ++k) {
     packed.main[k] = RemoveSpaces(
@@ -401,14 +409,9 @@ bool ReadCaption(std::string_view text, const Source& base,
   Diagnostic why;
   if (!Analyse(text, &analysis, &why))
     return split;
-  const std::string& cp = analysis.program.compacted;
-  const std::string found = cp.substr(analysis.caption_begin,
-                                      analysis.quote - analysis.caption_begin);
-  std::string joined;
-  for (const std::string& word : *caption)
-    joined += word;
-  if (!split || (joined != found && !found.empty()))
-    *caption = CaptionWords(analysis);
+  std::vector<std::string> words = CaptionWords(analysis);
+  if (!words.empty())
+    *caption = std::move(words);
   if (caption->empty()) {
     *err = "the literal holds no caption after the picture codes";
     return false;
@@ -422,11 +425,8 @@ namespace {
 // `base` was read from: the caption ends the literal, before its quote.
 size_t CaptionAt(const Source& base, const std::vector<std::string>& caption,
                  size_t index) {
-  size_t after = 0;  // caption characters after `index`
-  for (const std::string& word : caption)
-    after += word.size();
-  after -= index + 1;
-  size_t k = base.literal.size() - 1;  // the quote
+  size_t after = Packed(caption).size() - index - 1;  // characters after it
+  size_t k = base.literal.size() - 1;                 // the quote
   while (k-- > 0) {
     if (base.literal[k] == ' ')
       continue;
@@ -440,9 +440,7 @@ size_t CaptionAt(const Source& base, const std::vector<std::string>& caption,
 
 bool CheckBase(const Source& base, const std::vector<std::string>& caption,
                Diagnostic* err) {
-  std::string joined;
-  for (const std::string& word : caption)
-    joined += word;
+  const std::string joined = Packed(caption);
   size_t bad = FindUnquotable(joined, true);
   if (bad != std::string::npos) {
     *err = Diagnostic{CaptionAt(base, caption, bad),
@@ -459,14 +457,7 @@ bool CheckBase(const Source& base, const std::vector<std::string>& caption,
                                   Shown(base.main_text[bad]))};
     return false;
   }
-  size_t at = 0;
-  std::string what;
-  if (!MatchesLayoutLoop(base.main_text, &at, &what)) {
-    *err = Diagnostic{
-        at < base.main_at.size() ? base.main_at[at] : base.close_paren, what};
-    return false;
-  }
-  return true;
+  return MainIsTheLayoutLoop(base, err);
 }
 
 bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
@@ -491,13 +482,11 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
          ReadBack(*forged, compacted, masks, err);
 }
 
-bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,
-              Fit* fit, size_t* slots, std::string* err) {
-  std::string old_codes;
-  std::vector<std::string> caption;
+bool FitAlone(const Source& base, const std::vector<std::string>& caption,
+              const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
+              std::string* err) {
   ProbeSite site;
-  if (!SplitLiteral(base, &old_codes, &caption, err) ||
-      !FindProbe(base.main_text, &site, err))
+  if (!FindProbe(base.main_text, &site, err))
     return false;
   // Probe values of the usual number of digits for a text of this size.
   const PackedText packed = Pack(base, caption, site);

@@ -57,11 +57,13 @@ std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
                                 const std::array<Mask, 3>& masks,
                                 const Fault& fault);
 
-/// Fits one mask alone to the text of `base` with `total_codes` code
-/// characters in it, for sizing a new mask: the codes it would take, and in
-/// `slots` the characters the text needs without continuations.
-bool FitAlone(const Source& base, const Mask& mask, size_t total_codes,
-              Fit* fit, size_t* slots, std::string* err);
+/// Fits one mask alone to the text of `base` and `caption` with
+/// `total_codes` code characters in it, for sizing a new mask: the codes it
+/// would take, and in `slots` the characters the text needs without
+/// continuations.
+bool FitAlone(const Source& base, const std::vector<std::string>& caption,
+              const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
+              std::string* err);
 
 /// Lays out the source text: the directives, the literal split over lines
 /// at its parts and every 100 codes, and the macro call with main as given.

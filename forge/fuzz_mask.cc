@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file.h"
 #include "forge.h"
@@ -13,16 +14,22 @@
 
 namespace {
 
-// The program text of the checked-in source, read once.
-const portrait::Source& Base() {
-  static const portrait::Source base = [] {
-    portrait::Source source;
+// The program text of the checked-in source and its caption, read once.
+struct Base {
+  portrait::Source source;
+  std::vector<std::string> caption;
+};
+
+const Base& CheckedIn() {
+  static const Base base = [] {
+    Base b;
     std::string text, err;
     portrait::Diagnostic why;
     if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err) ||
-        !portrait::ReadSource(text, &source, &why))
+        !portrait::ReadSource(text, &b.source, &why) ||
+        !portrait::ReadCaption(text, b.source, &b.caption, &err))
       __builtin_trap();
-    return source;
+    return b;
   }();
   return base;
 }
@@ -37,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   portrait::Fit fit;
   size_t slots = 0;
-  portrait::FitAlone(Base(), mask, 1301, &fit, &slots, &err);
+  portrait::FitAlone(CheckedIn().source, CheckedIn().caption, mask, 1301, &fit,
+                     &slots, &err);
   return 0;
 }

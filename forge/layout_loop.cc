@@ -53,20 +53,6 @@ const std::string_view kLayoutLoop =
 
 namespace {
 
-// The tokens of `text` as spellings and offsets; false when it does not lex.
-bool Tokens(std::string_view text, std::vector<std::string_view>* words,
-            std::vector<size_t>* at) {
-  std::vector<Token> tokens;
-  std::string err;
-  if (!Lex(text, &tokens, &err))
-    return false;
-  for (const Token& t : tokens) {
-    words->push_back(text.substr(t.begin, t.end - t.begin));
-    at->push_back(t.begin);
-  }
-  return true;
-}
-
 // The token indices of the three probe values in `text`.
 bool ProbeTokens(std::string_view text, const std::vector<size_t>& at,
                  std::vector<size_t>* indices) {
@@ -84,16 +70,16 @@ bool ProbeTokens(std::string_view text, const std::vector<size_t>& at,
 // The tokens of the layout loop and where its probe values stand among
 // them, lexed once.
 struct LoopTokens {
-  std::vector<std::string_view> words;
+  Spelled spelled;
   std::vector<size_t> probe;
 };
 
 const LoopTokens& Loop() {
   static const LoopTokens loop = [] {
     LoopTokens t;
-    std::vector<size_t> at;
-    Tokens(kLayoutLoop, &t.words, &at);
-    ProbeTokens(kLayoutLoop, at, &t.probe);
+    std::string err;
+    Spell(kLayoutLoop, 0, &t.spelled, &err);
+    ProbeTokens(kLayoutLoop, t.spelled.at, &t.probe);
     return t;
   }();
   return loop;
@@ -103,11 +89,13 @@ const LoopTokens& Loop() {
 
 bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
                        std::string* what) {
-  const std::vector<std::string_view>& want = Loop().words;
+  const std::vector<std::string_view>& want = Loop().spelled.words;
   const std::vector<size_t>& probe = Loop().probe;
-  std::vector<std::string_view> got;
-  std::vector<size_t> got_at;
-  if (!Tokens(main_text, &got, &got_at)) {
+  Spelled spelled;
+  std::string err;
+  const std::vector<std::string_view>& got = spelled.words;
+  const std::vector<size_t>& got_at = spelled.at;
+  if (!Spell(main_text, 0, &spelled, &err)) {
     *at = 0;
     *what = "the text of main does not read as C";
     return false;
@@ -135,6 +123,17 @@ bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
       "model predicts what that loop prints, not this one (check --compile "
       "builds it)",
       got[want.size()]);
+  return false;
+}
+
+bool MainIsTheLayoutLoop(const Source& source, Diagnostic* err) {
+  size_t at = 0;
+  std::string what;
+  if (MatchesLayoutLoop(source.main_text, &at, &what))
+    return true;
+  *err = Diagnostic{
+      at < source.main_at.size() ? source.main_at[at] : source.close_paren,
+      what};
   return false;
 }
 

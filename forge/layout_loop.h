@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "location.h"
+#include "source.h"
+
 namespace portrait {
 
 /// The text of main the model is the model of, its probe values aside.
@@ -18,6 +21,10 @@ extern const std::string_view kLayoutLoop;
 /// stops short) and what was found there, when they are not the same.
 bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
                        std::string* what);
+
+/// The same for the text of main of `source`, with the first token that
+/// differs placed at its offset in the text `source` was read from.
+bool MainIsTheLayoutLoop(const Source& source, Diagnostic* err);
 
 }  // namespace portrait
 

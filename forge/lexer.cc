@@ -20,7 +20,6 @@ bool IsIdentStart(char c) {
 // True for the characters an identifier goes on with.
 bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
 
-
 // Punctuators of more than one character, longest first so that the first
 // match is the longest one; any other character is a token of its own.
 constexpr std::string_view kPunctuators[] = {
@@ -129,6 +128,17 @@ bool Lex(std::string_view text, std::vector<Token>* tokens, std::string* err) {
     }
     tokens->push_back(Token{pos, pos + len});
     pos += len;
+  }
+  return true;
+}
+
+bool Spell(std::string_view text, size_t base, Spelled* out, std::string* err) {
+  std::vector<Token> tokens;
+  if (!Lex(text, &tokens, err))
+    return false;
+  for (const Token& t : tokens) {
+    out->words.push_back(text.substr(t.begin, t.end - t.begin));
+    out->at.push_back(base + t.begin);
   }
   return true;
 }

@@ -24,6 +24,16 @@ struct Token {
 /// literal.
 bool Lex(std::string_view text, std::vector<Token>* tokens, std::string* err);
 
+/// The tokens of a text as their spellings, and the offset of each.
+struct Spelled {
+  std::vector<std::string_view> words;
+  std::vector<size_t> at;
+};
+
+/// Lexes `text` into `out`, each offset counted from `base`. Returns false
+/// with a message as Lex does.
+bool Spell(std::string_view text, size_t base, Spelled* out, std::string* err);
+
 /// True when the tokens `a` and `b` written side by side would not read back
 /// as the same two tokens (`int`+`main`, `+`+`+`, `"x"`+`q`, `/`+`*`): white
 /// space must stand between them.

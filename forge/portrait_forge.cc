@@ -1,7 +1,9 @@
 // portrait_forge: makes and inspects the portrait source text.
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -90,7 +92,6 @@ bool ReadForgeInputs(const ForgeOptions& opt, std::string* text, Source* base,
     return false;
   }
   for (size_t k = 0; k < kPictures; ++k) {
-    std::string err;
     if (!LoadMask(opt.masks[k], &(*masks)[k], &err)) {
       Complain(err);
       return false;
@@ -167,13 +168,18 @@ int RunFit(const FitOptions& opt) {
     ComplainAt(opt.source, text, why);
     return kExitInput;
   }
+  std::vector<std::string> caption;
+  if (!ReadCaption(text, base, &caption, &err)) {
+    Complain(fmt::format("{}: {}", opt.source, err));
+    return kExitInput;
+  }
   if (!LoadMask(opt.mask, &mask, &err)) {
     Complain(err);
     return kExitInput;
   }
   Fit fit;
   size_t slots = 0;
-  if (!FitAlone(base, mask, opt.codes, &fit, &slots, &err)) {
+  if (!FitAlone(base, caption, mask, opt.codes, &fit, &slots, &err)) {
     Complain(err);
     return kExitRule;
   }
@@ -329,7 +335,12 @@ int RunShow(const ShowOptions& opt) {
 }
 
 // The dialect names, for the options that take one.
-const std::vector<std::string> kDialectNames = {"c", "c++98", "c++11"};
+std::vector<std::string> DialectNames() {
+  std::vector<std::string> names;
+  for (Dialect d : kDialects)
+    names.push_back(DialectName(d));
+  return names;
+}
 
 // Accepts DIALECT=FILE with a known dialect.
 const CLI::Validator kDialectAndFile(
@@ -419,21 +430,18 @@ CLI::App* AddShow(CLI::App& app, ShowOptions& opt) {
   cmd->add_option("file", opt.file, "The source text")->required();
   cmd->add_option("--dialect", opt.dialect, "c, c++98 or c++11")
       ->capture_default_str()
-      ->check(CLI::IsMember(kDialectNames));
+      ->check(CLI::IsMember(DialectNames()));
   return cmd;
 }
 
-// True when `word` names one of the app's verbs.
-bool IsVerb(CLI::App& app, const std::string& word) {
+// The names of the app's verbs.
+std::vector<std::string> VerbNames(CLI::App& app) {
+  std::vector<std::string> names;
   for (const CLI::App* sub :
        app.get_subcommands([](CLI::App*) { return true; }))
-    if (sub->get_name() == word)
-      return true;
-  return false;
+    names.push_back(sub->get_name());
+  return names;
 }
-
-// The verbs, for naming an unknown one.
-constexpr const char* kVerbs = "forge, fit, check, stats, show";
 
 // Parses the command line and runs the verb it names.
 int Main(int argc, char** argv) {
@@ -452,11 +460,13 @@ int Main(int argc, char** argv) {
   CLI::App* check_cmd = AddCheck(app, check);
   CLI::App* stats_cmd = AddStats(app, stats);
   CLI::App* show_cmd = AddShow(app, show);
-  if (argc > 1 && argv[1][0] != '-' && !IsVerb(app, argv[1])) {
+  const std::vector<std::string> verbs = VerbNames(app);
+  if (argc > 1 && argv[1][0] != '-' &&
+      std::find(verbs.begin(), verbs.end(), argv[1]) == verbs.end()) {
     Complain(
         fmt::format("unknown command '{}'; the commands are {} (see "
                     "--help)",
-                    argv[1], kVerbs));
+                    argv[1], fmt::join(verbs, ", ")));
     return kExitInput;
   }
   try {

@@ -266,6 +266,7 @@ void CheckLimit(const Analysis& a, std::vector<Fault>* out) {
 // The file's own first lines are the program's, white space aside: another
 // header, macro or declaration makes another program than the model's.
 void CheckOwnFirstLines(const Source& s, std::vector<Fault>* out) {
+  const std::string define_line = fmt::format("{}{}", kDefineWord, kDefineRest);
   const struct {
     std::string_view want;
     const std::string& got;
@@ -273,8 +274,7 @@ void CheckOwnFirstLines(const Source& s, std::vector<Fault>* out) {
     const char* name;
   } lines[] = {
       {kInclude, s.include_line, s.include_at, "the first line"},
-      {"#defineq(R,b)#b,d[]=R\"()\";b", s.define_line, s.define_at,
-       "the second line"},
+      {define_line, s.define_line, s.define_at, "the second line"},
       {"char*y,*o,*s,h,i,n,o_[9999],N[]=", s.declaration, s.declaration_at,
        "the declaration"},
   };
@@ -304,13 +304,9 @@ void CheckPreamble(const Analysis& a, std::vector<Fault>* out) {
 // The model knows one layout loop; for any other main it cannot say what the
 // builds print.
 void CheckMainText(const Analysis& a, std::vector<Fault>* out) {
-  const Source& s = a.program.source;
-  size_t at = 0;
-  std::string what;
-  if (MatchesLayoutLoop(s.main_text, &at, &what))
-    return;
-  const size_t offset = at < s.main_at.size() ? s.main_at[at] : s.close_paren;
-  Add(out, offset, Rule::kMainText, what);
+  Diagnostic fault;
+  if (!MainIsTheLayoutLoop(a.program.source, &fault))
+    Add(out, fault.offset, Rule::kMainText, fault.message);
 }
 
 // Each printed text read again holds the same compacted text, so it prints

@@ -6,18 +6,10 @@
 
 #include "checker.h"
 #include "file.h"
+#include "testdata/fixture.h"
 
 namespace portrait {
 namespace {
-
-// A source of this kind, kept as it stood when the places below were found
-// by hand (row and column counted in an editor, the rule 3 place confirmed
-// by clang++), so that the checked-in source may change without them.
-std::string Fixture() {
-  std::string text, err;
-  EXPECT_TRUE(ReadFile(PORTRAIT_TESTDATA "/portrait.c", &text, &err)) << err;
-  return text;
-}
 
 // `text` with the first `from` replaced by `to`.
 std::string Edited(std::string text, const std::string& from,

@@ -12,23 +12,6 @@ namespace portrait {
 
 namespace {
 
-// Tokens of a text as their spellings and offsets.
-struct Spelled {
-  std::vector<std::string_view> words;
-  std::vector<size_t> at;
-};
-
-bool Spell(std::string_view text, size_t base, Spelled* out, std::string* err) {
-  std::vector<Token> tokens;
-  if (!Lex(text, &tokens, err))
-    return false;
-  for (const Token& t : tokens) {
-    out->words.push_back(text.substr(t.begin, t.end - t.begin));
-    out->at.push_back(base + t.begin);
-  }
-  return true;
-}
-
 // Where the literal of N opens and closes in a printed text: its third
 // double quote, and the first unescaped one after it. npos when absent.
 void FindLiteral(std::string_view printed, size_t* open, size_t* close) {
