@@ -8,6 +8,133 @@
 
 namespace portrait {
 
+namespace {
+
+constexpr FigureName kFigureNames[] = {
+    {Figure::kFirstCode, "first_code", "first code"},
+    {Figure::kCodesRead, "codes_read", "codes read"},
+    {Figure::kRowBreaks, "row_breaks", "row break codes"},
+    {Figure::kSpaceCodes, "space_codes", "space codes"},
+    {Figure::kTextCodes, "text_codes", "text codes"},
+    {Figure::kRows, "rows", "rows printed"},
+    {Figure::kWidestRow, "widest_row", "widest row"},
+    {Figure::kPrinted, "printed", "characters printed"},
+    {Figure::kSpaceSlots, "space_slots", "space slots (spaces written)"},
+    {Figure::kSlotsOffered, "slots_offered", "text slots offered"},
+    {Figure::kSlotsSpare, "slots_spare",
+     "slots to spare in the last text code"},
+    {Figure::kRowsContinued, "rows_continued",
+     "rows continued with a backslash"},
+    {Figure::kLongestSpaceRun, "longest_space_run", "longest space run"},
+    {Figure::kLongestTextStretch, "longest_text_stretch",
+     "longest text stretch"},
+    {Figure::kCodesAfterSplice, "codes_after_splice",
+     "codes read after the splice"},
+};
+static_assert(std::size(kFigureNames) == kFigureCount);
+
+}  // namespace
+
+std::span<const FigureName> FigureNames() { return kFigureNames; }
+
+FigureCounter::FigureCounter(size_t first_code) {
+  f_[Figure::kFirstCode] = first_code;
+}
+
+void FigureCounter::Code(char code) {
+  if (f_.first_codes.size() < kFirstCodes)
+    f_.first_codes += code;
+  ++f_[Figure::kCodesRead];
+  last_ = code;
+}
+
+void FigureCounter::RowBreak(bool continued) {
+  // A row ends after text: never after spaces, another break or nothing.
+  if (!IsTextCode(last_))
+    regular_ = false;
+  Code(static_cast<char>(kRowBreakCode));
+  ++f_[Figure::kRowBreaks];
+  if (continued)
+    ++f_[Figure::kRowsContinued];
+  f_[Figure::kWidestRow] = std::max(f_[Figure::kWidestRow], column_);
+  ++f_[Figure::kPrinted];  // the newline
+  column_ = 0;
+  stretch_ = 0;
+}
+
+void FigureCounter::Spaces(char code, size_t spaces) {
+  if (IsSpaceCode(last_))
+    regular_ = false;
+  Code(code);
+  ++f_[Figure::kSpaceCodes];
+  f_[Figure::kSpaceSlots] += spaces;
+  f_[Figure::kPrinted] += spaces;
+  f_[Figure::kLongestSpaceRun] = std::max(f_[Figure::kLongestSpaceRun], spaces);
+  column_ += spaces;
+  stretch_ = 0;
+}
+
+void FigureCounter::Text(char code, size_t slots, size_t written,
+                         bool splices) {
+  // A first code of text, or text after text that was not a full code.
+  if (last_ == 0 || (IsTextCode(last_) && last_ != kLastTextCode))
+    regular_ = false;
+  Code(code);
+  ++f_[Figure::kTextCodes];
+  f_[Figure::kSlotsOffered] += slots;
+  f_[Figure::kSlotsSpare] = slots - std::min(slots, written);
+  f_[Figure::kPrinted] += written;
+  column_ += written;
+  stretch_ += slots;
+  f_[Figure::kLongestTextStretch] =
+      std::max(f_[Figure::kLongestTextStretch], stretch_);
+  if (splices)
+    splice_at_ = f_[Figure::kCodesRead];
+}
+
+void FigureCounter::Other(char code) {
+  // It writes nothing, yet it is read, and a picture that has one is not
+  // regular.
+  regular_ = false;
+  Code(code);
+  stretch_ = 0;
+}
+
+PictureFigures FigureCounter::Figures() const {
+  PictureFigures f = f_;
+  const size_t read = f[Figure::kCodesRead];
+  f[Figure::kRows] = read == 0 ? 0 : f[Figure::kRowBreaks] + 1;
+  f[Figure::kWidestRow] = std::max(f[Figure::kWidestRow], column_);
+  f[Figure::kCodesAfterSplice] = splice_at_ == 0 ? 0 : read - splice_at_;
+  f.regular = regular_ && read > 0 && IsTextCode(last_);
+  return f;
+}
+
+PictureFigures MeasureLayout(size_t first_code, const Layout& layout) {
+  FigureCounter counter(first_code);
+  const std::vector<Step>& steps = layout.steps;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const Step& step = steps[k];
+    const char code = step.value;
+    const size_t written = step.out_end - step.out_begin;
+    if (IsRowBreakCode(code)) {
+      counter.RowBreak(step.replaced != 0);
+    } else if (IsTextCode(code)) {
+      // The splice is made while the code that writes the seventh quote
+      // runs; the quotes met before the next code tell which one that was.
+      const int after = k + 1 < steps.size() ? steps[k + 1].quotes
+                                             : layout.final_quotes;
+      counter.Text(code, static_cast<size_t>(code - kTextBase), written,
+                   step.quotes < kSpliceQuote && after >= kSpliceQuote);
+    } else if (IsSpaceCode(code)) {
+      counter.Spaces(code, written);
+    } else {
+      counter.Other(code);
+    }
+  }
+  return counter.Figures();
+}
+
 Figures Measure(const Analysis& checked) {
   Figures f;
   f.stored = checked.program.source.Stored().size();
@@ -15,21 +142,14 @@ Figures Measure(const Analysis& checked) {
   f.codes_begin = checked.codes_begin;
   f.caption_begin = checked.caption_begin;
   f.quote = checked.quote;
-  for (size_t k = 0; k < 3; ++k) {
+  for (size_t k = 0; k < kPictures; ++k) {
     const Layout& l = checked.layouts[k];
-    const std::string& printed = l.text;
     PictureFigures& p = f.pictures[k];
-    p.first_code = ProbeValue(checked.program, kDialects[k]);
-    p.codes_read = l.stats.codes_read;
-    p.row_breaks = l.stats.row_breaks;
-    p.space_codes = l.stats.space_codes;
-    p.text_codes = l.stats.text_codes;
-    p.rows = CountRows(printed);
-    p.widest = WidestRow(printed);
-    p.printed = printed.size();
-    p.slots_offered = l.stats.text_slots;
-    p.slots_spare = l.stats.spare_slots;
-    p.rows_continued = l.stats.rows_continued;
+    p = MeasureLayout(ProbeValue(checked.program, kDialects[k]), l);
+    // What the text shows is the last word on its size.
+    p[Figure::kRows] = CountRows(l.text);
+    p[Figure::kWidestRow] = WidestRow(l.text);
+    p[Figure::kPrinted] = l.text.size();
   }
   return f;
 }
@@ -96,25 +216,19 @@ std::string FiguresTable(const Figures& f) {
       row.push_back(value(p));
     rows.push_back(row);
   };
-  add("first code", [](const PictureFigures& p) { return N(p.first_code); });
-  add("codes read", [](const PictureFigures& p) {
-    return fmt::format("{} ({}-{})", p.codes_read, p.first_code,
-                       p.first_code + p.codes_read - 1);
-  });
-  add("row break codes",
-      [](const PictureFigures& p) { return N(p.row_breaks); });
-  add("space codes", [](const PictureFigures& p) { return N(p.space_codes); });
-  add("text codes", [](const PictureFigures& p) { return N(p.text_codes); });
-  add("rows printed", [](const PictureFigures& p) { return N(p.rows); });
-  add("widest row", [](const PictureFigures& p) { return N(p.widest); });
-  add("characters printed",
-      [](const PictureFigures& p) { return N(p.printed); });
-  add("text slots offered",
-      [](const PictureFigures& p) { return N(p.slots_offered); });
-  add("slots to spare in the last text code",
-      [](const PictureFigures& p) { return N(p.slots_spare); });
-  add("rows continued with a backslash",
-      [](const PictureFigures& p) { return N(p.rows_continued); });
+  for (const FigureName& name : FigureNames())
+    add(std::string(name.label), [&name](const PictureFigures& p) {
+      const size_t v = p[name.figure];
+      if (name.figure != Figure::kCodesRead)
+        return N(v);
+      const size_t first = p[Figure::kFirstCode];
+      return v == 0 ? N(v)
+                    : fmt::format("{} ({}-{})", v, first, first + v - 1);
+    });
+  add("first eight codes",
+      [](const PictureFigures& p) { return "`" + p.first_codes + "`"; });
+  add("regular form",
+      [](const PictureFigures& p) { return p.regular ? "yes" : "no"; });
   return out + Table(rows);
 }
 
@@ -123,19 +237,13 @@ std::string FiguresJson(const Figures& f) {
   ordered_json pictures = ordered_json::array();
   for (size_t k = 0; k < f.pictures.size(); ++k) {
     const PictureFigures& p = f.pictures[k];
-    pictures.push_back({{"picture", k + 1},
-                        {"dialect", DialectName(kDialects[k])},
-                        {"first_code", p.first_code},
-                        {"codes_read", p.codes_read},
-                        {"row_breaks", p.row_breaks},
-                        {"space_codes", p.space_codes},
-                        {"text_codes", p.text_codes},
-                        {"rows", p.rows},
-                        {"widest_row", p.widest},
-                        {"printed", p.printed},
-                        {"slots_offered", p.slots_offered},
-                        {"slots_spare", p.slots_spare},
-                        {"rows_continued", p.rows_continued}});
+    ordered_json picture = {{"picture", k + 1},
+                            {"dialect", DialectName(kDialects[k])}};
+    for (const FigureName& name : FigureNames())
+      picture[std::string(name.key)] = p[name.figure];
+    picture[std::string(kFirstCodesKey)] = p.first_codes;
+    picture[std::string(kRegularKey)] = p.regular;
+    pictures.push_back(std::move(picture));
   }
   const ordered_json parts = {{"preamble", {0, f.codes_begin}},
                               {"codes", {f.codes_begin, f.caption_begin}},

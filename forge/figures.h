@@ -5,25 +5,90 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "analysis.h"
 
 namespace portrait {
 
+/// The counted figures of one picture, in the order stats shows them.
+enum class Figure : size_t {
+  kFirstCode,           ///< compacted position of its first code
+  kCodesRead,           ///< codes the build reads
+  kRowBreaks,           ///< row break codes read
+  kSpaceCodes,          ///< space codes read
+  kTextCodes,           ///< text codes read
+  kRows,                ///< rows printed
+  kWidestRow,           ///< widest row, leading spaces included
+  kPrinted,             ///< characters printed, without the newline
+  kSpaceSlots,          ///< spaces written
+  kSlotsOffered,        ///< text slots in the codes read
+  kSlotsSpare,          ///< slots left in the last text code
+  kRowsContinued,       ///< rows ended with a backslash
+  kLongestSpaceRun,     ///< the most spaces one space code writes
+  kLongestTextStretch,  ///< the most slots of text codes read in a row
+  kCodesAfterSplice,    ///< codes read after the one that splices the call
+};
+constexpr size_t kFigureCount = 15;
+
+/// How a figure is named: its JSON key and its row in the table.
+struct FigureName {
+  Figure figure;
+  std::string_view key;
+  std::string_view label;
+};
+
+/// Every counted figure, in order.
+std::span<const FigureName> FigureNames();
+
+/// JSON keys of the two figures that are not counts.
+constexpr std::string_view kFirstCodesKey = "first_codes";
+constexpr std::string_view kRegularKey = "regular";
+/// How many codes `first_codes` holds.
+constexpr size_t kFirstCodes = 8;
+
 /// What one picture amounts to.
 struct PictureFigures {
-  size_t first_code = 0;      ///< compacted position of its first code
-  size_t codes_read = 0;      ///< codes the build reads
-  size_t row_breaks = 0;      ///< row break codes read
-  size_t space_codes = 0;     ///< space codes read
-  size_t text_codes = 0;      ///< text codes read
-  size_t rows = 0;            ///< rows printed
-  size_t widest = 0;          ///< widest row, leading spaces included
-  size_t printed = 0;         ///< characters printed, without the newline
-  size_t slots_offered = 0;   ///< text slots in the codes read
-  size_t slots_spare = 0;     ///< slots left in the last text code
-  size_t rows_continued = 0;  ///< rows ended with a backslash
+  std::array<size_t, kFigureCount> counts{};
+  std::string first_codes;  ///< its first kFirstCodes codes
+  /// It keeps the regular form: a space code first and a text code last, no
+  /// two space codes in a row, no row break after a space code or another
+  /// row break, and two text codes in a row only after a full one.
+  bool regular = false;
+
+  size_t& operator[](Figure f) { return counts[static_cast<size_t>(f)]; }
+  size_t operator[](Figure f) const { return counts[static_cast<size_t>(f)]; }
+};
+
+/// Counts the figures of one picture from its codes, fed in the order the
+/// layout loop takes them.
+class FigureCounter {
+ public:
+  /// A picture whose first code stands at `first_code`.
+  explicit FigureCounter(size_t first_code);
+  /// A row break; `continued` inside the literal.
+  void RowBreak(bool continued);
+  /// A space code writing `spaces` spaces.
+  void Spaces(char code, size_t spaces);
+  /// A text code of `slots` slots that wrote `written` characters;
+  /// `splices` when the macro call was spliced in while it wrote them.
+  void Text(char code, size_t slots, size_t written, bool splices);
+  /// A code outside the alphabet, which writes nothing.
+  void Other(char code);
+  /// The figures of the codes fed so far.
+  PictureFigures Figures() const;
+
+ private:
+  void Code(char code);
+
+  PictureFigures f_;
+  size_t column_ = 0;     // characters written in the current row
+  size_t stretch_ = 0;    // slots of the text codes read in a row
+  char last_ = 0;         // the code before
+  size_t splice_at_ = 0;  // codes read when the splice was made, 0 if not
+  bool regular_ = true;
 };
 
 /// The figures of one source text.
@@ -35,6 +100,9 @@ struct Figures {
   size_t quote = 0;          ///< the double quote after the caption
   std::array<PictureFigures, 3> pictures;
 };
+
+/// The figures of the picture the model laid out, starting at `first_code`.
+PictureFigures MeasureLayout(size_t first_code, const Layout& layout);
 
 /// Measures the figures of an analysed text.
 Figures Measure(const Analysis& analysis);

@@ -102,6 +102,7 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
   layout->stats = LayoutStats();
   layout->steps.clear();
   layout->over_limit = false;
+  layout->final_quotes = 0;
   for (size_t s = start; !text.AtEnd(); ++s) {
     if (s >= compacted.size()) {
       *err = fmt::format(
@@ -112,6 +113,7 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
     ++layout->stats.codes_read;
     Step step;
     step.code = s;
+    step.value = static_cast<char>(code);
     step.out_begin = layout->text.size();
     step.quotes = text.quotes();
     const bool took = code == kRowBreakCode
@@ -128,6 +130,7 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
       break;
     }
   }
+  layout->final_quotes = text.quotes();
   return true;
 }
 

@@ -54,6 +54,7 @@ struct LayoutStats {
 /// caused them.
 struct Step {
   size_t code = 0;       ///< position of the code in the compacted text
+  char value = 0;        ///< the code as it was read
   size_t out_begin = 0;  ///< what it wrote: text[out_begin, out_end)
   size_t out_end = 0;
   int quotes = 0;     ///< double quotes met before it
@@ -65,6 +66,7 @@ struct Layout {
   std::string text;
   LayoutStats stats;
   std::vector<Step> steps;  ///< every code read, in order
+  int final_quotes = 0;     ///< double quotes met when the loop ended
   /// The text passed kOutputLimit, and the layout stopped at the code that
   /// took it past: the program would overrun its buffer.
   bool over_limit = false;
