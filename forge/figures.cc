@@ -51,7 +51,7 @@ void FigureCounter::Code(char code) {
 void FigureCounter::RowBreak(bool continued) {
   // A row ends after text: never after spaces, another break or nothing.
   if (!IsTextCode(last_))
-    regular_ = false;
+    ++irregular_;
   Code(static_cast<char>(kRowBreakCode));
   ++f_[Figure::kRowBreaks];
   if (continued)
@@ -64,7 +64,7 @@ void FigureCounter::RowBreak(bool continued) {
 
 void FigureCounter::Spaces(char code, size_t spaces) {
   if (IsSpaceCode(last_))
-    regular_ = false;
+    ++irregular_;
   Code(code);
   ++f_[Figure::kSpaceCodes];
   f_[Figure::kSpaceSlots] += spaces;
@@ -78,7 +78,7 @@ void FigureCounter::Text(char code, size_t slots, size_t written,
                          bool splices) {
   // A first code of text, or text after text that was not a full code.
   if (last_ == 0 || (IsTextCode(last_) && last_ != kLastTextCode))
-    regular_ = false;
+    ++irregular_;
   Code(code);
   ++f_[Figure::kTextCodes];
   f_[Figure::kSlotsOffered] += slots;
@@ -95,7 +95,7 @@ void FigureCounter::Text(char code, size_t slots, size_t written,
 void FigureCounter::Other(char code) {
   // It writes nothing, yet it is read, and a picture that has one is not
   // regular.
-  regular_ = false;
+  ++irregular_;
   Code(code);
   stretch_ = 0;
 }
@@ -106,7 +106,9 @@ PictureFigures FigureCounter::Figures() const {
   f[Figure::kRows] = read == 0 ? 0 : f[Figure::kRowBreaks] + 1;
   f[Figure::kWidestRow] = std::max(f[Figure::kWidestRow], column_);
   f[Figure::kCodesAfterSplice] = splice_at_ == 0 ? 0 : read - splice_at_;
-  f.regular = regular_ && read > 0 && IsTextCode(last_);
+  // A picture ends on text.
+  f.irregular = irregular_ + (read > 0 && !IsTextCode(last_) ? 1 : 0);
+  f.regular = read > 0 && f.irregular == 0;
   return f;
 }
 

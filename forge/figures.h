@@ -57,6 +57,8 @@ struct PictureFigures {
   /// two space codes in a row, no row break after a space code or another
   /// row break, and two text codes in a row only after a full one.
   bool regular = false;
+  /// How many codes break the regular form; 0 in a regular picture.
+  size_t irregular = 0;
 
   size_t& operator[](Figure f) { return counts[static_cast<size_t>(f)]; }
   size_t operator[](Figure f) const { return counts[static_cast<size_t>(f)]; }
@@ -88,7 +90,7 @@ class FigureCounter {
   size_t stretch_ = 0;    // slots of the text codes read in a row
   char last_ = 0;         // the code before
   size_t splice_at_ = 0;  // codes read when the splice was made, 0 if not
-  bool regular_ = true;
+  size_t irregular_ = 0;  // codes that break the regular form so far
 };
 
 /// The figures of one source text.

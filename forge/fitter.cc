@@ -290,21 +290,27 @@ bool Fitter::Fill() {
 
 }  // namespace
 
+StreamFitter::StreamFitter(const Stream& stream)
+    : stream_(stream), next_required_(NextRequired(stream)) {}
+
+bool StreamFitter::Fit(const Mask& mask, portrait::Fit* fit,
+                       std::string* err) const {
+  Fitter fitter(stream_, next_required_.get(), mask, fit, err);
+  return fitter.Fill();
+}
+
 bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
              std::string* err) {
-  const std::unique_ptr<size_t[]> next_required = NextRequired(stream);
-  Fitter fitter(stream, next_required.get(), mask, fit, err);
-  return fitter.Fill();
+  return StreamFitter(stream).Fit(mask, fit, err);
 }
 
 bool FitMasks(const Stream& stream, std::span<const Mask> masks,
               std::span<Fit> fits, std::string* err) {
-  const std::unique_ptr<size_t[]> next_required = NextRequired(stream);
+  const StreamFitter fitter(stream);
   bool all = true;
   for (size_t k = 0; k < masks.size() && k < fits.size(); ++k) {
     std::string why;
-    Fitter fitter(stream, next_required.get(), masks[k], &fits[k], &why);
-    if (fitter.Fill())
+    if (fitter.Fit(masks[k], &fits[k], &why))
       continue;
     if (all)
       *err = why;
@@ -314,6 +320,36 @@ bool FitMasks(const Stream& stream, std::span<const Mask> masks,
       return false;
   }
   return all;
+}
+
+PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
+                         size_t first_code) {
+  FigureCounter counter(first_code);
+  const size_t size = stream.chars.size();
+  // The seventh quote, the escaped one before the literal's closing quote:
+  // the code that writes it splices in the macro call.
+  const size_t splice = stream.closing_quote - 2;
+  size_t p = 0;
+  for (const char code : codes) {
+    if (p >= size)
+      break;
+    if (IsRowBreakCode(code)) {
+      const bool continued = stream.continued[p];
+      counter.RowBreak(continued);
+      if (continued)
+        --p;
+    } else if (IsSpaceCode(code)) {
+      counter.Spaces(code, static_cast<size_t>(code - kSpaceBase));
+    } else if (IsTextCode(code)) {
+      const size_t slots = static_cast<size_t>(code - kTextBase);
+      const size_t written = std::min(slots, size - p);
+      counter.Text(code, slots, written, p <= splice && splice < p + written);
+      p += written;
+    } else {
+      counter.Other(code);
+    }
+  }
+  return counter.Figures();
 }
 
 }  // namespace portrait

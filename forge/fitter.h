@@ -4,9 +4,12 @@
 #define PORTRAIT_FORGE_FITTER_H_
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
+#include "figures.h"
 #include "mask.h"
 #include "stream.h"
 
@@ -38,6 +41,25 @@ struct Fit {
 /// text (with `chars_left` set), a row is empty, or no run end can be found.
 bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
              std::string* err);
+
+/// Fits masks to one stream, as FitMask does, with the stream's required
+/// breaks found once for every mask.
+class StreamFitter {
+ public:
+  explicit StreamFitter(const Stream& stream);
+  /// Fits `mask` as FitMask does.
+  bool Fit(const Mask& mask, Fit* fit, std::string* err) const;
+
+ private:
+  const Stream& stream_;
+  std::unique_ptr<size_t[]> next_required_;
+};
+
+/// The figures of a picture whose codes are `codes` and whose first code
+/// stands at `first_code`, read over `stream` as the layout loop reads them:
+/// the same as the model measures, without laying out the text.
+PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
+                         size_t first_code);
 
 /// Fits `stream` into each of `masks`, into the fit of the same index, as
 /// FitMask does, with the stream's required breaks found once for all.

@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "model.h"
+#include "testdata/fixture.h"
+
 namespace portrait {
 namespace {
 
@@ -196,6 +199,32 @@ TEST(Fitter, NoTextCodeEndsInsideAnEscape) {
   // Where the escape stands elsewhere, the first code takes its 34.
   Stream plain = MakeStream(3 + 40);
   EXPECT_EQ(FitCodes(plain, std::string(40, '#') + "\n"), "~b");
+}
+
+// The figures read off a picture's codes over the stream are the model's,
+// for every picture of a real source.
+TEST(Fitter, FiguresOfCodesAreTheModels) {
+  Program program;
+  Diagnostic why;
+  ASSERT_TRUE(LoadProgram(Fixture(), &program, &why)) << why.message;
+  Stream stream;
+  std::string err;
+  ASSERT_TRUE(BuildStream(program.compacted, program.source, &stream, &err))
+      << err;
+  for (Dialect dialect : kDialects) {
+    Layout layout;
+    ASSERT_TRUE(Predict(program, dialect, &layout, &why)) << why.message;
+    const size_t first = ProbeValue(program, dialect);
+    const PictureFigures want = MeasureLayout(first, layout);
+    const PictureFigures got = FiguresOf(
+        stream, std::string_view(program.compacted).substr(first), first);
+    for (const FigureName& name : FigureNames())
+      EXPECT_EQ(got[name.figure], want[name.figure])
+          << DialectName(dialect) << " " << name.key;
+    EXPECT_EQ(got.first_codes, want.first_codes);
+    EXPECT_EQ(got.regular, want.regular);
+    EXPECT_GT(want[Figure::kCodesAfterSplice], 0u);
+  }
 }
 
 }  // namespace
