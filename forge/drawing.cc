@@ -1,0 +1,220 @@
+#include "drawing.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace portrait {
+
+uint16_t Drawing::At(size_t row, size_t column) const {
+  if (row >= rows || column >= columns)
+    return 0;
+  return coverage[row * columns + column];
+}
+
+bool Drawing::Filled(size_t row, size_t column) const {
+  return At(row, column) >= kHalfCover;
+}
+
+size_t Drawing::Cells() const {
+  return std::count_if(coverage.begin(), coverage.end(),
+                       [](uint16_t c) { return c >= kHalfCover; });
+}
+
+namespace {
+
+// rows * columns, or the largest size when the product does not fit: a grid
+// too big to count is then refused by the vector as one too big to hold,
+// instead of getting a wrapped-around smaller size.
+size_t GridCells(size_t rows, size_t columns) {
+  if (columns != 0 && rows > SIZE_MAX / columns)
+    return SIZE_MAX;
+  return rows * columns;
+}
+
+// A drawing of `rows` x `columns` blank cells; empty (0 x 0) when either is 0.
+Drawing Blank(const std::string& name, size_t rows, size_t columns) {
+  Drawing drawing;
+  drawing.name = name;
+  if (rows == 0 || columns == 0)
+    return drawing;
+  drawing.rows = rows;
+  drawing.columns = columns;
+  drawing.coverage.assign(GridCells(rows, columns), 0);
+  return drawing;
+}
+
+// The `rows` x `columns` part of `drawing` from row `top`, column `left`.
+Drawing Crop(const Drawing& drawing, size_t top, size_t left, size_t rows,
+             size_t columns) {
+  Drawing part = Blank(drawing.name, rows, columns);
+  for (size_t r = 0; r < part.rows; ++r) {
+    const auto from =
+        drawing.coverage.begin() + (top + r) * drawing.columns + left;
+    std::copy(from, from + part.columns,
+              part.coverage.begin() + r * part.columns);
+  }
+  return part;
+}
+
+// One old cell's part in a new one along a side: the old cell's index and
+// the length they share.
+struct Share {
+  size_t from = 0;
+  uint64_t length = 0;
+};
+
+// For each of `to` new cells along a side of `from` old cells, the old cells
+// it overlaps. Lengths are in units of 1 / (from * to) of the side, so every
+// overlap is a whole number: new cell i spans [i * from, (i + 1) * from),
+// old cell k spans [k * to, (k + 1) * to), and a new cell's lengths sum to
+// `from`.
+std::vector<std::vector<Share>> Shares(uint64_t from, uint64_t to) {
+  std::vector<std::vector<Share>> shares(to);
+  for (uint64_t i = 0; i < to; ++i) {
+    const uint64_t begin = i * from;
+    const uint64_t end = begin + from;
+    for (uint64_t k = begin / to; k < from && k * to < end; ++k) {
+      const uint64_t length =
+          std::min(end, (k + 1) * to) - std::max(begin, k * to);
+      shares[i].push_back(Share{k, length});
+    }
+  }
+  return shares;
+}
+
+// The old drawing's rows summed into each new row, weighted by their shares:
+// one sum for each new row and old column, row after row.
+std::vector<uint64_t> SumRows(const Drawing& drawing,
+                              const std::vector<std::vector<Share>>& rows) {
+  const size_t width = drawing.columns;
+  std::vector<uint64_t> sums(GridCells(rows.size(), width), 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint64_t* out = sums.data() + i * width;
+    for (const Share& share : rows[i]) {
+      const uint16_t* in = drawing.coverage.data() + share.from * width;
+      for (size_t x = 0; x < width; ++x)
+        out[x] += in[x] * share.length;
+    }
+  }
+  return sums;
+}
+
+}  // namespace
+
+Drawing DrawingOf(const Mask& mask) {
+  Drawing drawing = Blank(mask.name, mask.rows.size(), mask.Width());
+  for (size_t r = 0; r < drawing.rows; ++r) {
+    auto row = drawing.coverage.begin() + r * drawing.columns;
+    for (const Run& run : mask.rows[r]) {
+      // Width() goes by each row's last run: one out of order is cut at the
+      // edge rather than written past it.
+      const size_t begin = std::min(run.column, drawing.columns);
+      const size_t length = std::min(run.length, drawing.columns - begin);
+      std::fill(row + begin, row + begin + length, kFullCover);
+    }
+  }
+  return drawing;
+}
+
+Drawing Trimmed(const Drawing& drawing) {
+  size_t top = drawing.rows, bottom = 0;
+  size_t left = drawing.columns, right = 0;
+  for (size_t r = 0; r < drawing.rows; ++r) {
+    for (size_t c = 0; c < drawing.columns; ++c) {
+      if (drawing.At(r, c) == 0)
+        continue;
+      top = std::min(top, r);
+      bottom = std::max(bottom, r + 1);
+      left = std::min(left, c);
+      right = std::max(right, c + 1);
+    }
+  }
+  if (bottom == 0)
+    return Blank(drawing.name, 0, 0);
+  return Crop(drawing, top, left, bottom - top, right - left);
+}
+
+Drawing Scaled(const Drawing& drawing, size_t rows, size_t columns) {
+  Drawing scaled = Blank(drawing.name, rows, columns);
+  if (scaled.rows == 0 || drawing.rows == 0 || drawing.columns == 0)
+    return scaled;
+  const std::vector<uint64_t> sums =
+      SumRows(drawing, Shares(drawing.rows, scaled.rows));
+  const std::vector<std::vector<Share>> across =
+      Shares(drawing.columns, scaled.columns);
+  // The shares of a new cell cover rows x columns of the old area in all.
+  const uint64_t area = uint64_t{drawing.rows} * drawing.columns;
+  for (size_t i = 0; i < scaled.rows; ++i) {
+    const uint64_t* row = sums.data() + i * drawing.columns;
+    for (size_t j = 0; j < scaled.columns; ++j) {
+      uint64_t sum = 0;
+      for (const Share& share : across[j])
+        sum += row[share.from] * share.length;
+      scaled.coverage[i * scaled.columns + j] =
+          static_cast<uint16_t>((sum + area / 2) / area);
+    }
+  }
+  return scaled;
+}
+
+Mask MaskOf(const Drawing& drawing) {
+  Mask mask;
+  mask.name = drawing.name;
+  mask.rows.resize(drawing.rows);
+  for (size_t r = 0; r < drawing.rows; ++r) {
+    std::vector<Run>& runs = mask.rows[r];
+    for (size_t c = 0; c < drawing.columns; ++c) {
+      if (!drawing.Filled(r, c))
+        continue;
+      if (!runs.empty() && runs.back().column + runs.back().length == c)
+        ++runs.back().length;
+      else
+        runs.push_back(Run{c, 1});
+    }
+  }
+  return mask;
+}
+
+namespace {
+
+// Filled cells of a mask and a drawing laid over each other.
+struct Tally {
+  size_t mask = 0;     ///< filled in the mask
+  size_t drawing = 0;  ///< filled in the drawing
+  size_t both = 0;     ///< filled in both
+};
+
+// Counts the filled cells of `mask` and `drawing`, each cell once.
+Tally Count(const Mask& mask, const Drawing& drawing) {
+  const Drawing shape = DrawingOf(mask);
+  const size_t rows = std::max(shape.rows, drawing.rows);
+  const size_t columns = std::max(shape.columns, drawing.columns);
+  Tally tally;
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < columns; ++c) {
+      const bool in_mask = shape.Filled(r, c);
+      const bool in_drawing = drawing.Filled(r, c);
+      tally.mask += in_mask;
+      tally.drawing += in_drawing;
+      tally.both += in_mask && in_drawing;
+    }
+  }
+  return tally;
+}
+
+}  // namespace
+
+size_t CellsChanged(const Mask& mask, const Drawing& drawing) {
+  const Tally tally = Count(mask, drawing);
+  return tally.mask + tally.drawing - 2 * tally.both;
+}
+
+double Overlap(const Mask& mask, const Drawing& drawing) {
+  const Tally tally = Count(mask, drawing);
+  const size_t either = tally.mask + tally.drawing - tally.both;
+  if (either == 0)
+    return 100.0;
+  return 100.0 * static_cast<double>(tally.both) / static_cast<double>(either);
+}
+
+}  // namespace portrait

@@ -1,0 +1,70 @@
+// A drawing: a shape as how much of each character cell it covers, which the
+// forge scales to a picture's size. A mask gives a drawing and a drawing
+// gives back a mask; apart from those two conversions a drawing knows
+// nothing of masks, so other sources of shapes can produce drawings too.
+#ifndef PORTRAIT_FORGE_DRAWING_H_
+#define PORTRAIT_FORGE_DRAWING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mask.h"
+
+namespace portrait {
+
+/// Coverage of a cell, in thousandths: 0 is blank, kFullCover filled.
+constexpr uint16_t kFullCover = 1000;
+/// The coverage from which a cell counts as filled.
+constexpr uint16_t kHalfCover = 500;
+
+/// A shape as the coverage of each character cell, row by row.
+struct Drawing {
+  std::string name;  ///< where it came from, for messages
+  size_t rows = 0;
+  size_t columns = 0;
+  std::vector<uint16_t> coverage;  ///< rows * columns, row after row
+
+  /// The coverage of a cell; 0 outside the grid.
+  uint16_t At(size_t row, size_t column) const;
+  /// Whether the cell counts as filled: At >= kHalfCover.
+  bool Filled(size_t row, size_t column) const;
+  /// Number of cells that are Filled.
+  size_t Cells() const;
+};
+
+/// The drawing of a mask: kFullCover in its cells, 0 elsewhere; as wide as
+/// its widest row and with as many rows as it has.
+Drawing DrawingOf(const Mask& mask);
+
+/// The drawing without its empty margins (rows and columns of coverage 0 all
+/// along); a drawing with no coverage at all becomes empty (0 x 0).
+Drawing Trimmed(const Drawing& drawing);
+
+/// The drawing scaled to `rows` x `columns` by area averaging: each new
+/// cell's coverage is the area-weighted mean of the old cells it overlaps,
+/// rounded to nearest with halves up. The arithmetic is exact and in
+/// integers, so every machine gives the same numbers. Growing and shrinking
+/// both work; `rows` or `columns` of 0 give an empty drawing (0 x 0), and an
+/// empty drawing scales to a blank one.
+///
+/// The numbers stay in 64 bits while the old size H x W and the new size
+/// R x C keep R * H, C * W and kFullCover * H * W below 2^64: for sides up to
+/// 20000 the largest is 1000 * 20000 * 20000 = 4e11, far from 1.8e19.
+Drawing Scaled(const Drawing& drawing, size_t rows, size_t columns);
+
+/// The mask of the cells that are Filled, under the drawing's name; blank
+/// rows stay as empty rows, those at the end too.
+Mask MaskOf(const Drawing& drawing);
+
+/// Number of cells where `mask` and the drawing's filled cells differ.
+size_t CellsChanged(const Mask& mask, const Drawing& drawing);
+
+/// How much `mask` and the drawing's filled cells overlap: cells in both
+/// over cells in either, as a percentage (100 when both are empty).
+double Overlap(const Mask& mask, const Drawing& drawing);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_FORGE_DRAWING_H_
