@@ -323,17 +323,25 @@ bool FitMasks(const Stream& stream, std::span<const Mask> masks,
 }
 
 PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
-                         size_t first_code) {
+                         size_t first_code, ClosingRow* closing) {
   FigureCounter counter(first_code);
   const size_t size = stream.chars.size();
   // The seventh quote, the escaped one before the literal's closing quote:
   // the code that writes it splices in the macro call.
   const size_t splice = stream.closing_quote - 2;
+  const size_t quote = stream.closing_quote - 1;
   size_t p = 0;
+  size_t row_text = 0;  // text characters of the row so far
+  bool in_row = false;  // the closing quote is in this row
+  ClosingRow found;
   for (const char code : codes) {
     if (p >= size)
       break;
     if (IsRowBreakCode(code)) {
+      if (in_row)
+        found.after = row_text - found.before - 1;
+      in_row = false;
+      row_text = 0;
       const bool continued = stream.continued[p];
       counter.RowBreak(continued);
       if (continued)
@@ -344,11 +352,20 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
       const size_t slots = static_cast<size_t>(code - kTextBase);
       const size_t written = std::min(slots, size - p);
       counter.Text(code, slots, written, p <= splice && splice < p + written);
+      if (p <= quote && quote < p + written) {
+        found.before = row_text + (quote - p);
+        in_row = true;
+      }
+      row_text += written;
       p += written;
     } else {
       counter.Other(code);
     }
   }
+  if (in_row)
+    found.after = row_text - found.before - 1;
+  if (closing)
+    *closing = found;
   return counter.Figures();
 }
 

@@ -49,17 +49,26 @@ class StreamFitter {
   explicit StreamFitter(const Stream& stream);
   /// Fits `mask` as FitMask does.
   bool Fit(const Mask& mask, Fit* fit, std::string* err) const;
+  /// Characters of text the stream holds.
+  size_t text_size() const { return stream_.chars.size(); }
 
  private:
   const Stream& stream_;
   std::unique_ptr<size_t[]> next_required_;
 };
 
+/// Where the quote that closes the literal falls in its row.
+struct ClosingRow {
+  size_t before = 0;  ///< text characters of the row before it
+  size_t after = 0;   ///< text characters of the row after it
+};
+
 /// The figures of a picture whose codes are `codes` and whose first code
 /// stands at `first_code`, read over `stream` as the layout loop reads them:
-/// the same as the model measures, without laying out the text.
+/// the same as the model measures, without laying out the text. `closing`,
+/// when given, gets where the literal's closing quote falls.
 PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
-                         size_t first_code);
+                         size_t first_code, ClosingRow* closing = nullptr);
 
 /// Fits `stream` into each of `masks`, into the fit of the same index, as
 /// FitMask does, with the stream's required breaks found once for all.

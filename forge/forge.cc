@@ -14,6 +14,8 @@
 #include "location.h"
 #include "probe.h"
 #include "rules.h"
+#include "search.h"
+#include "sizing.h"
 #include "stream.h"
 
 namespace portrait {
@@ -161,15 +163,24 @@ struct BaseParts {
   ProbeSite text_site;               ///< the probe in main stringized
 };
 
-// Fits the masks to the texts of one base source, round after round. The
-// parts outside the literal are lexed and marked once, for every round.
+// How one picture takes its drawing: scaled anew each round so that the
+// text fills it, or at a size settled once (by the targets, or by the
+// search), its cells kept from round to round.
+struct Shape {
+  Drawing drawing;          ///< the drawing, trimmed of its margins
+  bool sized_each_round = true;
+  Mask mask;                ///< the cells the last round fitted
+};
+
+// Fits the pictures to the texts of one base source, round after round.
+// The parts outside the literal are lexed and marked once, for every round.
 class FixedPoint {
  public:
   FixedPoint(const Source& base, const BaseParts& read,
-             const std::array<Mask, 3>& masks)
+             std::array<Shape, 3>* shapes)
       : base_(base),
         read_(read),
-        masks_(masks),
+        shapes_(*shapes),
         packed_(Pack(base, read.caption, read.text_site)) {}
 
   // Lexes and marks the parts outside the literal.
@@ -186,12 +197,33 @@ class FixedPoint {
     return Assemble(packed_, all_codes, probe);
   }
 
-  // Fits the masks to a text with `total` code characters, all stand-ins.
+  // The stream of a text with `total` code characters, all stand-ins.
+  bool StreamFor(size_t total, const std::array<size_t, 3>& probe,
+                 Stream* stream, std::string* err) {
+    const std::string compacted = Text(std::string(total, kStandInCode), probe);
+    return MakeStream(compacted, total, probe, &maker_, stream, err);
+  }
+
+  // What the text fixes for targets, with `total` code characters.
+  bool Facts(size_t total, const std::array<size_t, 3>& probe,
+             TextFacts* facts, std::string* err) {
+    Stream stream;
+    if (!StreamFor(total, probe, &stream, err))
+      return false;
+    facts->preamble = preamble();
+    facts->text_slots = stream.chars.size();
+    facts->include_length = stream.include_length;
+    facts->define_word = stream.define_word;
+    facts->define_rest = stream.define_rest;
+    return true;
+  }
+
+  // Fits the pictures to a text with `total` code characters, all
+  // stand-ins, the drawings sized each round scaled to it first.
   bool Evaluate(size_t total, const std::array<size_t, 3>& probe, Trial* trial,
                 std::string* err) {
-    const std::string compacted = Text(std::string(total, kStandInCode), probe);
     Stream stream;
-    return MakeStream(compacted, total, probe, &maker_, &stream, err) &&
+    return StreamFor(total, probe, &stream, err) && Size(stream, err) &&
            FitAll(stream, trial, err);
   }
 
@@ -231,17 +263,30 @@ class FixedPoint {
     // A mask too small for the text still gives the codes of all its rows:
     // the rounds go on, so that the text left over is told for the text at
     // its fixed point, not for the short one of an early round.
-    FitMasks(stream, masks_, fits, err);
+    const std::array<Mask, 3> masks = {shapes_[0].mask, shapes_[1].mask,
+                                       shapes_[2].mask};
+    FitMasks(stream, masks, fits, err);
     for (size_t k = 0; k < 3; ++k) {
       if (!fits[k].complete && fits[k].chars_left == 0)
         return false;
       trial->codes[k] = std::move(fits[k].codes);
-      trial->rows_unused[k] = masks_[k].rows.size() - fits[k].rows_used;
+      trial->rows_unused[k] = masks[k].rows.size() - fits[k].rows_used;
       trial->chars_left[k] = fits[k].chars_left;
     }
     const size_t first = preamble();
     trial->probe = {first, first + trial->codes[0].size(),
                     first + trial->codes[0].size() + trial->codes[1].size()};
+    return true;
+  }
+
+  // Scales the drawings sized each round so that the text of `stream`
+  // fills them.
+  bool Size(const Stream& stream, std::string* err) {
+    const StreamFitter fitter(stream);
+    for (Shape& shape : shapes_)
+      if (shape.sized_each_round &&
+          !SizeToFill(fitter, shape.drawing, &shape.mask, err))
+        return false;
     return true;
   }
 
@@ -253,7 +298,7 @@ class FixedPoint {
 
   const Source& base_;
   const BaseParts& read_;
-  const std::array<Mask, 3>& masks_;
+  std::array<Shape, 3>& shapes_;
   const PackedText packed_;
   StreamMaker maker_;
 };
@@ -346,8 +391,9 @@ bool TooSmall(const std::array<Mask, 3>& masks, const Trial& trial,
 // The checker reads the forged source as any other source: it must hold
 // the forged text, and every rule must hold in it.
 bool ReadBack(const Forged& forged, const std::string& compacted,
-              const std::array<Mask, 3>& masks, std::string* err) {
-  Checked checked;
+              const std::array<Mask, 3>& masks, Checked* read_back,
+              std::string* err) {
+  Checked& checked = *read_back;
   Diagnostic why;
   const bool read = CheckSource(forged.source, &checked, &why);
   if (read && checked.program.compacted != compacted) {
@@ -460,45 +506,223 @@ bool CheckBase(const Source& base, const std::vector<std::string>& caption,
   return MainIsTheLayoutLoop(base, err);
 }
 
+namespace {
+
+// The shape each picture starts from: sized to the text each round, or,
+// with targets that give its rows, scaled once to that size (and to the
+// widest row they give, else to the drawing's proportions).
+void StartShapes(const std::array<Drawing, 3>& drawings,
+                 const Targets* targets, std::array<Shape, 3>* shapes) {
+  for (size_t k = 0; k < kPictures; ++k) {
+    Shape& shape = (*shapes)[k];
+    shape.drawing = Trimmed(drawings[k]);
+    shape.drawing.name = drawings[k].name;
+    shape.sized_each_round = true;
+    if (!targets)
+      continue;
+    const PictureTargets& aim = targets->pictures[k];
+    const std::optional<size_t>& rows = aim[Figure::kRows];
+    if (!rows)
+      continue;
+    const std::optional<size_t>& widest = aim[Figure::kWidestRow];
+    const size_t columns =
+        widest ? *widest : ColumnsFor(shape.drawing, *rows);
+    shape.mask = StartingMask(Scaled(shape.drawing, *rows, columns), aim);
+    shape.sized_each_round = false;
+  }
+}
+
+// The code characters and probe values that the targets settle, when they
+// give the codes each picture reads (or where each starts).
+bool PlannedText(const Targets& targets, size_t preamble, size_t* total,
+                 std::array<size_t, 3>* probe) {
+  std::array<size_t, 3> counts{};
+  for (size_t k = 0; k < kPictures; ++k) {
+    const PictureTargets& aim = targets.pictures[k];
+    const std::optional<size_t>& read = aim[Figure::kCodesRead];
+    const std::optional<size_t>& next =
+        k + 1 < kPictures ? targets.pictures[k + 1][Figure::kFirstCode]
+                          : std::optional<size_t>();
+    const std::optional<size_t>& first = aim[Figure::kFirstCode];
+    if (read)
+      counts[k] = *read;
+    else if (next && first && *next > *first)
+      counts[k] = *next - *first;
+    else
+      return false;
+  }
+  (*probe)[0] = preamble;
+  (*probe)[1] = preamble + counts[0];
+  (*probe)[2] = preamble + counts[0] + counts[1];
+  const size_t codes = counts[0] + counts[1] + counts[2];
+  size_t spare = kMinSpareCodes;
+  if (targets.caption_begin && *targets.caption_begin >= preamble + codes)
+    spare = std::max(spare, *targets.caption_begin - preamble - codes);
+  *total = codes + spare;
+  return true;
+}
+
+// The targets a picture's search missed, named, with the closest figures
+// it came to.
+std::string SearchMissed(size_t k, const Searched& searched,
+                         const PictureTargets& aim, const Mask& mask) {
+  std::string what;
+  for (const FigureName& name : FigureNames()) {
+    const std::optional<size_t>& want = aim[name.figure];
+    const size_t got = searched.figures[name.figure];
+    if (want && *want != got)
+      what += fmt::format("{}{} {} (the closest it came: {})",
+                          what.empty() ? "" : ", ", name.key, *want, got);
+  }
+  if (aim.first_codes && *aim.first_codes != searched.figures.first_codes)
+    what += fmt::format("{}first_codes {}", what.empty() ? "" : ", ",
+                        *aim.first_codes);
+  if (aim.regular && *aim.regular && !searched.figures.regular)
+    what += fmt::format("{}the regular form", what.empty() ? "" : ", ");
+  if (what.empty())
+    what = "the picture's end on its last row";
+  return fmt::format("{}: {}: the search could not meet {}", mask.name,
+                     PictureName(k), what);
+}
+
+// Searches the pictures that have targets, on the text of `total` code
+// characters and probe `probe`, from the cells each has now; their cells
+// are kept from then on.
+bool SearchPictures(FixedPoint* point, const Targets& targets,
+                    const ForgeAims& aims, size_t total,
+                    const std::array<size_t, 3>& probe,
+                    std::array<Shape, 3>* shapes, Forged* forged,
+                    std::string* err) {
+  Stream stream;
+  if (!point->StreamFor(total, probe, &stream, err))
+    return false;
+  for (size_t k = 0; k < kPictures; ++k) {
+    const PictureTargets& aim = targets.pictures[k];
+    if (!aim.Any())
+      continue;
+    Shape& shape = (*shapes)[k];
+    const Drawing scaled = Scaled(shape.drawing, shape.mask.rows.size(),
+                                  std::max(shape.mask.Width(), size_t{1}));
+    Searched searched;
+    if (!SearchPicture(stream, probe[k], scaled, aim, aims.limits,
+                       &shape.mask, &searched, err))
+      return false;
+    if (searched.distance > 0) {
+      *err = SearchMissed(k, searched, aim, shape.mask);
+      return false;
+    }
+    shape.mask = searched.mask;
+    shape.sized_each_round = false;
+    forged->searched[k] = true;
+    forged->departures[k] = searched.departure;
+  }
+  return true;
+}
+
+// The targets the forged source misses, as one message; empty when it
+// meets them all.
+std::string MissedTargets(const Targets& targets, const Checked& checked) {
+  std::string what;
+  for (const Miss& miss : Missed(targets, Measure(checked)))
+    what += fmt::format("\n{}: {}: wanted {}, the closest reached {}",
+                        targets.name, miss.target, miss.wanted, miss.got);
+  return what.empty() ? what : "the forged source misses targets:" + what;
+}
+
+}  // namespace
+
 bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
-                 const std::array<Mask, 3>& masks, Forged* forged,
-                 std::string* err) {
+                 const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
+                 Forged* forged, std::string* err) {
   BaseParts read;
   if (!ReadBase(base, caption, &read, err))
     return false;
-  FixedPoint point(base, read, masks);
+  std::array<Shape, 3> shapes;
+  StartShapes(drawings, aims.targets, &shapes);
+  FixedPoint point(base, read, &shapes);
   if (!point.Prepare(err))
     return false;
   Trial trial;
   size_t total = 0;
-  if (!FindFixedPoint(&point, &trial, &total, &forged->rounds, err))
+  std::array<size_t, 3> probe{};
+  const Targets* targets = aims.targets;
+  const bool planned =
+      targets && PlannedText(*targets, point.preamble(), &total, &probe);
+  // With the text settled by the targets, the pictures are searched on it
+  // at once; otherwise on the text the fitted drawings give, and the fixed
+  // point is found again with the cells found.
+  if (!planned &&
+      !FindFixedPoint(&point, &trial, &total, &forged->rounds, err))
     return false;
+  if (!planned)
+    probe = trial.probe;
+  if (targets) {
+    TextFacts facts;
+    if (!point.Facts(total, probe, &facts, err))
+      return false;
+    if (!CheckTargets(*targets, facts, err)) {
+      *err = fmt::format("{}: the targets cannot all be met:\n{}",
+                         targets->name, *err);
+      return false;
+    }
+    if (!SearchPictures(&point, *targets, aims, total, probe, &shapes, forged,
+                        err) ||
+        !FindFixedPoint(&point, &trial, &total, &forged->rounds, err))
+      return false;
+  }
+  std::array<Mask, 3> masks;
+  for (size_t k = 0; k < kPictures; ++k)
+    masks[k] = shapes[k].mask;
   if (!TooSmall(masks, trial, err))
     return false;
+  if (planned) {
+    // The spare codes the targets ask for, if more than the least.
+    size_t planned_total = 0;
+    std::array<size_t, 3> planned_probe;
+    PlannedText(*targets, point.preamble(), &planned_total, &planned_probe);
+    total = std::max(total, planned_total);
+  }
   forged->spare = total - trial.total();
+  forged->masks = masks;
   std::string compacted;
-  return WriteForged(base, read, point, masks, trial, forged, &compacted,
-                     err) &&
-         ReadBack(*forged, compacted, masks, err);
+  Checked checked;
+  if (!WriteForged(base, read, point, masks, trial, forged, &compacted,
+                   err) ||
+      !ReadBack(*forged, compacted, masks, &checked, err))
+    return false;
+  if (targets) {
+    const std::string missed = MissedTargets(*targets, checked);
+    if (!missed.empty()) {
+      *err = missed;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
+                 size_t total_codes, const std::array<size_t, 3>& probe,
+                 Stream* stream, std::string* err) {
+  ProbeSite site;
+  if (!FindProbe(base.main_text, &site, err))
+    return false;
+  const PackedText packed = Pack(base, caption, site);
+  const std::string compacted =
+      Assemble(packed, std::string(total_codes, kStandInCode), probe);
+  StreamParts parts;
+  return PrepareStream(base, &site, &parts, err) &&
+         BuildStream(compacted, parts, probe, stream, err);
 }
 
 bool FitAlone(const Source& base, const std::vector<std::string>& caption,
               const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
               std::string* err) {
-  ProbeSite site;
-  if (!FindProbe(base.main_text, &site, err))
-    return false;
   // Probe values of the usual number of digits for a text of this size.
-  const PackedText packed = Pack(base, caption, site);
-  const size_t pre = packed.preamble.size();
+  const size_t pre = RemoveSpaces(StoredPreamble(base)).size();
   const std::array<size_t, 3> probe = {pre, pre + total_codes / 3,
                                        pre + total_codes - total_codes / 4};
-  const std::string compacted =
-      Assemble(packed, std::string(total_codes, kStandInCode), probe);
-  StreamParts parts;
   Stream stream;
-  if (!PrepareStream(base, &site, &parts, err) ||
-      !BuildStream(compacted, parts, probe, &stream, err) ||
+  if (!ForgeStream(base, caption, total_codes, probe, &stream, err) ||
       !FitMask(stream, mask, fit, err))
     return false;
   *slots = stream.chars.size();

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "checker.h"
+#include "drawing.h"
 #include "fitter.h"
 #include "interpreter.h"
 #include "location.h"
 #include "mask.h"
+#include "search.h"
 #include "source.h"
+#include "targets.h"
 
 namespace portrait {
 
@@ -26,6 +29,16 @@ struct Forged {
   std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
   size_t spare = 0;                     ///< spare codes after picture 3
   size_t rounds = 0;                    ///< fitting rounds to the fixed point
+  std::array<Mask, 3> masks;            ///< the cells each picture filled
+  std::array<bool, 3> searched{};       ///< its cells were searched
+  std::array<Departure, 3> departures;  ///< how far those went from the
+                                        ///< drawing
+};
+
+/// What the forge aims at besides holding the text.
+struct ForgeAims {
+  const Targets* targets = nullptr;  ///< figures to meet exactly, if any
+  SearchLimits limits;               ///< the bounds of each search
 };
 
 /// The caption of the source `text`, read into `base`: the words after the
@@ -42,13 +55,17 @@ bool CheckBase(const Source& base, const std::vector<std::string>& caption,
                Diagnostic* err);
 
 /// Forges a source from `base` (which gives the directives, the declaration
-/// and the text of main), the words of `caption` and the masks of pictures 1,
-/// 2 and 3. Fails, with the mask, row and reason, when a mask cannot hold
-/// the text, a rule cannot be met, or a picture would print more than
+/// and the text of main), the words of `caption` and the drawings of
+/// pictures 1, 2 and 3. Each drawing is scaled so that the text fills it
+/// and ends on its last row; with targets, a picture they name is searched
+/// at the size they give until its figures meet them. Fails, with the
+/// drawing, row and reason, when a drawing cannot hold the text, a rule
+/// cannot be met, targets contradict each other or the text, a search
+/// cannot meet its targets, or a picture would print more than
 /// kOutputLimit characters.
 bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
-                 const std::array<Mask, 3>& masks, Forged* forged,
-                 std::string* err);
+                 const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
+                 Forged* forged, std::string* err);
 
 /// A fault the checker found in a forged source, as a fault of the tool:
 /// placed at the mask row and column of the picture code behind it, or at
@@ -64,6 +81,13 @@ std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
 bool FitAlone(const Source& base, const std::vector<std::string>& caption,
               const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
               std::string* err);
+
+/// The stream of the text that `base` and `caption` give with `total_codes`
+/// code characters (stand-ins) and the probe values `probe`: what any
+/// picture of that text pours.
+bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
+                 size_t total_codes, const std::array<size_t, 3>& probe,
+                 Stream* stream, std::string* err);
 
 /// Lays out the source text: the directives, the literal split over lines
 /// at its parts and every 100 codes, and the macro call with main as given.

@@ -1,6 +1,7 @@
 #include "search.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <utility>
 #include <vector>
@@ -20,10 +21,10 @@ constexpr int64_t kChangeCost = 10;
 // The tolerance of the first steps, falling to nothing by the last: the
 // search takes a worse picture while the tolerance allows it, to get out
 // of places from which no single step leads nearer.
-constexpr int64_t kFirstTolerance = 1500;
-// Steps without a better picture after which a search that met its
-// targets stops.
-constexpr size_t kSettledSteps = 40000;
+static int64_t kFirstTolerance = getenv("TOL") ? atol(getenv("TOL")) : 1500;
+// Steps a search takes after it first meets its targets, to come nearer the
+// drawing: its tolerance falls to nothing over them.
+static size_t kPolishSteps = getenv("POLISH") ? atol(getenv("POLISH")) : 30000;
 
 // A generator of its own (splitmix64), so that the same inputs give the same
 // picture with every library.
@@ -65,6 +66,9 @@ class Grid {
     for (size_t r = 0; r < rows_; ++r)
       for (size_t c = 0; c < columns_; ++c)
         cost_ += CellCost(r, c, Filled(r, c));
+    dirty_.assign(rows_, 1);
+    mask_.name = drawing.name;
+    mask_.rows.resize(rows_);
   }
 
   size_t rows() const { return rows_; }
@@ -81,6 +85,7 @@ class Grid {
       return;
     cost_ += CellCost(r, c, filled) - CellCost(r, c, !filled);
     cells_[r * columns_ + c] = filled ? 1 : 0;
+    dirty_[r] = 1;
   }
 
   // What a cell costs in state `filled`: nothing as the drawing has it,
@@ -109,24 +114,28 @@ class Grid {
     }
   }
 
-  // The cells as a mask named `name`.
-  void ToMask(const std::string& name, Mask* mask) const {
-    mask->name = name;
-    mask->rows.resize(rows_);
-    std::vector<Span> spans;
+  // The cells as a mask, its rows made anew where cells changed.
+  const Mask& mask() {
     for (size_t r = 0; r < rows_; ++r) {
-      Spans(r, &spans);
-      std::vector<Run>& runs = mask->rows[r];
+      if (!dirty_[r])
+        continue;
+      Spans(r, &spans_);
+      std::vector<Run>& runs = mask_.rows[r];
       runs.clear();
-      for (const Span& s : spans)
+      for (const Span& s : spans_)
         runs.push_back(Run{s.begin, s.length()});
+      dirty_[r] = 0;
     }
+    return mask_;
   }
 
  private:
   size_t rows_, columns_;
   const Drawing& drawing_;
   std::vector<uint8_t> cells_;
+  std::vector<uint8_t> dirty_;  // rows whose runs mask_ does not have yet
+  Mask mask_;
+  std::vector<Span> spans_;
   int64_t cost_ = 0;
 };
 
@@ -281,20 +290,53 @@ bool HeadRows(const std::string& first, std::array<std::vector<Run>, 2>* head) {
   return true;
 }
 
-// How far the fit of `grid` is from the targets; false when the cells give
+// How far the fit of `mask` is from the targets; false when the cells give
 // no picture at all.
 bool Evaluate(const StreamFitter& fitter, const Stream& stream,
               size_t first_code, const PictureTargets& targets,
-              const Grid& grid, Mask* mask, Fit* fit,
-              PictureFigures* figures, size_t* distance) {
-  grid.ToMask(mask->name, mask);
+              const Mask& mask, Fit* fit, PictureFigures* figures,
+              size_t* distance) {
   std::string why;
-  if (!fitter.Fit(*mask, fit, &why) && fit->chars_left == 0)
+  if (!fitter.Fit(mask, fit, &why) && fit->chars_left == 0)
     return false;
-  *figures = FiguresOf(stream, fit->codes, first_code);
-  *distance = Distance(*figures, targets) + fit->chars_left;
+  ClosingRow closing;
+  *figures = FiguresOf(stream, fit->codes, first_code, &closing);
+  // Text the cells cannot hold, or cells the text does not reach past its
+  // last code, count too: they say which way the picture's end lies.
+  const size_t spare = (*figures)[Figure::kSlotsSpare];
+  *distance = Distance(*figures, targets) + fit->chars_left +
+              (fit->cells_left - std::min(fit->cells_left, spare));
+  // With too few or too many rows continued, the closing quote must move to
+  // a row after or before its own: the characters it must move past count,
+  // so that every cell it moves brings the search nearer.
+  const std::optional<size_t>& continued = targets[Figure::kRowsContinued];
+  const size_t got = (*figures)[Figure::kRowsContinued];
+  if (continued && got < *continued)
+    *distance += closing.after + 1;
+  else if (continued && got > *continued)
+    *distance += closing.before + 1;
   return true;
 }
+
+// Along row `r` of `drawing`, how far each cell stands from the nearest cell
+// of the other kind (filled or not); cells of a row all of one kind are
+// far from any.
+std::vector<size_t> EdgeDistances(const Drawing& drawing, size_t r) {
+  const size_t n = drawing.columns;
+  std::vector<size_t> far(n, n + 1);
+  for (size_t c = 1; c < n; ++c)
+    if (drawing.Filled(r, c) != drawing.Filled(r, c - 1))
+      far[c] = 1, far[c - 1] = 1;
+  for (size_t c = 1; c < n; ++c)
+    far[c] = std::min(far[c], far[c - 1] + 1);
+  for (size_t c = n - 1; c-- > 0;)
+    far[c] = std::min(far[c], far[c + 1] + 1);
+  return far;
+}
+
+// A number that mixes up `value` (one step of splitmix64), to order cells
+// that rank alike the same way on every machine.
+uint64_t Mix(uint64_t value) { return Generator(value).Next(); }
 
 }  // namespace
 
@@ -319,50 +361,103 @@ size_t Distance(const PictureFigures& figures, const PictureTargets& targets) {
   return distance;
 }
 
-Mask StartingMask(const Stream& stream, const Drawing& drawing,
-                  const PictureTargets& targets) {
+Mask StartingMask(const Drawing& drawing, const PictureTargets& targets) {
   Mask mask = MaskOf(drawing);
   mask.rows.resize(drawing.rows);
   std::array<std::vector<Run>, 2> head;
   if (targets.first_codes && HeadRows(*targets.first_codes, &head)) {
-    // Rows 1 and 2 hold the directives whatever the drawing has there.
+    // The first two rows hold the directives whatever the drawing has there.
     mask.rows[0] = head[0];
     mask.rows[1] = head[1];
   }
-  (void)stream;
+  const std::optional<size_t>& offered = targets[Figure::kSlotsOffered];
+  if (!offered || drawing.rows < 3)
+    return mask;
+  // As many cells as the slots asked for, the surest first: a drawing is a
+  // shape, and how much of it is filled follows from the text.
+  size_t head_cells = 0;
+  for (size_t r = 0; r < 2; ++r)
+    for (const Run& run : mask.rows[r])
+      head_cells += run.length;
+  const size_t wanted = *offered - std::min(*offered, head_cells);
+  struct Ranked {
+    int64_t rank;
+    uint64_t order;
+    size_t row, column;
+  };
+  std::vector<Ranked> cells;
+  for (size_t r = 2; r < drawing.rows; ++r) {
+    const std::vector<size_t> edge = EdgeDistances(drawing, r);
+    for (size_t c = 0; c < drawing.columns; ++c) {
+      // The surer the cell, and the farther inside (or the nearer outside)
+      // the shape it stands, the sooner it is filled: too many or too few
+      // cells take from or add to the edges of the shape, all round.
+      const int64_t inside = static_cast<int64_t>(std::min<size_t>(edge[c], 5));
+      const int64_t rank = drawing.At(r, c) +
+                           (drawing.Filled(r, c) ? 100 * inside : -100 * inside);
+      cells.push_back({rank, Mix(r * drawing.columns + c), r, c});
+    }
+  }
+  std::sort(cells.begin(), cells.end(), [](const Ranked& a, const Ranked& b) {
+    return a.rank != b.rank ? a.rank > b.rank : a.order < b.order;
+  });
+  std::vector<std::vector<uint8_t>> filled(
+      drawing.rows, std::vector<uint8_t>(drawing.columns, 0));
+  for (size_t k = 0; k < wanted && k < cells.size(); ++k)
+    filled[cells[k].row][cells[k].column] = 1;
+  // Every row keeps one cell at least, its surest.
+  for (size_t r = 2; r < drawing.rows; ++r) {
+    size_t surest = 0;
+    for (size_t c = 0; c < drawing.columns; ++c) {
+      if (filled[r][c])
+        surest = drawing.columns;
+      if (surest < drawing.columns && drawing.At(r, c) > drawing.At(r, surest))
+        surest = c;
+    }
+    if (surest < drawing.columns)
+      filled[r][surest] = 1;
+  }
+  for (size_t r = 2; r < drawing.rows; ++r) {
+    mask.rows[r].clear();
+    for (size_t c = 0; c < drawing.columns;) {
+      if (!filled[r][c]) {
+        ++c;
+        continue;
+      }
+      size_t end = c;
+      while (end < drawing.columns && filled[r][end])
+        ++end;
+      mask.rows[r].push_back(Run{c, end - c});
+      c = end;
+    }
+  }
   return mask;
 }
 
 bool SearchPicture(const Stream& stream, size_t first_code,
                    const Drawing& drawing, const PictureTargets& targets,
-                   const SearchLimits& limits, Searched* searched,
-                   std::string* err) {
+                   const SearchLimits& limits, const Mask* start,
+                   Searched* searched, std::string* err) {
   if (drawing.rows < 3 || drawing.columns == 0) {
     *err = "the drawing needs three rows at least";
     return false;
   }
   const StreamFitter fitter(stream);
-  const Mask start = StartingMask(stream, drawing, targets);
-  Grid grid(drawing, start);
+  Grid grid(drawing, start ? *start : StartingMask(drawing, targets));
   Stepper stepper(&grid, limits.seed);
-  Mask mask;
-  mask.name = drawing.name;
   Fit fit;
   PictureFigures figures;
   size_t distance = 0;
-  if (!Evaluate(fitter, stream, first_code, targets, grid, &mask, &fit,
+  if (!Evaluate(fitter, stream, first_code, targets, grid.mask(), &fit,
                 &figures, &distance)) {
-    std::string why;
-    grid.ToMask(drawing.name, &mask);
-    fitter.Fit(mask, &fit, &why);
-    *err = why;
+    fitter.Fit(grid.mask(), &fit, err);
     return false;
   }
   int64_t cost = kDistanceWeight * static_cast<int64_t>(distance) + grid.cost();
   // The best picture so far: the nearest to the targets, and of those the
   // nearest to the drawing.
   auto keep = [&](size_t step) {
-    searched->mask = mask;
+    searched->mask = grid.mask();
     searched->fit = fit;
     searched->figures = figures;
     searched->distance = distance;
@@ -370,43 +465,45 @@ bool SearchPicture(const Stream& stream, size_t first_code,
   };
   keep(0);
   int64_t best_cost = grid.cost();
-  size_t best_step = 0;
-  Mask trial_mask;
-  trial_mask.name = drawing.name;
   Fit trial_fit;
   PictureFigures trial_figures;
-  const size_t steps = std::max<size_t>(limits.steps, 1);
-  for (size_t step = 1; step <= steps; ++step) {
-    if (searched->distance == 0 && step - best_step > kSettledSteps)
-      break;
+  // The tolerance falls from kFirstTolerance at the first step to nothing
+  // at the last; once the targets are met the last step comes sooner.
+  size_t last = std::max<size_t>(limits.steps, 1);
+  int64_t from = kFirstTolerance;
+  size_t from_step = 0;
+  for (size_t step = 1; step <= last; ++step) {
     if (!stepper.Step()) {
       stepper.Undo();
       continue;
     }
     size_t trial_distance = 0;
-    if (!Evaluate(fitter, stream, first_code, targets, grid, &trial_mask,
+    if (!Evaluate(fitter, stream, first_code, targets, grid.mask(),
                   &trial_fit, &trial_figures, &trial_distance)) {
       stepper.Undo();
       continue;
     }
     const int64_t trial_cost =
         kDistanceWeight * static_cast<int64_t>(trial_distance) + grid.cost();
-    const int64_t tolerance = kFirstTolerance *
-                              static_cast<int64_t>(steps - step) /
-                              static_cast<int64_t>(steps);
+    const int64_t tolerance = from * static_cast<int64_t>(last - step) /
+                              static_cast<int64_t>(last - from_step);
     if (trial_cost > cost + tolerance) {
       stepper.Undo();
       continue;
     }
     cost = trial_cost;
-    std::swap(mask, trial_mask);
     std::swap(fit, trial_fit);
     std::swap(figures, trial_figures);
     distance = trial_distance;
     if (distance < searched->distance ||
         (distance == searched->distance && grid.cost() < best_cost)) {
+      if (distance == 0 && searched->distance > 0 &&
+          step + kPolishSteps < last) {
+        from = tolerance;
+        from_step = step;
+        last = step + kPolishSteps;
+      }
       best_cost = grid.cost();
-      best_step = step;
       keep(step);
     }
   }

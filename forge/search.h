@@ -48,21 +48,22 @@ struct SearchLimits {
 /// that break the regular form when it is asked for.
 size_t Distance(const PictureFigures& figures, const PictureTargets& targets);
 
-/// The mask at `drawing`'s size whose first two rows hold the directives of
-/// `stream` where `targets` put them (by their first codes), or as the
-/// drawing has them when the targets do not say.
-Mask StartingMask(const Stream& stream, const Drawing& drawing,
-                  const PictureTargets& targets);
+/// The mask a search starts from: the drawing's cells, the first two rows
+/// holding the directives where the targets' first codes put them, and, when
+/// the targets ask for a number of text slots, that many cells, the surest
+/// first.
+Mask StartingMask(const Drawing& drawing, const PictureTargets& targets);
 
 /// Searches for the cells, as close to `drawing` (already at the picture's
 /// size) as it can find, whose codes for `stream`, starting at `first_code`,
-/// meet every one of `targets`. The result is the best found: `distance` 0
-/// when every target is met, else the closest. Fails only when the drawing
-/// cannot give a picture at all (`err` says why).
+/// meet every one of `targets`, starting from the cells of `start` (or
+/// StartingMask when none). The result is the best found: `distance` 0
+/// when every target is met, else the closest. Fails only when the starting
+/// cells give no picture at all (`err` says why).
 bool SearchPicture(const Stream& stream, size_t first_code,
                    const Drawing& drawing, const PictureTargets& targets,
-                   const SearchLimits& limits, Searched* searched,
-                   std::string* err);
+                   const SearchLimits& limits, const Mask* start,
+                   Searched* searched, std::string* err);
 
 }  // namespace portrait
 

@@ -1,0 +1,98 @@
+#include "sizing.h"
+
+#include <fmt/core.h>
+
+#include <cmath>
+
+namespace portrait {
+
+namespace {
+
+// The fewest rows a picture has: the two directive rows and one of text.
+constexpr size_t kFewestRows = 3;
+// How far below the proportional width the columns may go to end the text
+// on the last row, as a share of it (1 in kNarrowing).
+constexpr size_t kNarrowing = 8;
+
+// How the text takes the drawing at one size.
+struct Trial {
+  Mask mask;
+  Fit fit;
+  bool fits = false;     // the text ends inside the mask
+  bool on_last = false;  // ... on its last row
+};
+
+Trial TryAt(const StreamFitter& fitter, const Drawing& drawing, size_t rows,
+            size_t columns) {
+  Trial t;
+  t.mask = MaskOf(Scaled(drawing, rows, columns));
+  std::string why;
+  t.fits = fitter.Fit(t.mask, &t.fit, &why);
+  t.on_last = t.fits && t.fit.rows_used == rows;
+  return t;
+}
+
+}  // namespace
+
+size_t ColumnsFor(const Drawing& drawing, size_t rows) {
+  if (drawing.rows == 0)
+    return 0;
+  // Rounded to nearest, in whole numbers.
+  return std::max<size_t>(
+      1, (rows * drawing.columns * 2 + drawing.rows) / (drawing.rows * 2));
+}
+
+bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing,
+                Mask* mask, std::string* err) {
+  {
+    Fit fit;
+    std::string why;
+    Mask own = MaskOf(drawing);
+    if (fitter.Fit(own, &fit, &why) && fit.rows_used == own.rows.size()) {
+      *mask = std::move(own);
+      return true;
+    }
+  }
+  const Drawing shape = Trimmed(drawing);
+  const size_t cells = shape.Cells();
+  if (cells == 0) {
+    *err = fmt::format("{}: the drawing has no filled cells", drawing.name);
+    return false;
+  }
+  // The rows at which the drawing's cells would about hold the text, as a
+  // start: cells grow with the square of the scale.
+  const double need = static_cast<double>(fitter.text_size());
+  size_t rows = static_cast<size_t>(
+      std::lround(static_cast<double>(shape.rows) *
+                  std::sqrt(need / static_cast<double>(cells))));
+  rows = std::max(rows, kFewestRows);
+  const size_t most = 4 * rows + kFewestRows;
+  // Down while the text still fits, then up until it does.
+  while (rows > kFewestRows &&
+         TryAt(fitter, shape, rows - 1, ColumnsFor(shape, rows - 1)).fits)
+    --rows;
+  Trial best = TryAt(fitter, shape, rows, ColumnsFor(shape, rows));
+  while (!best.fits && rows < most) {
+    ++rows;
+    best = TryAt(fitter, shape, rows, ColumnsFor(shape, rows));
+  }
+  if (!best.fits) {
+    *err = fmt::format("{}: the text fits the drawing at no size up to {} "
+                       "rows",
+                       drawing.name, most);
+    return false;
+  }
+  // Narrower, column by column, until the text reaches the last row.
+  const size_t columns = ColumnsFor(shape, rows);
+  for (size_t fewer = 1; !best.on_last && fewer <= columns / kNarrowing;
+       ++fewer) {
+    Trial narrower = TryAt(fitter, shape, rows, columns - fewer);
+    if (!narrower.fits)
+      break;
+    best = std::move(narrower);
+  }
+  *mask = std::move(best.mask);
+  return true;
+}
+
+}  // namespace portrait

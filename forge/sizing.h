@@ -1,0 +1,29 @@
+// Sizing a drawing to the text: the scale at which the program text fills
+// the picture and ends on its last row.
+#ifndef PORTRAIT_FORGE_SIZING_H_
+#define PORTRAIT_FORGE_SIZING_H_
+
+#include <cstddef>
+#include <string>
+
+#include "drawing.h"
+#include "fitter.h"
+#include "mask.h"
+
+namespace portrait {
+
+/// The columns that keep the proportions of `drawing` at `rows` rows.
+size_t ColumnsFor(const Drawing& drawing, size_t rows);
+
+/// The mask of `drawing` (trimmed of its margins) scaled so that the text
+/// of `fitter`'s stream fills it and ends on its last row: the fewest rows
+/// at which the text fits, at the columns that keep the drawing's
+/// proportions or as few less as make the text reach the last row. A
+/// drawing whose own cells already end the text on their last row is kept
+/// as it is. Fails when no size up to four times the text's needs holds it.
+bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing,
+                Mask* mask, std::string* err);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_FORGE_SIZING_H_
