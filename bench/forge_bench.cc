@@ -36,9 +36,11 @@ void BM_Forge(benchmark::State& state) {
   std::vector<std::string> caption;
   if (!portrait::ReadCaption(Text(), base, &caption, &err))
     std::abort();
+  const std::array<portrait::Drawing, 3> drawings = portrait::DrawingsOf(masks);
   for (auto _ : state) {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(base, caption, masks, &forged, &err))
+    if (!portrait::ForgeSource(base, caption, drawings, {}, &forged,
+                               &err))
       state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(forged.source);
   }

@@ -631,6 +631,10 @@ std::string MissedTargets(const Targets& targets, const Checked& checked) {
 
 }  // namespace
 
+std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks) {
+  return {DrawingOf(masks[0]), DrawingOf(masks[1]), DrawingOf(masks[2])};
+}
+
 bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                  const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
                  Forged* forged, std::string* err) {

@@ -54,6 +54,9 @@ bool ReadCaption(std::string_view text, const Source& base,
 bool CheckBase(const Source& base, const std::vector<std::string>& caption,
                Diagnostic* err);
 
+/// The drawings of three masks, as the forge takes them.
+std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
+
 /// Forges a source from `base` (which gives the directives, the declaration
 /// and the text of main), the words of `caption` and the drawings of
 /// pictures 1, 2 and 3. Each drawing is scaled so that the text fills it

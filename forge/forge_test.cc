@@ -44,8 +44,8 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
   Forged forged;
   std::string err;
   Diagnostic why;
-  ASSERT_TRUE(ForgeSource(CheckedIn(), Caption(CheckedIn()), RoomyMasks(),
-                          &forged, &err))
+  ASSERT_TRUE(ForgeSource(CheckedIn(), Caption(CheckedIn()),
+                          DrawingsOf(RoomyMasks()), {}, &forged, &err))
       << err;
   // The probe values are where the pictures start in the forged text.
   Source again;
@@ -93,7 +93,8 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
     source.main_raw = source.main_text;
     Forged forged;
     std::string err;
-    EXPECT_FALSE(ForgeSource(source, caption, RoomyMasks(), &forged, &err))
+    EXPECT_FALSE(ForgeSource(source, caption, DrawingsOf(RoomyMasks()), {},
+                             &forged, &err))
         << c.name;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
   }
@@ -106,7 +107,8 @@ TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
   const std::array<Mask, 3> masks = RoomyMasks();
   Forged forged;
   std::string err;
-  ASSERT_TRUE(ForgeSource(base, Caption(base), masks, &forged, &err)) << err;
+  ASSERT_TRUE(ForgeSource(base, Caption(base), DrawingsOf(masks), {}, &forged,
+                          &err)) << err;
   Checked checked;
   Diagnostic why;
   ASSERT_TRUE(CheckSource(forged.source, &checked, &why)) << why.message;

@@ -21,6 +21,7 @@
 #include "probe.h"
 #include "rules.h"
 #include "source.h"
+#include "targets.h"
 
 namespace {
 
@@ -67,14 +68,16 @@ struct ForgeOptions {
   CLI::Option* output_given = nullptr;  // -o, even with an empty path
   std::array<std::string, 3> masks = {
       "pictures/kestrel.txt", "pictures/heron.txt", "pictures/glass.txt"};
+  std::string targets;  // a targets file, or none
   bool to_stdout = false;
   bool quiet = false;
 };
 
-// Reads the source that gives main and the caption, and the three masks.
+// Reads the source that gives main and the caption, the three drawings and
+// the targets, if any.
 bool ReadForgeInputs(const ForgeOptions& opt, std::string* text, Source* base,
                      std::vector<std::string>* caption,
-                     std::array<Mask, 3>* masks) {
+                     std::array<Drawing, 3>* drawings, Targets* targets) {
   Diagnostic why;
   std::string err;
   if (!ReadInput(opt.source, text))
@@ -92,29 +95,43 @@ bool ReadForgeInputs(const ForgeOptions& opt, std::string* text, Source* base,
     return false;
   }
   for (size_t k = 0; k < kPictures; ++k) {
-    if (!LoadMask(opt.masks[k], &(*masks)[k], &err)) {
+    Mask mask;
+    if (!LoadMask(opt.masks[k], &mask, &err)) {
       Complain(err);
       return false;
     }
+    (*drawings)[k] = DrawingOf(mask);
+  }
+  if (!opt.targets.empty() && !LoadTargets(opt.targets, targets, &err)) {
+    Complain(err);
+    return false;
   }
   return true;
 }
 
-// What the forge made of each mask, on standard error.
-void ReportForged(const Forged& forged, const std::array<Mask, 3>& masks) {
+// What the forge made of each drawing, on standard error.
+void ReportForged(const Forged& forged) {
   for (size_t k = 0; k < kPictures; ++k) {
     const Layout& l = forged.layouts[k];
+    const Mask& mask = forged.masks[k];
     std::fprintf(stderr,
                  "%s: starts at %zu, %zu codes, %zu rows, widest %zu, %zu "
                  "characters\n",
                  PictureName(k).c_str(), forged.probe[k],
                  forged.codes[k].size(), CountRows(l.text), WidestRow(l.text),
                  l.text.size());
+    if (forged.searched[k])
+      std::fprintf(stderr,
+                   "%s: %zu x %zu cells, %zu changed from the drawing to meet "
+                   "the targets, %.1f%% overlap with it\n",
+                   mask.name.c_str(), mask.rows.size(), mask.Width(),
+                   forged.departures[k].cells_changed,
+                   forged.departures[k].overlap);
     if (forged.rows_unused[k] > 0)
       std::fprintf(stderr,
                    "%s: warning: the text ends %zu rows before the mask "
                    "does\n",
-                   masks[k].name.c_str(), forged.rows_unused[k]);
+                   mask.name.c_str(), forged.rows_unused[k]);
   }
   std::fprintf(stderr,
                "%zu spare codes after picture 3, fixed point in %zu rounds\n",
@@ -130,16 +147,20 @@ int RunForge(const ForgeOptions& opt) {
   std::string text, err;
   Source base;
   std::vector<std::string> caption;
-  std::array<Mask, 3> masks;
-  if (!ReadForgeInputs(opt, &text, &base, &caption, &masks))
+  std::array<Drawing, 3> drawings;
+  Targets targets;
+  if (!ReadForgeInputs(opt, &text, &base, &caption, &drawings, &targets))
     return kExitInput;
   Forged forged;
-  if (!ForgeSource(base, caption, masks, &forged, &err)) {
+  ForgeAims aims;
+  if (!opt.targets.empty())
+    aims.targets = &targets;
+  if (!ForgeSource(base, caption, drawings, aims, &forged, &err)) {
     Complain(err + "\nnothing was written");
     return kExitRule;
   }
   if (!opt.quiet)
-    ReportForged(forged, masks);
+    ReportForged(forged);
   if (opt.to_stdout)
     return WriteOut(forged.source) ? 0 : kExitInput;
   const std::string out = given ? opt.output : opt.source;
@@ -357,7 +378,9 @@ const CLI::Validator kDialectAndFile(
 
 CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
   CLI::App* cmd = app.add_subcommand(
-      "forge", "Write the source text anew from the three masks.");
+      "forge",
+      "Write the source text anew from the three drawings (text masks), "
+      "each scaled so that the program text fills it.");
   cmd->add_option("--source", opt.source,
                   "Source text that gives main, the caption and the "
                   "directives")
@@ -373,6 +396,11 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
   cmd->add_option("--cxx11", opt.masks[2],
                   "Mask of picture 3, the C++11 build's")
       ->capture_default_str();
+  cmd->add_option("--targets", opt.targets,
+                  "A file of figures to meet exactly, of the shape stats "
+                  "--json prints (any of its keys); each picture it names is "
+                  "searched until its figures are these")
+      ->check(CLI::ExistingFile);
   cmd->add_flag("--stdout", opt.to_stdout,
                 "Print the new source text instead of writing a file");
   cmd->add_flag("-q,--quiet", opt.quiet, "Do not report the pictures");

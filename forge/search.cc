@@ -1,7 +1,6 @@
 #include "search.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <array>
 #include <utility>
 #include <vector>
@@ -21,10 +20,18 @@ constexpr int64_t kChangeCost = 10;
 // The tolerance of the first steps, falling to nothing by the last: the
 // search takes a worse picture while the tolerance allows it, to get out
 // of places from which no single step leads nearer.
-static int64_t kFirstTolerance = getenv("TOL") ? atol(getenv("TOL")) : 1500;
+constexpr int64_t kFirstTolerance = 1500;
+// What a stretch of cells wholly outside the drawing's shape costs besides
+// its cells: more than a few units of distance, so that the search meets a
+// figure with holes and edges of the shape before it strews specks.
+constexpr int64_t kStrayCost = 6000;
+// A stretch shorter than this, cut from a longer one of the drawing, reads
+// as a splinter, and costs kFragmentCost more.
+constexpr size_t kShortest = 3;
+constexpr int64_t kFragmentCost = 1000;
 // Steps a search takes after it first meets its targets, to come nearer the
 // drawing: its tolerance falls to nothing over them.
-static size_t kPolishSteps = getenv("POLISH") ? atol(getenv("POLISH")) : 30000;
+constexpr size_t kPolishSteps = 100000;
 
 // A generator of its own (splitmix64), so that the same inputs give the same
 // picture with every library.
@@ -63,10 +70,9 @@ class Grid {
         for (size_t c = run.column;
              c < run.column + run.length && c < columns_; ++c)
           cells_[r * columns_ + c] = 1;
-    for (size_t r = 0; r < rows_; ++r)
-      for (size_t c = 0; c < columns_; ++c)
-        cost_ += CellCost(r, c, Filled(r, c));
     dirty_.assign(rows_, 1);
+    row_cost_.assign(rows_, 0);
+    cost_dirty_.assign(rows_, 1);
     mask_.name = drawing.name;
     mask_.rows.resize(rows_);
   }
@@ -77,15 +83,28 @@ class Grid {
     return cells_[r * columns_ + c] != 0;
   }
   // What all cells cost against the drawing.
-  int64_t cost() const { return cost_; }
+  int64_t cost() {
+    for (size_t r = 0; r < rows_; ++r) {
+      if (!cost_dirty_[r])
+        continue;
+      cost_ -= row_cost_[r];
+      row_cost_[r] = RowCost(r);
+      cost_ += row_cost_[r];
+      cost_dirty_[r] = 0;
+    }
+    return cost_;
+  }
 
-  // Sets one cell, keeping the cost.
+  // Sets one cell; the costs of its row and the rows beside it are counted
+  // again when next asked for.
   void Set(size_t r, size_t c, bool filled) {
     if (Filled(r, c) == filled)
       return;
-    cost_ += CellCost(r, c, filled) - CellCost(r, c, !filled);
     cells_[r * columns_ + c] = filled ? 1 : 0;
     dirty_[r] = 1;
+    for (size_t near = r == 0 ? 0 : r - 1; near <= r + 1 && near < rows_;
+         ++near)
+      cost_dirty_[near] = 1;
   }
 
   // What a cell costs in state `filled`: nothing as the drawing has it,
@@ -96,6 +115,52 @@ class Grid {
     const int64_t cover = drawing_.At(r, c);
     const int64_t half = kHalfCover;
     return (cover >= half ? cover - half : half - cover) + kChangeCost;
+  }
+
+  // What row `r` costs: each cell as CellCost has it, but a hole in the
+  // shape beside another above or below costs a third, so that the holes a
+  // picture needs line up as bars; and a stretch wholly outside the shape,
+  // a stray speck, costs kStrayCost more.
+  int64_t RowCost(size_t r) const {
+    int64_t cost = 0;
+    for (size_t c = 0; c < columns_; ++c) {
+      const bool filled = Filled(r, c);
+      int64_t cell = CellCost(r, c, filled);
+      if (!filled && cell > 0 && (Hole(r - 1, c) || Hole(r + 1, c)))
+        cell /= 3;
+      cost += cell;
+    }
+    for (size_t c = 0; c < columns_;) {
+      if (!Filled(r, c)) {
+        ++c;
+        continue;
+      }
+      const size_t begin = c;
+      bool inside = false;
+      for (; c < columns_ && Filled(r, c); ++c)
+        inside = inside || drawing_.Filled(r, c);
+      if (!inside)
+        cost += kStrayCost;
+      else if (c - begin < kShortest && DrawnRun(r, begin) >= kShortest)
+        cost += kFragmentCost;
+    }
+    return cost;
+  }
+
+  // The length of the drawing's own stretch of filled cells through cell
+  // (r, c) of the row, 0 where the drawing has the cell blank.
+  size_t DrawnRun(size_t r, size_t c) const {
+    size_t begin = c, end = c;
+    while (begin > 0 && drawing_.Filled(r, begin - 1))
+      --begin;
+    while (end < columns_ && drawing_.Filled(r, end))
+      ++end;
+    return end - begin;
+  }
+
+  // True for a cell of the shape left blank; false outside the grid.
+  bool Hole(size_t r, size_t c) const {
+    return r < rows_ && !Filled(r, c) && drawing_.Filled(r, c);
   }
 
   // The filled stretches of row `r`.
@@ -136,6 +201,8 @@ class Grid {
   std::vector<uint8_t> dirty_;  // rows whose runs mask_ does not have yet
   Mask mask_;
   std::vector<Span> spans_;
+  std::vector<int64_t> row_cost_;    // what each row cost when last counted
+  std::vector<uint8_t> cost_dirty_;  // rows to count again
   int64_t cost_ = 0;
 };
 

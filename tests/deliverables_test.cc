@@ -144,7 +144,8 @@ TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
   Forged forged;
   std::vector<std::string> caption;
   ASSERT_TRUE(ReadCaption(source, base, &caption, &err)) << err;
-  ASSERT_TRUE(ForgeSource(base, caption, CheckedInMasks(), &forged, &err))
+  ASSERT_TRUE(ForgeSource(base, caption, DrawingsOf(CheckedInMasks()), {}, &forged,
+                          &err))
       << err;
   EXPECT_EQ(forged.source, source);
   EXPECT_EQ(forged.spare, 2u);
@@ -190,7 +191,8 @@ TEST(Forge, RefusesAPictureOverTheOutputLimit) {
   Forged forged;
   std::vector<std::string> caption;
   ASSERT_TRUE(ReadCaption(Slurp(PORTRAIT_SOURCE_FILE), base, &caption, &err));
-  EXPECT_FALSE(ForgeSource(base, caption, masks, &forged, &err));
+  EXPECT_FALSE(
+      ForgeSource(base, caption, DrawingsOf(masks), {}, &forged, &err));
   EXPECT_EQ(err.rfind("sparse.txt:", 0), 0u) << err;
   EXPECT_NE(err.find(": picture 2 would print "), std::string::npos) << err;
   EXPECT_NE(err.find("more than 9998"), std::string::npos) << err;
