@@ -328,12 +328,17 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
   const size_t size = stream.chars.size();
   // The seventh quote, the escaped one before the literal's closing quote:
   // the code that writes it splices in the macro call.
-  const size_t splice = stream.closing_quote - 2;
-  const size_t quote = stream.closing_quote - 1;
+  const size_t splice = stream.closing_quote >= 2 ? stream.closing_quote - 2
+                                                  : std::string::npos;
+  const size_t quote = stream.closing_quote >= 1 ? stream.closing_quote - 1
+                                                 : std::string::npos;
   size_t p = 0;
   size_t row_text = 0;  // text characters of the row so far
   bool in_row = false;  // the closing quote is in this row
-  ClosingRow found;
+  ClosingRow own;
+  ClosingRow& found = closing ? *closing : own;
+  found.row = found.before = found.after = 0;
+  found.row_text.clear();
   for (const char code : codes) {
     if (p >= size)
       break;
@@ -341,6 +346,7 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
       if (in_row)
         found.after = row_text - found.before - 1;
       in_row = false;
+      found.row_text.push_back(row_text);
       row_text = 0;
       const bool continued = stream.continued[p];
       counter.RowBreak(continued);
@@ -354,6 +360,7 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
       counter.Text(code, slots, written, p <= splice && splice < p + written);
       if (p <= quote && quote < p + written) {
         found.before = row_text + (quote - p);
+        found.row = found.row_text.size();
         in_row = true;
       }
       row_text += written;
@@ -364,8 +371,7 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
   }
   if (in_row)
     found.after = row_text - found.before - 1;
-  if (closing)
-    *closing = found;
+  found.row_text.push_back(row_text);
   return counter.Figures();
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "figures.h"
 #include "mask.h"
@@ -57,10 +58,12 @@ class StreamFitter {
   std::unique_ptr<size_t[]> next_required_;
 };
 
-/// Where the quote that closes the literal falls in its row.
+/// Where the quote that closes the literal falls.
 struct ClosingRow {
+  size_t row = 0;     ///< its row, from 0
   size_t before = 0;  ///< text characters of the row before it
   size_t after = 0;   ///< text characters of the row after it
+  std::vector<size_t> row_text;  ///< text characters of every row
 };
 
 /// The figures of a picture whose codes are `codes` and whose first code

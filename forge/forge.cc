@@ -318,15 +318,15 @@ bool ReadBase(const Source& base, const std::vector<std::string>& caption,
 }
 
 // More codes make more text, which needs more codes. Grows the number of
-// code characters, `total`, until the pictures fit in it with at least the
-// two spare codes left over; those spare codes, never read, absorb the
-// rest. `trial` gets the fit of the fixed point.
-bool FindFixedPoint(FixedPoint* point, Trial* trial, size_t* total,
-                    size_t* rounds, std::string* err) {
+// code characters, `total`, from `first`, until the pictures fit in it with
+// at least the two spare codes left over; those spare codes, never read,
+// absorb the rest. `trial` gets the fit of the fixed point.
+bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
+                    size_t* total, size_t* rounds, std::string* err) {
   const size_t min_spare = kMinSpareCodes;
   std::array<size_t, 3> probe;
   probe.fill(point->preamble());
-  *total = min_spare;
+  *total = std::max(first, min_spare);
   for (size_t round = 1;; ++round) {
     bool settled = false;
     if (!point->Try(*total, &probe, trial, &settled, err))
@@ -654,9 +654,10 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
       targets && PlannedText(*targets, point.preamble(), &total, &probe);
   // With the text settled by the targets, the pictures are searched on it
   // at once; otherwise on the text the fitted drawings give, and the fixed
-  // point is found again with the cells found.
+  // point is found again from there with the cells found.
   if (!planned &&
-      !FindFixedPoint(&point, &trial, &total, &forged->rounds, err))
+      !FindFixedPoint(&point, kMinSpareCodes, &trial, &total, &forged->rounds,
+                      err))
     return false;
   if (!planned)
     probe = trial.probe;
@@ -671,7 +672,7 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
     }
     if (!SearchPictures(&point, *targets, aims, total, probe, &shapes, forged,
                         err) ||
-        !FindFixedPoint(&point, &trial, &total, &forged->rounds, err))
+        !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
       return false;
   }
   std::array<Mask, 3> masks;
@@ -679,13 +680,6 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
     masks[k] = shapes[k].mask;
   if (!TooSmall(masks, trial, err))
     return false;
-  if (planned) {
-    // The spare codes the targets ask for, if more than the least.
-    size_t planned_total = 0;
-    std::array<size_t, 3> planned_probe;
-    PlannedText(*targets, point.preamble(), &planned_total, &planned_probe);
-    total = std::max(total, planned_total);
-  }
   forged->spare = total - trial.total();
   forged->masks = masks;
   std::string compacted;

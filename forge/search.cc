@@ -362,26 +362,33 @@ bool HeadRows(const std::string& first, std::array<std::vector<Run>, 2>* head) {
 bool Evaluate(const StreamFitter& fitter, const Stream& stream,
               size_t first_code, const PictureTargets& targets,
               const Mask& mask, Fit* fit, PictureFigures* figures,
-              size_t* distance) {
+              size_t* distance, ClosingRow* scratch) {
   std::string why;
   if (!fitter.Fit(mask, fit, &why) && fit->chars_left == 0)
     return false;
-  ClosingRow closing;
+  ClosingRow& closing = *scratch;
   *figures = FiguresOf(stream, fit->codes, first_code, &closing);
   // Text the cells cannot hold, or cells the text does not reach past its
   // last code, count too: they say which way the picture's end lies.
   const size_t spare = (*figures)[Figure::kSlotsSpare];
   *distance = Distance(*figures, targets) + fit->chars_left +
               (fit->cells_left - std::min(fit->cells_left, spare));
-  // With too few or too many rows continued, the closing quote must move to
-  // a row after or before its own: the characters it must move past count,
-  // so that every cell it moves brings the search nearer.
+  // With too few or too many rows continued, the closing quote must move
+  // down or up as many rows: the characters it must move past count, so
+  // that every cell it moves brings the search nearer.
   const std::optional<size_t>& continued = targets[Figure::kRowsContinued];
   const size_t got = (*figures)[Figure::kRowsContinued];
-  if (continued && got < *continued)
+  const std::vector<size_t>& rows = closing.row_text;
+  if (continued && got < *continued) {
     *distance += closing.after + 1;
-  else if (continued && got > *continued)
+    for (size_t r = closing.row + 1;
+         r < rows.size() && r < closing.row + *continued - got; ++r)
+      *distance += rows[r];
+  } else if (continued && got > *continued) {
     *distance += closing.before + 1;
+    for (size_t r = closing.row; r-- > 0 && closing.row - r < got - *continued;)
+      *distance += rows[r];
+  }
   return true;
 }
 
@@ -515,8 +522,9 @@ bool SearchPicture(const Stream& stream, size_t first_code,
   Fit fit;
   PictureFigures figures;
   size_t distance = 0;
+  ClosingRow scratch;
   if (!Evaluate(fitter, stream, first_code, targets, grid.mask(), &fit,
-                &figures, &distance)) {
+                &figures, &distance, &scratch)) {
     fitter.Fit(grid.mask(), &fit, err);
     return false;
   }
@@ -546,7 +554,7 @@ bool SearchPicture(const Stream& stream, size_t first_code,
     }
     size_t trial_distance = 0;
     if (!Evaluate(fitter, stream, first_code, targets, grid.mask(),
-                  &trial_fit, &trial_figures, &trial_distance)) {
+                  &trial_fit, &trial_figures, &trial_distance, &scratch)) {
       stepper.Undo();
       continue;
     }
