@@ -323,8 +323,8 @@ def kestrel():
     head = union(superellipse(mid, 3.0, 15.0, 2.8, 2.0),
                  superellipse(mid, 5.0, 14.6, 3.6, 2.4))
     body = ellipse(mid, 14.5, 9.5, 12.0)
-    tail = polygon([(53, 23), (40, 35.5), (43, 37.2), (52, 37.95), (mid, 38.0),
-                    (71, 37.95), (80, 37.2), (83, 35.5), (70, 23)])
+    tail = polygon([(50.5, 23), (40, 35.5), (43, 37.2), (52, 37.95), (mid, 38.0),
+                    (71, 37.95), (80, 37.2), (83, 35.5), (72.5, 23)])
     d.cut(grown(head, 2.5), grown(body, 2.5), grown(tail, 2.5))
     d.fill(head, body, tail)
 
