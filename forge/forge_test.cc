@@ -57,8 +57,12 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
   EXPECT_EQ(compacted.substr(forged.probe[2], forged.codes[2].size()),
             forged.codes[2]);
   EXPECT_GE(forged.spare, 2u);
-  // The masks are larger than the text: the rows left over are reported.
-  EXPECT_GT(forged.rows_unused[0], 0u);
+  // The drawings are larger than the text needs: each is scaled until the
+  // text fills it to its last row.
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(forged.rows_unused[k], 0u) << k;
+    EXPECT_LT(forged.masks[k].rows.size(), RoomyMasks()[k].rows.size()) << k;
+  }
 }
 
 TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {

@@ -14,6 +14,7 @@ namespace portrait {
 struct Run {
   size_t column = 0;
   size_t length = 0;
+  bool operator==(const Run&) const = default;
 };
 
 /// The rows of a mask, each a list of runs from left to right.

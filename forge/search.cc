@@ -392,19 +392,26 @@ bool Evaluate(const StreamFitter& fitter, const Stream& stream,
   return true;
 }
 
-// Along row `r` of `drawing`, how far each cell stands from the nearest cell
-// of the other kind (filled or not); cells of a row all of one kind are
-// far from any.
+// Along row `r` of `drawing`, how far each cell stands from the nearest
+// cell of the other kind: for a filled cell the nearest blank one or the
+// grid's edge, for a blank one the nearest filled one (far from any in a
+// blank row).
 std::vector<size_t> EdgeDistances(const Drawing& drawing, size_t r) {
   const size_t n = drawing.columns;
   std::vector<size_t> far(n, n + 1);
+  for (size_t c = 0; c < n; ++c) {
+    const bool filled = drawing.Filled(r, c);
+    const bool left = c > 0 && drawing.Filled(r, c - 1);
+    const bool right = c + 1 < n && drawing.Filled(r, c + 1);
+    if (filled ? (!left || !right) : (left || right))
+      far[c] = 1;
+  }
   for (size_t c = 1; c < n; ++c)
-    if (drawing.Filled(r, c) != drawing.Filled(r, c - 1))
-      far[c] = 1, far[c - 1] = 1;
-  for (size_t c = 1; c < n; ++c)
-    far[c] = std::min(far[c], far[c - 1] + 1);
+    if (drawing.Filled(r, c) == drawing.Filled(r, c - 1))
+      far[c] = std::min(far[c], far[c - 1] + 1);
   for (size_t c = n - 1; c-- > 0;)
-    far[c] = std::min(far[c], far[c + 1] + 1);
+    if (drawing.Filled(r, c) == drawing.Filled(r, c + 1))
+      far[c] = std::min(far[c], far[c + 1] + 1);
   return far;
 }
 
@@ -548,6 +555,9 @@ bool SearchPicture(const Stream& stream, size_t first_code,
   int64_t from = kFirstTolerance;
   size_t from_step = 0;
   for (size_t step = 1; step <= last; ++step) {
+    // Nothing is nearer than every target met with the drawing's own cells.
+    if (searched->distance == 0 && best_cost == 0)
+      break;
     if (!stepper.Step()) {
       stepper.Undo();
       continue;

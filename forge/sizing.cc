@@ -10,9 +10,11 @@ namespace {
 
 // The fewest rows a picture has: the two directive rows and one of text.
 constexpr size_t kFewestRows = 3;
-// How far below the proportional width the columns may go to end the text
-// on the last row, as a share of it (1 in kNarrowing).
+// How far from the proportional width the columns may go to end the text on
+// the last row, as a share of it (1 in kNarrowing), and how many rows more
+// than the fewest may be tried for it.
 constexpr size_t kNarrowing = 8;
+constexpr size_t kMoreRows = 3;
 
 // How the text takes the drawing at one size.
 struct Trial {
@@ -82,14 +84,23 @@ bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing,
                        drawing.name, most);
     return false;
   }
-  // Narrower, column by column, until the text reaches the last row.
-  const size_t columns = ColumnsFor(shape, rows);
-  for (size_t fewer = 1; !best.on_last && fewer <= columns / kNarrowing;
-       ++fewer) {
-    Trial narrower = TryAt(fitter, shape, rows, columns - fewer);
-    if (!narrower.fits)
-      break;
-    best = std::move(narrower);
+  // The text must end on the last row: the columns nearest the drawing's
+  // proportions at which it does, at these rows or a few more.
+  for (size_t more = 0; more < kMoreRows && !best.on_last; ++more) {
+    const size_t at = rows + more;
+    const size_t columns = ColumnsFor(shape, at);
+    for (size_t step = 0; step <= 2 * (columns / kNarrowing); ++step) {
+      // 0, -1, +1, -2, +2, ...
+      const size_t off = (step + 1) / 2;
+      if (step % 2 == 1 && off >= columns)
+        continue;
+      const size_t c = step % 2 == 1 ? columns - off : columns + off;
+      Trial t = TryAt(fitter, shape, at, c);
+      if (t.on_last) {
+        best = std::move(t);
+        break;
+      }
+    }
   }
   *mask = std::move(best.mask);
   return true;

@@ -17,8 +17,8 @@ size_t ColumnsFor(const Drawing& drawing, size_t rows);
 
 /// The mask of `drawing` (trimmed of its margins) scaled so that the text
 /// of `fitter`'s stream fills it and ends on its last row: the fewest rows
-/// at which the text fits, at the columns that keep the drawing's
-/// proportions or as few less as make the text reach the last row. A
+/// at which the text fits (or a few more), at the columns nearest the
+/// drawing's proportions at which the text ends on the last row. A
 /// drawing whose own cells already end the text on their last row is kept
 /// as it is. Fails when no size up to four times the text's needs holds it.
 bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing,

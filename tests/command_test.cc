@@ -154,7 +154,8 @@ TEST(Command, ForgesFromAPrintedText) {
     const Ran forged = RunProgram(
         {PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source", printed, "--c",
          pictures + "/kestrel.txt", "--cxx98", pictures + "/heron.txt",
-         "--cxx11", pictures + "/glass.txt"});
+         "--cxx11", pictures + "/glass.txt", "--targets",
+         pictures + "/targets.json"});
     ASSERT_EQ(forged.status, 0) << dialect << ": " << forged.err;
     const std::string again = (dir / "again.c").string();
     Spit(again, forged.out);

@@ -13,6 +13,7 @@
 #include "forge.h"
 #include "interpreter.h"
 #include "model.h"
+#include "targets.h"
 #include "run.h"
 
 namespace {
@@ -135,6 +136,16 @@ std::array<Mask, 3> CheckedInMasks() {
   return masks;
 }
 
+// The figures the checked-in pictures aim at.
+Targets CheckedInTargets() {
+  Targets targets;
+  std::string err;
+  EXPECT_TRUE(LoadTargets(std::string(PORTRAIT_PICTURES_DIR) + "/targets.json",
+                          &targets, &err))
+      << err;
+  return targets;
+}
+
 TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
   Source base;
@@ -144,25 +155,16 @@ TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
   Forged forged;
   std::vector<std::string> caption;
   ASSERT_TRUE(ReadCaption(source, base, &caption, &err)) << err;
-  ASSERT_TRUE(ForgeSource(base, caption, DrawingsOf(CheckedInMasks()), {}, &forged,
-                          &err))
+  const Targets targets = CheckedInTargets();
+  ForgeAims aims;
+  aims.targets = &targets;
+  ASSERT_TRUE(ForgeSource(base, caption, DrawingsOf(CheckedInMasks()), aims,
+                          &forged, &err))
       << err;
   EXPECT_EQ(forged.source, source);
   EXPECT_EQ(forged.spare, 2u);
-  // The codes' regular form: a space code, m, !, a space code, c, #, p, !
-  // first; never two space codes in a row nor a space code before a break;
-  // a text code last.
-  auto is_space = [](char c) { return c > 34 && c < 92; };
-  for (const std::string& codes : forged.codes) {
-    ASSERT_GE(codes.size(), 8u);
-    EXPECT_TRUE(is_space(codes[0]) && is_space(codes[3])) << codes.substr(0, 8);
-    EXPECT_EQ(codes.substr(1, 2) + codes.substr(4, 4), "m!c#p!");
-    for (size_t k = 1; k < codes.size(); ++k) {
-      EXPECT_FALSE(is_space(codes[k - 1]) && is_space(codes[k])) << k;
-      EXPECT_FALSE(is_space(codes[k - 1]) && codes[k] == '!') << k;
-    }
-    EXPECT_GT(codes.back(), 92);
-  }
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_TRUE(forged.searched[k]) << k;
   EXPECT_EQ(Compact(base.Stored()).size(), 1773u);
   EXPECT_EQ(base.Stored().size(), 1958u);
 }
@@ -198,34 +200,53 @@ TEST(Forge, RefusesAPictureOverTheOutputLimit) {
   EXPECT_NE(err.find("more than 9998"), std::string::npos) << err;
 }
 
-TEST(Forge, CommandWritesNothingWhenAMaskCannotHoldTheText) {
+TEST(Forge, CommandWritesNothingWhenTargetsCannotBeMet) {
   const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / "forge_command";
   fs::remove_all(dir);
   fs::create_directories(dir);
   const std::string out = (dir / "portrait.c").string();
-  const std::string small = (dir / "small.txt").string();
-  Spit(small, "###\n###\n###\n");
   const std::string pictures = PORTRAIT_PICTURES_DIR;
-  const Ran failed =
-      RunProgram({PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE,
-                  "-o", out, "--c", pictures + "/kestrel.txt", "--cxx98", small,
-                  "--cxx11", pictures + "/glass.txt"});
-  EXPECT_EQ(failed.status, 1);
-  // Told for the text at the fixed point of the three masks (its codes
-  // take 478 characters, as `fit --codes 478` shows), not for the short
-  // text of the first round.
-  EXPECT_NE(failed.err.find(small + ":3:1: the mask is too small: 986 "
-                                    "characters of text are left"),
-            std::string::npos)
-      << failed.err;
-  EXPECT_FALSE(fs::exists(out));
-  EXPECT_EQ(
-      std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  const std::vector<std::string> forge = {
+      PORTRAIT_FORGE, "forge",  "--source", PORTRAIT_SOURCE_FILE,
+      "-o",           out,      "--c",      pictures + "/kestrel.txt",
+      "--cxx98",      pictures + "/heron.txt", "--cxx11",
+      pictures + "/glass.txt"};
+  struct Refused {
+    const char* what;
+    const char* targets;
+    const char* said;
+  };
+  const Refused cases[] = {
+      {"fewer characters than the text needs",
+       R"({"pictures": [{"dialect": "c", "printed": 100}]})",
+       "the targets cannot all be met"},
+      {"rows that cannot hold the text",
+       R"({"pictures": [{"dialect": "c++98", "rows": 12, "widest_row": 60,
+           "longest_text_stretch": 20}]})",
+       "picture 2 (c++98): the search could not meet"},
+  };
+  for (const Refused& c : cases) {
+    const std::string targets = (dir / "targets.json").string();
+    Spit(targets, c.targets);
+    std::vector<std::string> args = forge;
+    args.push_back("--targets");
+    args.push_back(targets);
+    const Ran failed = RunProgram(args);
+    EXPECT_EQ(failed.status, 1) << c.what << ": " << failed.err;
+    EXPECT_NE(failed.err.find(c.said), std::string::npos)
+        << c.what << ": " << failed.err;
+    EXPECT_FALSE(fs::exists(out)) << c.what;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir),
+                            fs::directory_iterator()),
+              1)
+        << c.what;
+  }
 
-  const Ran ok = RunProgram(
-      {PORTRAIT_FORGE, "forge", "-q", "--source", PORTRAIT_SOURCE_FILE, "-o",
-       out, "--c", pictures + "/kestrel.txt", "--cxx98",
-       pictures + "/heron.txt", "--cxx11", pictures + "/glass.txt"});
+  std::vector<std::string> args = forge;
+  args.push_back("-q");
+  args.push_back("--targets");
+  args.push_back(pictures + "/targets.json");
+  const Ran ok = RunProgram(args);
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(Slurp(out), Slurp(PORTRAIT_SOURCE_FILE));
 
@@ -354,26 +375,18 @@ TEST(StatsCommand, FiguresMatchTheCompiledOutputs) {
       RunProgram({PORTRAIT_FORGE, "stats", "--json", PORTRAIT_SOURCE_FILE});
   ASSERT_EQ(ran.status, 0) << ran.err;
   const nlohmann::json got = nlohmann::json::parse(ran.out);
-  // Every key scripts read, with the figures of the checked-in source.
-  const nlohmann::json want = nlohmann::json::parse(R"json({
-    "stored": 1958, "compacted": 1773,
-    "parts": {"preamble": [0, 77], "codes": [77, 1378],
-              "caption": [1378, 1401], "quote": 1401, "main": [1402, 1772],
-              "close": 1772},
-    "pictures": [
-      {"picture": 1, "dialect": "c", "first_code": 77, "codes_read": 425,
-       "row_breaks": 37, "space_codes": 193, "text_codes": 195, "rows": 38,
-       "widest_row": 103, "printed": 3141, "slots_offered": 1885,
-       "slots_spare": 2, "rows_continued": 25},
-      {"picture": 2, "dialect": "c++98", "first_code": 502,
-       "codes_read": 507, "row_breaks": 61, "space_codes": 223,
-       "text_codes": 223, "rows": 62, "widest_row": 90, "printed": 4242,
-       "slots_offered": 1901, "slots_spare": 6, "rows_continued": 37},
-      {"picture": 3, "dialect": "c++11", "first_code": 1009,
-       "codes_read": 367, "row_breaks": 38, "space_codes": 164,
-       "text_codes": 165, "rows": 39, "widest_row": 81, "printed": 2802,
-       "slots_offered": 1889, "slots_spare": 3, "rows_continued": 28}]})json");
-  EXPECT_EQ(got, want) << nlohmann::json::diff(want, got).dump(1);
+  // Every figure the checked-in pictures aim at, and nothing else, the
+  // same file read by the forge: its keys are those stats writes.
+  const nlohmann::json want = nlohmann::json::parse(
+      Slurp(std::string(PORTRAIT_PICTURES_DIR) + "/targets.json"));
+  for (const auto& [key, value] : want.items()) {
+    if (key != "pictures") {
+      EXPECT_EQ(got[key], value) << key;
+    }
+  }
+  for (size_t k = 0; k < 3; ++k)
+    for (const auto& [key, value] : want["pictures"][k].items())
+      EXPECT_EQ(got["pictures"][k][key], value) << k << " " << key;
   // Rows, widest row and characters printed as the compiled programs print
   // them.
   for (size_t k = 0; k < 3; ++k) {
@@ -385,6 +398,9 @@ TEST(StatsCommand, FiguresMatchTheCompiledOutputs) {
     EXPECT_EQ(picture["rows"], rows.size()) << k;
     EXPECT_EQ(picture["widest_row"], widest) << k;
     EXPECT_EQ(picture["printed"], Printed(k).size() - 1) << k;
+    EXPECT_EQ(want["pictures"][k]["rows"], rows.size()) << k;
+    EXPECT_EQ(want["pictures"][k]["widest_row"], widest) << k;
+    EXPECT_EQ(want["pictures"][k]["printed"], Printed(k).size() - 1) << k;
   }
   const Ran table = RunProgram({PORTRAIT_FORGE, "stats", PORTRAIT_SOURCE_FILE});
   EXPECT_NE(table.out.find("compacted text: 1773 characters"),

@@ -1,0 +1,91 @@
+#include "sizing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "file.h"
+#include "forge.h"
+
+namespace portrait {
+namespace {
+
+// The stream of the checked-in source's text.
+Stream CheckedInStream() {
+  std::string text, err;
+  EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
+  Source base;
+  Diagnostic why;
+  EXPECT_TRUE(ReadSource(text, &base, &why)) << why.message;
+  std::vector<std::string> caption;
+  EXPECT_TRUE(ReadCaption(text, base, &caption, &err)) << err;
+  Stream stream;
+  EXPECT_TRUE(ForgeStream(base, caption, 1301, {77, 438, 1042}, &stream, &err))
+      << err;
+  return stream;
+}
+
+// An ellipse `rows` high and `columns` wide, in a margin of blank cells.
+Drawing Ellipse(size_t rows, size_t columns) {
+  std::string text(rows / 4, '\n');
+  for (size_t r = 0; r < rows; ++r) {
+    const double y = (r + 0.5) / rows * 2 - 1;
+    std::string line(columns / 8, ' ');
+    for (size_t c = 0; c < columns; ++c) {
+      const double x = (c + 0.5) / columns * 2 - 1;
+      line += x * x + y * y <= 1 ? '#' : ' ';
+    }
+    text += line + "\n";
+  }
+  Mask mask;
+  std::string err;
+  EXPECT_TRUE(ParseMask(text, "ellipse.txt", &mask, &err)) << err;
+  return DrawingOf(mask);
+}
+
+// A drawing at any size gives a picture whose text ends on its last row,
+// in the drawing's proportions, and the same picture at any size.
+TEST(Sizing, FillsTheDrawingAtAnySize) {
+  const Stream stream = CheckedInStream();
+  const StreamFitter fitter(stream);
+  Mask first;
+  for (size_t scale : {1, 2, 4}) {
+    // 36 x 100 wants about 27 rows; 18 x 50, 36 x 100 and 72 x 200 are
+    // given.
+    const Drawing drawing = Ellipse(18 * scale, 50 * scale);
+    Mask mask;
+    std::string err;
+    ASSERT_TRUE(SizeToFill(fitter, drawing, &mask, &err)) << err;
+    Fit fit;
+    ASSERT_TRUE(fitter.Fit(mask, &fit, &err)) << err;
+    EXPECT_EQ(fit.rows_used, mask.rows.size()) << scale;
+    const double ratio = static_cast<double>(mask.Width()) / mask.rows.size();
+    EXPECT_NEAR(ratio, 100.0 / 36, 0.35) << scale;
+    if (scale == 1)
+      first = mask;
+    else  // the same within a row: finer drawings average a little apart
+      EXPECT_NEAR(static_cast<double>(mask.rows.size()),
+                  static_cast<double>(first.rows.size()), 1.0)
+          << scale;
+    // A mask the text already fills is kept as it is.
+    Mask again;
+    ASSERT_TRUE(SizeToFill(fitter, DrawingOf(mask), &again, &err)) << err;
+    EXPECT_EQ(again.rows, mask.rows) << scale;
+  }
+}
+
+TEST(Sizing, ADrawingWithoutCellsIsRefused) {
+  const Stream stream = CheckedInStream();
+  Mask mask;
+  std::string err;
+  Drawing blank;
+  blank.name = "blank.txt";
+  blank.rows = 3;
+  blank.columns = 4;
+  blank.coverage.assign(12, 0);
+  EXPECT_FALSE(SizeToFill(StreamFitter(stream), blank, &mask, &err));
+  EXPECT_EQ(err, "blank.txt: the drawing has no filled cells");
+}
+
+}  // namespace
+}  // namespace portrait
