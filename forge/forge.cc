@@ -508,6 +508,17 @@ bool CheckBase(const Source& base, const std::vector<std::string>& caption,
 
 namespace {
 
+// `drawing` with blank columns added on the right up to `columns`.
+Drawing Widened(const Drawing& drawing, size_t columns) {
+  Drawing wide = drawing;
+  wide.columns = columns;
+  wide.coverage.assign(drawing.rows * columns, 0);
+  for (size_t r = 0; r < drawing.rows; ++r)
+    for (size_t c = 0; c < drawing.columns; ++c)
+      wide.coverage[r * columns + c] = drawing.At(r, c);
+  return wide;
+}
+
 // The shape each picture starts from: sized to the text each round, or,
 // with targets that give its rows, scaled once to that size (and to the
 // widest row they give, else to the drawing's proportions).
@@ -527,7 +538,13 @@ void StartShapes(const std::array<Drawing, 3>& drawings,
     const std::optional<size_t>& widest = aim[Figure::kWidestRow];
     const size_t columns =
         widest ? *widest : ColumnsFor(shape.drawing, *rows);
-    shape.mask = StartingMask(Scaled(shape.drawing, *rows, columns), aim);
+    // A drawing of that size already is taken cell for cell, margins and
+    // all: a mask the forge wrote comes back as it was.
+    const Drawing& given = drawings[k];
+    const bool at_size = given.rows == *rows && given.columns <= columns;
+    shape.drawing = at_size ? Widened(given, columns)
+                            : Scaled(shape.drawing, *rows, columns);
+    shape.mask = StartingMask(shape.drawing, aim, true);
     shape.sized_each_round = false;
   }
 }
@@ -601,11 +618,16 @@ bool SearchPictures(FixedPoint* point, const Targets& targets,
     if (!aim.Any())
       continue;
     Shape& shape = (*shapes)[k];
-    const Drawing scaled = Scaled(shape.drawing, shape.mask.rows.size(),
-                                  std::max(shape.mask.Width(), size_t{1}));
+    // At the size the targets set, the drawing is already there; a drawing
+    // sized to the text is scaled to the size it was given.
+    const Drawing scaled =
+        !shape.sized_each_round
+            ? shape.drawing
+            : Scaled(shape.drawing, shape.mask.rows.size(),
+                     std::max(shape.mask.Width(), size_t{1}));
     Searched searched;
-    if (!SearchPicture(stream, probe[k], scaled, aim, aims.limits,
-                       &shape.mask, &searched, err))
+    if (!SearchPicture(stream, probe[k], scaled, aim, aims.limits, nullptr,
+                       &searched, err))
       return false;
     if (searched.distance > 0) {
       *err = SearchMissed(k, searched, aim, shape.mask);

@@ -90,4 +90,18 @@ bool LoadMask(const std::string& path, Mask* mask, std::string* err) {
   return ParseMask(text, path, mask, err);
 }
 
+std::string MaskText(const Mask& mask) {
+  std::string text;
+  for (const auto& row : mask.rows) {
+    size_t column = 0;
+    for (const Run& run : row) {
+      text.append(run.column - std::min(run.column, column), ' ');
+      text.append(run.length, '#');
+      column = run.column + run.length;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace portrait

@@ -33,6 +33,10 @@ struct Mask {
 bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
                std::string* err);
 
+/// The text of a mask: `#` for each cell, no trailing blanks, a newline
+/// after every row; ParseMask reads it back as it was.
+std::string MaskText(const Mask& mask);
+
 /// Reads and parses the mask file at `path`.
 bool LoadMask(const std::string& path, Mask* mask, std::string* err);
 

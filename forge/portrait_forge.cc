@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ struct ForgeOptions {
   std::array<std::string, 3> masks = {
       "pictures/kestrel.txt", "pictures/heron.txt", "pictures/glass.txt"};
   std::string targets;  // a targets file, or none
+  std::string write_masks;  // a directory for the cells found, or none
   bool to_stdout = false;
   bool quiet = false;
 };
@@ -138,6 +140,25 @@ void ReportForged(const Forged& forged) {
                forged.spare, forged.rounds);
 }
 
+// Writes the cells each picture filled, as masks named like its drawing,
+// into the --write-masks directory, when there is one.
+bool WriteMasks(const ForgeOptions& opt, const Forged& forged) {
+  if (opt.write_masks.empty())
+    return true;
+  for (size_t k = 0; k < kPictures; ++k) {
+    const std::string name =
+        std::filesystem::path(opt.masks[k]).filename().string();
+    const std::string path =
+        (std::filesystem::path(opt.write_masks) / name).string();
+    std::string err;
+    if (!WriteFileAtomically(path, MaskText(forged.masks[k]), &err)) {
+      Complain(err);
+      return false;
+    }
+  }
+  return true;
+}
+
 int RunForge(const ForgeOptions& opt) {
   const bool given = opt.output_given && opt.output_given->count() > 0;
   if (given && opt.output.empty()) {
@@ -162,13 +183,13 @@ int RunForge(const ForgeOptions& opt) {
   if (!opt.quiet)
     ReportForged(forged);
   if (opt.to_stdout)
-    return WriteOut(forged.source) ? 0 : kExitInput;
+    return WriteOut(forged.source) && WriteMasks(opt, forged) ? 0 : kExitInput;
   const std::string out = given ? opt.output : opt.source;
   if (!WriteFileAtomically(out, forged.source, &err)) {
     Complain(err);
     return kExitInput;
   }
-  return 0;
+  return WriteMasks(opt, forged) ? 0 : kExitInput;
 }
 
 struct FitOptions {
@@ -401,6 +422,10 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
                   "--json prints (any of its keys); each picture it names is "
                   "searched until its figures are these")
       ->check(CLI::ExistingFile);
+  cmd->add_option("--write-masks", opt.write_masks,
+                  "Also write the cells each picture filled, at its size, as "
+                  "masks named like the drawings, into this directory")
+      ->check(CLI::ExistingDirectory);
   cmd->add_flag("--stdout", opt.to_stdout,
                 "Print the new source text instead of writing a file");
   cmd->add_flag("-q,--quiet", opt.quiet, "Do not report the pictures");

@@ -442,7 +442,8 @@ size_t Distance(const PictureFigures& figures, const PictureTargets& targets) {
   return distance;
 }
 
-Mask StartingMask(const Drawing& drawing, const PictureTargets& targets) {
+Mask StartingMask(const Drawing& drawing, const PictureTargets& targets,
+                  bool to_slots) {
   Mask mask = MaskOf(drawing);
   mask.rows.resize(drawing.rows);
   std::array<std::vector<Run>, 2> head;
@@ -452,7 +453,7 @@ Mask StartingMask(const Drawing& drawing, const PictureTargets& targets) {
     mask.rows[1] = head[1];
   }
   const std::optional<size_t>& offered = targets[Figure::kSlotsOffered];
-  if (!offered || drawing.rows < 3)
+  if (!to_slots || !offered || drawing.rows < 3)
     return mask;
   // As many cells as the slots asked for, the surest first: a drawing is a
   // shape, and how much of it is filled follows from the text.
@@ -524,7 +525,20 @@ bool SearchPicture(const Stream& stream, size_t first_code,
     return false;
   }
   const StreamFitter fitter(stream);
-  Grid grid(drawing, start ? *start : StartingMask(drawing, targets));
+  // The drawing's own cells, if they meet the targets already; else as
+  // many cells as the targets ask for.
+  Mask own = start ? *start : StartingMask(drawing, targets, false);
+  if (!start) {
+    Fit fit;
+    PictureFigures figures;
+    size_t distance = 0;
+    ClosingRow closing;
+    if (!Evaluate(fitter, stream, first_code, targets, own, &fit, &figures,
+                  &distance, &closing) ||
+        distance > 0)
+      own = StartingMask(drawing, targets, true);
+  }
+  Grid grid(drawing, own);
   Stepper stepper(&grid, limits.seed);
   Fit fit;
   PictureFigures figures;

@@ -49,15 +49,17 @@ struct SearchLimits {
 size_t Distance(const PictureFigures& figures, const PictureTargets& targets);
 
 /// The mask a search starts from: the drawing's cells, the first two rows
-/// holding the directives where the targets' first codes put them, and, when
-/// the targets ask for a number of text slots, that many cells, the surest
-/// first.
-Mask StartingMask(const Drawing& drawing, const PictureTargets& targets);
+/// holding the directives where the targets' first codes put them, and,
+/// `to_slots` and the targets asking for a number of text slots, that many
+/// cells, the surest first.
+Mask StartingMask(const Drawing& drawing, const PictureTargets& targets,
+                  bool to_slots);
 
 /// Searches for the cells, as close to `drawing` (already at the picture's
 /// size) as it can find, whose codes for `stream`, starting at `first_code`,
-/// meet every one of `targets`, starting from the cells of `start` (or
-/// StartingMask when none). The result is the best found: `distance` 0
+/// meet every one of `targets`, starting from the cells of `start`, or when
+/// none from the drawing's own cells if they meet the targets, else from
+/// StartingMask with the slots asked for. The result is the best found: `distance` 0
 /// when every target is met, else the closest. Fails only when the starting
 /// cells give no picture at all (`err` says why).
 bool SearchPicture(const Stream& stream, size_t first_code,

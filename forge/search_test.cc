@@ -147,7 +147,7 @@ TEST(Search, StartsFromTheDirectivesAndTheSlotsAskedFor) {
   PictureTargets targets;
   targets.first_codes = "%]!#]#]!";  // 3 spaces, 1; 1 space, 1, 1 space, 1
   targets[Figure::kSlotsOffered] = 4 + 30;
-  const Mask start = StartingMask(drawing, targets);
+  const Mask start = StartingMask(drawing, targets, true);
   ASSERT_EQ(start.rows.size(), 4u);
   EXPECT_EQ(start.rows[0].size(), 1u);
   EXPECT_EQ(start.rows[0][0].column, 3u);
