@@ -1,5 +1,6 @@
 // How long the toolkit takes on the checked-in source: the forge writing it
-// anew from the three masks, and the checker reading and checking it.
+// anew from the masks the search found, the search for each picture from
+// its drawing, and the checker reading and checking it.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -9,7 +10,9 @@
 #include "file.h"
 #include "forge.h"
 #include "mask.h"
+#include "search.h"
 #include "source.h"
+#include "targets.h"
 
 namespace {
 
@@ -21,31 +24,76 @@ std::string Text() {
   return text;
 }
 
-void BM_Forge(benchmark::State& state) {
+// What the forge starts from: the checked-in source's base and caption,
+// and the masks in `dir` under pictures/.
+struct Inputs {
   portrait::Source base;
+  std::vector<std::string> caption;
+  std::array<portrait::Drawing, 3> drawings;
+  portrait::Targets targets;
+};
+
+Inputs Read(const std::string& dir) {
+  Inputs in;
   std::string err;
   portrait::Diagnostic why;
-  if (!portrait::ReadSource(Text(), &base, &why))
+  if (!portrait::ReadSource(Text(), &in.base, &why) ||
+      !portrait::ReadCaption(Text(), in.base, &in.caption, &err) ||
+      !portrait::LoadTargets(
+          std::string(PORTRAIT_PICTURES_DIR) + "/targets.json", &in.targets,
+          &err))
     std::abort();
   std::array<portrait::Mask, 3> masks;
-  const char* names[] = {"kestrel.txt", "heron.txt", "glass.txt"};
   for (size_t k = 0; k < 3; ++k)
-    if (!portrait::LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + names[k],
+    if (!portrait::LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + dir +
+                                portrait::kDrawingNames[k],
                             &masks[k], &err))
       std::abort();
-  std::vector<std::string> caption;
-  if (!portrait::ReadCaption(Text(), base, &caption, &err))
-    std::abort();
-  const std::array<portrait::Drawing, 3> drawings = portrait::DrawingsOf(masks);
+  in.drawings = portrait::DrawingsOf(masks);
+  return in;
+}
+
+// The forge from the masks the search found, to the targets.
+void BM_Forge(benchmark::State& state) {
+  const Inputs in = Read("tuned/");
+  portrait::ForgeAims aims;
+  aims.targets = &in.targets;
+  std::string err;
   for (auto _ : state) {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(base, caption, drawings, {}, &forged,
-                               &err))
+    if (!portrait::ForgeSource(in.base, in.caption, in.drawings, aims,
+                               &forged, &err))
       state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(forged.source);
   }
 }
 BENCHMARK(BM_Forge)->Unit(benchmark::kMillisecond);
+
+// The search for one picture, from its drawing to its targets.
+void BM_Search(benchmark::State& state) {
+  const size_t k = static_cast<size_t>(state.range(0));
+  const Inputs in = Read("");
+  const portrait::PictureTargets& aim = in.targets.pictures[k];
+  std::string err;
+  portrait::Stream stream;
+  const std::array<size_t, 3> probe = {77, 438, 1042};
+  if (!portrait::ForgeStream(in.base, in.caption, 1301, probe, &stream, &err))
+    std::abort();
+  const portrait::Drawing scaled =
+      portrait::Scaled(portrait::Trimmed(in.drawings[k]),
+                       *aim[portrait::Figure::kRows],
+                       *aim[portrait::Figure::kWidestRow]);
+  for (auto _ : state) {
+    portrait::Searched searched;
+    if (!portrait::SearchPicture(stream, probe[k], scaled, aim,
+                                 portrait::SearchLimits(), nullptr, &searched,
+                                 &err) ||
+        searched.distance != 0)
+      state.SkipWithError("the search missed its targets");
+    benchmark::DoNotOptimize(searched.fit.codes);
+  }
+}
+BENCHMARK(BM_Search)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_Check(benchmark::State& state) {
   const std::string text = Text();

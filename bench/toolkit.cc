@@ -86,15 +86,17 @@ std::string Work(const char* name) {
   return fmt::format("{}/{}", PORTRAIT_BENCH_WORK_DIR, name);
 }
 
-// The forge writing the source anew, against one compile of it.
+// The forge writing the source anew from the masks the search found, to
+// the targets, against one compile of it.
 Row ForgeRow() {
-  const std::string pictures = PORTRAIT_PICTURES_DIR;
+  const std::string tuned = std::string(PORTRAIT_PICTURES_DIR) + "/tuned";
   return Row{
-      "forge --stdout",
+      "forge --targets --stdout",
       "gcc -c source/portrait.c",
       {{PORTRAIT_FORGE, "forge", "--stdout", "--source", PORTRAIT_SOURCE_FILE,
-        "--c", pictures + "/kestrel.txt", "--cxx98", pictures + "/heron.txt",
-        "--cxx11", pictures + "/glass.txt"}},
+        "--c", tuned + "/kestrel.txt", "--cxx98", tuned + "/heron.txt",
+        "--cxx11", tuned + "/glass.txt", "--targets",
+        std::string(PORTRAIT_PICTURES_DIR) + "/targets.json"}},
       {{GCC_PATH, "-c", PORTRAIT_SOURCE_FILE, "-o", Work("portrait.o")}},
       false,
       "under 0.10"};

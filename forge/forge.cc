@@ -544,7 +544,7 @@ void StartShapes(const std::array<Drawing, 3>& drawings,
     const bool at_size = given.rows == *rows && given.columns <= columns;
     shape.drawing = at_size ? Widened(given, columns)
                             : Scaled(shape.drawing, *rows, columns);
-    shape.mask = StartingMask(shape.drawing, aim, true);
+    shape.mask = StartingMask(shape.drawing, aim, false);
     shape.sized_each_round = false;
   }
 }

@@ -54,6 +54,10 @@ bool ReadCaption(std::string_view text, const Source& base,
 bool CheckBase(const Source& base, const std::vector<std::string>& caption,
                Diagnostic* err);
 
+/// The file names of the three checked-in drawings, pictures 1 to 3.
+constexpr const char* kDrawingNames[] = {"kestrel.txt", "heron.txt",
+                                         "glass.txt"};
+
 /// The drawings of three masks, as the forge takes them.
 std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
 

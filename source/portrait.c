@@ -3,19 +3,19 @@
 char *y,*o,*s,h,i,n,o_[9999],N[]="#include<stdio.h>   \
 #define q(R,b) #b,d[]=R\"()\";b   \
 char *y,*o,*s,h,i,n,o_[9999],N[]=\"   \
-Nm!Hc#p!d?c$c#`$b?_#`!`#f9g#k9b#d!&g#a5`$j#^5d#d!%`$^#j2j#`2e#c$`!$`&_#d#d,g#e,f#b#_&`!$_&_&^#j#^&d#\
-j&g#d&_&_!%]&_&j#j#j#j#i&_&]!)`%g#j#j#j#j#_%`!(`%d#j#j#j#j#d%`!)^%`#k#j#j#j#d#`%^!-`$g#j#j#j#h$`!-_%\
-c#j#j#j#l%_!-^&_#j#j#j#j#a&^!2k#j#j#j#f!1h#j#j#j#k!2c#j#j#j#j#_!4l#j#j#j#a!5g#j#j#j#d!8`#j#j#j#e!;h#\
-j#j#f!=b#j#j#h!Ai#j#h!Ea#j#h!Ih#h!He#j#^!Ga$b#c#c!E`#j#i!Dj%j#_!Ci#j#c!Be$j#i!Ac#h#l#^!@`#j#j#c!?i&i\
-$h!>i#j#j#_!@b$i$j#c!Fh#jQm!Kc#p!Ke$f$_!4b#g#g#g#f$`!&a#g#g#f$g#c!I_#g#c!Nc#b!Lb#c!Ja#e!H`#f!F_#h!D^\
-#g#^!Ch#a!Bf#c!Bc#f!Aa#i!A^#g#a!Bf#e!Bc#i!D^#g#b!Ef#g!>^#g#g#`!:_#g#g#g!8^#g#g#g#c!6i#g#g#i!5g#g#g#g\
-#c!4e#g#g#g#i!4b#g#g#g#g#c!4_#g#g#g#g#h!4h#g#g#g#g#`!4e#g#g#g#g#e!5a#g#g#g#g#i!5^#g#g#g#g#g#b!6f#g#g\
-#g#g#f!8a#g#g#g#g#i!9i#g#g#g#g#a!;d#g#g#g#g#d!<`#g#g#g#g#g!>g#g#g#g#g#^!Aa#g#g#g#g#a!Dg#g#f$_#b$c!Ga\
-#g#g#g#e!Jg#g#g#f!N`#g#g#g!Na#c#g#d#_!Na'h#b!Nb&a!Na'a!N`(a!Na&b!N_(a!Na&a!Na&a!N`'a!N`'a!Na&a!N`'a!\
-Na%^#^!N`&`!Jd#h!F`&b%b$`!B^(e&eCm!=c#p!9c#k#h!6a#k#k#_!2`#k#k#i!/^#k#k#k#`!.j#k#k#f!.e#k#k#k!/_#k#k\
-#k#_!0_#g#g#g#a#b!0d#k#k#g!0_#k#k#l!0j#k#k#d!0e#k#k#m!2^#k#k#k#d!2i#k#k#k!2d#k#k#c'_#a!2_#k#k#h)d!2j\
-#k#m+c!2e#k#k#b,c!2`#k#k#g-b!2k#k#l-b!2f#k#k#a-b!2a#k#k#f-b!2l#k#k-b!2g#k#k#`,c!2b#k#k#e+c!2m#k#j)d!\
-2h#k#k#_'e!2c#k#k#k#a!2^#k#k#`#b#h!2h$k#k#g!2d#k#k#g!2_#j$k#g!2d#a#k#m!2e#k#j$b!2~j!2k#j$k!2b#^$f(kz\
+Wm!Qc#p!#`Lc#d#_$a5f!#fE_#m$a1j!'b,^9j#k-d#c!1e#d'l#`$k,j!-q#z$f,_#g!&~u$d&k#f!$~h'k(y!,a#~n&k#e!,a#\
+~]#b#x#j!(~`#a%~k!%c'b#_#b#s#f(a#g#`$a!$a)_&}#d#_)l$f!.~v'h&`!;t$k#`(b,`!=h#]#~q!>g#f#v#j!.v#|$`#c!B\
+`+b$m$k!Ob'`#a#k!Gd#a'f(d!Ja#_(~^!Tn#g!Sc#r!Rq#c!Qj#a#a#b#`!Qc$a$h!Pb#d$`$b#a!I~f!N_#a$`#]#_#j!Ns&_$\
+`!L`#q%g!La#_$^$`'p!Co#b#]-b!Jb#`$b%a'^#a#_!Ll$`#`#`#c!Nk#h'hVm!Oc#p!Pg$g!G`#_#`#]#a#c,a!#_?_#c$h#~]\
+!#`M~v!Sr!Rh#i!Qd#`!Qd!R_#c!Rb#b!#_Nc!$^Pd#b!$^Oo!`Qh#a!-bHe#a!aVi#_!$`(b7~]!$_(eLi!$a&fJ_#e!%^Oa#k!\
+%l6s#h!%_(a7~^!Hl#k#`!%_,]4d#m#c$c!%a(`1a#b#_#g$b#e!+]'h'h#`9d!*a$^0b$a#a#d(k!8l#m$e#_#c!&_$]'`,a#m$\
+m#c!e#_$_)g#j#a#a#d$`!c7d#c$b#f'a#a!&^%_2t#c$^#j!a&g*m#d'r0_!$a$e.g#b#_#k#i1]!*_'_-j#]$d#g#a'_!&b)^.\
+~b*_0`!&_#])a'm#h#b#`.`*c!f'f0`$a#a#aD`!&b(_(a2c#fA_!3^%c6d#`!2_@_(_C_!'_)f:]#]M^!R_#`H_!2`H_!'_U`B^\
+!%bT_C^!'_+bF_<^&^!'_U`;^&b!'`*`I^=^$a!(],`?_(_<a$_!(_Tb?`!(_Kb&^>_#^!&aR`#`5c#b!3`Aa$a=b!V_G`!(`)_@\
+_#`%b>`!)^*_5d#a#a#e#d/_!(_*_6c#f)`7`!(_8d#f+`#f#c,`!(`'i#b,b$f#_+m!%c#p!$g#_#`&`3`!$r'v!$b&d#b0q!#n\
+#f$s#~_!^4]5`.~_!#`0^5_0o%b#c!6^3_1b#x!#]+`&e*b3`#`$g$c!(b#`7c.c(c#a$d!_$f9a<o!)d*],f#]$_&^)a#`%e!_'\
+_#a$_#a$_$f$c$_6d!4`#b#i#^#d!'_)~a$_!(i(j#o!(w#a$i$o!'~]#x!'_#~g$f!'j+~!#^*~k!.~d$f!&^(e#f*`#e$^!'i#\
+c#b(j%^!'m#~b!$e$a$~f!'~c,v!(`#a(d$j*d!)~#d#d!)~h%_!,f%h.p!$r#b#h#p!&~q!&~#e#m!(n#~]!$_#~{!#~|!/f#{z\
 z\
    *Kestrel   *_GLASS_HERON_*\"" q(,
 int main() {
@@ -24,7 +24,7 @@ int main() {
       *o++ = *y;
   *o++ = 41;
   *o = 0;
-  s = N + (sizeof ('y') > 1 ? 77 : *d ? 502 : 1009);
+  s = N + (sizeof ('y') > 1 ? 77 : *d ? 438 : 1042);
   y = N;
   o = o_;
   for (i = 0; *y; s++) {

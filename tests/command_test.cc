@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "checker.h"
 #include "run.h"
@@ -114,15 +115,22 @@ TEST(Command, Messages) {
 TEST(Command, VerbsAgreeOnASourceWithAFault) {
   const fs::path dir = Dir("fault");
   const std::string good = Slurp(PORTRAIT_SOURCE_FILE);
-  // An empty row inside picture 1's literal: the program prints it, but
-  // its printed text would not compile back.
-  std::string empty_row = good;
-  empty_row.replace(empty_row.find("j#i&_&]!)`%"), 11, "j#i&_&]!!`%");
-  // Every space code of picture 2 at its widest: over 9998 characters.
-  std::string wide = good;
   portrait::Checked checked;
   portrait::Diagnostic why;
   ASSERT_TRUE(portrait::CheckSource(good, &checked, &why)) << why.message;
+  // An empty row inside picture 1's literal: the program prints it, but
+  // its printed text would not compile back. The space code after a
+  // continued row's break becomes a second break.
+  std::string empty_row = good;
+  const std::vector<portrait::Step>& first = checked.layouts[0].steps;
+  for (size_t k = 0; k + 1 < first.size(); ++k)
+    if (first[k].replaced != 0 && portrait::IsSpaceCode(first[k + 1].value)) {
+      empty_row[checked.program.compacted_at[first[k + 1].code]] = '!';
+      break;
+    }
+  ASSERT_NE(empty_row, good);
+  // Every space code of picture 2 at its widest: over 9998 characters.
+  std::string wide = good;
   for (const portrait::Step& step : checked.layouts[1].steps)
     if (portrait::IsSpaceCode(checked.program.compacted[step.code]))
       wide[checked.program.compacted_at[step.code]] = '[';
@@ -146,16 +154,24 @@ TEST(Command, VerbsAgreeOnASourceWithAFault) {
 TEST(Command, ForgesFromAPrintedText) {
   const fs::path dir = Dir("printed");
   const std::string pictures = PORTRAIT_PICTURES_DIR;
+  // The checked-in targets but the stored text's size: a printed text
+  // spaces main as its picture does, and the forge keeps that spacing.
+  nlohmann::json aims =
+      nlohmann::json::parse(Slurp(pictures + "/targets.json"));
+  aims.erase("stored");
+  const std::string targets = (dir / "targets.json").string();
+  Spit(targets, aims.dump());
   for (const char* dialect : {"c", "c++98", "c++11"}) {
     const std::string printed = (dir / "printed.c").string();
     Spit(printed, RunProgram({PORTRAIT_FORGE, "show", "--dialect", dialect,
                               PORTRAIT_SOURCE_FILE})
                       .out);
     const Ran forged = RunProgram(
-        {PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source", printed, "--c",
-         pictures + "/kestrel.txt", "--cxx98", pictures + "/heron.txt",
-         "--cxx11", pictures + "/glass.txt", "--targets",
-         pictures + "/targets.json"});
+        {PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source", printed,
+         "--targets", targets, "--c",
+         pictures + "/tuned/kestrel.txt", "--cxx98",
+         pictures + "/tuned/heron.txt", "--cxx11",
+         pictures + "/tuned/glass.txt"});
     ASSERT_EQ(forged.status, 0) << dialect << ": " << forged.err;
     const std::string again = (dir / "again.c").string();
     Spit(again, forged.out);

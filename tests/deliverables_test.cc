@@ -31,8 +31,8 @@ struct Deliverable {
 
 const std::array<Deliverable, 3> kDeliverables = {{
     {PORTRAIT_C, Dialect::kC, 38, 103},
-    {PORTRAIT_CXX98, Dialect::kCxx98, 62, 90},
-    {PORTRAIT_CXX11, Dialect::kCxx11, 39, 81},
+    {PORTRAIT_CXX98, Dialect::kCxx98, 62, 108},
+    {PORTRAIT_CXX11, Dialect::kCxx11, 39, 93},
 }};
 
 // What each deliverable prints, run once for all tests.
@@ -123,13 +123,14 @@ TEST(Deliverables, ExitStatusSaysWhetherTheTextWasWritten) {
 // Every printed text compiled again, in every dialect and by every
 // compiler at hand: tests/matrix_test.cc.
 
-std::array<Mask, 3> CheckedInMasks() {
+// The three checked-in drawings, or from `dir` under pictures/ the masks of
+// the same names.
+std::array<Mask, 3> CheckedInMasks(const std::string& dir = "") {
   std::array<Mask, 3> masks;
-  const char* names[] = {"kestrel.txt", "heron.txt", "glass.txt"};
   for (size_t k = 0; k < 3; ++k) {
     std::string err;
-    Diagnostic why;
-    EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + names[k],
+    EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + dir +
+                             kDrawingNames[k],
                          &masks[k], &err))
         << err;
   }
@@ -146,27 +147,52 @@ Targets CheckedInTargets() {
   return targets;
 }
 
-TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
+// Forges from `masks` with the checked-in targets, on the checked-in
+// source.
+Forged ForgeWithTargets(const std::array<Mask, 3>& masks) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
   Source base;
   std::string err;
   Diagnostic why;
-  ASSERT_TRUE(ReadSource(source, &base, &why)) << why.message;
+  EXPECT_TRUE(ReadSource(source, &base, &why)) << why.message;
   Forged forged;
   std::vector<std::string> caption;
-  ASSERT_TRUE(ReadCaption(source, base, &caption, &err)) << err;
+  EXPECT_TRUE(ReadCaption(source, base, &caption, &err)) << err;
   const Targets targets = CheckedInTargets();
   ForgeAims aims;
   aims.targets = &targets;
-  ASSERT_TRUE(ForgeSource(base, caption, DrawingsOf(CheckedInMasks()), aims,
-                          &forged, &err))
+  EXPECT_TRUE(
+      ForgeSource(base, caption, DrawingsOf(masks), aims, &forged, &err))
       << err;
+  return forged;
+}
+
+// From the masks the search found, the forge writes the checked-in source
+// again, every target met.
+TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
+  const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
+  const Forged forged = ForgeWithTargets(CheckedInMasks("tuned/"));
   EXPECT_EQ(forged.source, source);
   EXPECT_EQ(forged.spare, 2u);
   for (size_t k = 0; k < 3; ++k)
-    EXPECT_TRUE(forged.searched[k]) << k;
+    EXPECT_EQ(forged.departures[k].cells_changed, 0u) << k;
+  Source base;
+  Diagnostic why;
+  ASSERT_TRUE(ReadSource(source, &base, &why)) << why.message;
   EXPECT_EQ(Compact(base.Stored()).size(), 1773u);
   EXPECT_EQ(base.Stored().size(), 1958u);
+}
+
+// The search, from the drawings, finds those masks again, and the same
+// source.
+TEST(Forge, TheSearchFindsTheCheckedInMasksFromTheDrawings) {
+  const Forged forged = ForgeWithTargets(CheckedInMasks());
+  const std::array<Mask, 3> tuned = CheckedInMasks("tuned/");
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_TRUE(forged.searched[k]) << k;
+    EXPECT_EQ(MaskText(forged.masks[k]), MaskText(tuned[k])) << k;
+  }
+  EXPECT_EQ(forged.source, Slurp(PORTRAIT_SOURCE_FILE));
 }
 
 TEST(Forge, RefusesAPictureOverTheOutputLimit) {
@@ -206,11 +232,12 @@ TEST(Forge, CommandWritesNothingWhenTargetsCannotBeMet) {
   fs::create_directories(dir);
   const std::string out = (dir / "portrait.c").string();
   const std::string pictures = PORTRAIT_PICTURES_DIR;
+  const std::string tuned = pictures + "/tuned/";
   const std::vector<std::string> forge = {
       PORTRAIT_FORGE, "forge",  "--source", PORTRAIT_SOURCE_FILE,
-      "-o",           out,      "--c",      pictures + "/kestrel.txt",
-      "--cxx98",      pictures + "/heron.txt", "--cxx11",
-      pictures + "/glass.txt"};
+      "-o",           out,      "--c",      tuned + "kestrel.txt",
+      "--cxx98",      tuned + "heron.txt", "--cxx11",
+      tuned + "glass.txt"};
   struct Refused {
     const char* what;
     const char* targets;
