@@ -257,7 +257,10 @@ std::string FiguresJson(const Figures& f) {
                             {"compacted", f.compacted},
                             {"parts", parts},
                             {"pictures", pictures}};
-  return all.dump(2) + "\n";
+  // A code outside the alphabet may be any byte: one that is not UTF-8 is
+  // written as U+FFFD rather than failing the whole output.
+  return all.dump(2, ' ', false, ordered_json::error_handler_t::replace) +
+         "\n";
 }
 
 }  // namespace portrait
