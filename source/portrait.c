@@ -3,10 +3,10 @@
 char *y,*o,*s,h,i,n,o_[9999],N[]="#include<stdio.h>   \
 #define q(R,b) #b,d[]=R\"()\";b   \
 char *y,*o,*s,h,i,n,o_[9999],N[]=\"   \
-Wm!Qc#p!#`Lc#d#_$a5f!#fE_#m$a1j!'b,^9j#k-d#c!1e#d'l#`$k,j!-q#z$f,_#g!&~u$d&k#f!$~h'k(y!,a#~n&k#e!,a#\
-~]#b#x#j!(~`#a%~k!%c'b#_#b#s#f(a#g#`$a!$a)_&}#d#_)l$f!.~v'h&`!;t$k#`(b,`!=h#]#~q!>g#f#v#j!.v#|$`#c!B\
-`+b$m$k!Ob'`#a#k!Gd#a'f(d!Ja#_(~^!Tn#g!Sc#r!Rq#c!Qj#a#a#b#`!Qc$a$h!Pb#d$`$b#a!I~f!N_#a$`#]#_#j!Ns&_$\
-`!L`#q%g!La#_$^$`'p!Co#b#]-b!Jb#`$b%a'^#a#_!Ll$`#`#`#c!Nk#h'hVm!Oc#p!Pg$g!G`#_#`#]#a#c,a!#_?_#c$h#~]\
+Wm!Qc#p!Qz8`!$gBe$g$c5_#`!#m#`9~]1b!(w0y(c#a#b!)~^'~o!#_$`#~o#e$q!#_#a#a#~i#x$d!,e%l#f%o$q#d!)e#d&~s\
+#l!(d#~${#b#i!$a#_$~v#k#f!$a(u#c'b#b#c&k'b!.a*i#f$_#a#z(a!-a-e#h$~l!-k&b#c#_%a#k$a#a#a!Bd#_#_%d#i#a#\
+f!Dk$o&g!Fi'l&d#_!Ia#a&m$h!K`#`%m$e!Wm'd!P~]!Su!Sd#_#_#e!Re#]#^'`#`!Qf#`(e!Pg#~b!O]%d#`#l!Om#n!Nh$_$\
+`*`#_!Mg&`$_,a!M_#d$a$`%`$a!L`#x#^#_#_!Ki'`$g$d!Jn#`#p!Ob#^%rVm!Oc#p!Pg$g!G`#_#`#]#a#c,a!#_?_#c$h#~]\
 !#`M~v!Sr!Rh#i!Qd#`!Qd!R_#c!Rb#b!#_Nc!$^Pd#b!$^Oo!`Qh#a!-bHe#a!aVi#_!$`(b7~]!$_(eLi!$a&fJ_#e!%^Oa#k!\
 %l6s#h!%_(a7~^!Hl#k#`!%_,]4d#m#c$c!%a(`1a#b#_#g$b#e!+]'h'h#`9d!*a$^0b$a#a#d(k!8l#m$e#_#c!&_$]'`,a#m$\
 m#c!e#_$_)g#j#a#a#d$`!c7d#c$b#f'a#a!&^%_2t#c$^#j!a&g*m#d'r0_!$a$e.g#b#_#k#i1]!*_'_-j#]$d#g#a'_!&b)^.\

@@ -222,6 +222,18 @@ class Drawing:
             if 0 <= r < self.height and 0 <= c < self.width:
                 self.cells[r][c] = ink
 
+    def tidy(self, shortest=3):
+        """Clear the slivers: a run of fewer than `shortest` filled cells in
+        a row of the final picture can hold no whole token of the program,
+        so it is taken out of the drawing."""
+        final = self.final()
+        for r, row in enumerate(final):
+            for start, end in runs_of(row):
+                if end - start < shortest:
+                    for rr in (2 * r, 2 * r + 1):
+                        for c in range(2 * start, 2 * end):
+                            self.cells[rr][c] = False
+
     def text(self):
         lines = []
         for row in self.cells:
@@ -287,14 +299,16 @@ def kestrel():
 
     # One wing, drawn outwards from its root at s = 0 to the tip at s = 50;
     # `at` places a point (s, y) of it in the picture. `spread` is the angle
-    # between two fingers of the hand.
-    def wing(at, spread):
+    # between two fingers of the hand, `depth` how far the trailing edge
+    # sits below where it would, `finger` the width of a primary.
+    def wing(at, spread, depth, finger):
         def place(points):
             return [at(s, y) for s, y in points]
 
         # Coverts and secondaries; the trailing edge a row of shallow
         # feather tips.
-        edge = bezier((31, 12), (22, 17), (10, 23), (-4, 26.5), steps=10)
+        edge = bezier((31, 12 + depth), (22, 17 + 1.5 * depth),
+                      (10, 23 + 1.5 * depth), (-4, 26.5 + 1.5 * depth), steps=10)
         trailing = []
         for (s0, y0), (s1, y1) in zip(edge, edge[1:]):
             trailing += [(s0, y0), ((s0 + s1) / 2 + 0.3, (y0 + y1) / 2 + 0.6)]
@@ -309,24 +323,39 @@ def kestrel():
             base = (px + 3 * math.cos(a), py + 3 * math.sin(a) / 2)
             bend = (px + 0.6 * length * math.cos(a) - 0.5,
                     py + 0.6 * length * math.sin(a) / 2 + 0.3)
-            d.fill(stroke(place(bezier(base, bend, tip)), 4.4, 3.2))
-        # Fine lines: the edge of the coverts, and the secondaries parted.
-        d.line(place(bezier((-2, 14.5), (10, 12.5), (22, 10), (32, 7))))
-        for (s0, y0) in edge[1:-1]:
-            d.line(place([(s0 + 2.4, y0 - 4.5), (s0 + 0.4, y0 - 1.0)]))
+            d.fill(stroke(place(bezier(base, bend, tip)), finger, finger * 0.72))
+        # Cut lines: the edge of the coverts, and the secondaries parted,
+        # every other parting a short cut and the rest a fine line.
+        d.cut(stroke(place(bezier((-2, 14.5), (10, 12.5), (22, 10), (45.5, 7.5))), 1.1))
+        part = 3.25
+        for k, (s0, y0) in enumerate(edge[1:-1]):
+            if k % 2 == 1:
+                d.cut(stroke(place([(s0 + 0.53 * part, y0 - part), (s0 + 0.2, y0 - 0.4)]), 0.8))
+            else:
+                d.line(place([(s0 + 2.4, y0 - 4.5), (s0 + 0.4, y0 - 1.0)]))
 
-    wing(lambda s, y: (50 - s, y), 26)
-    wing(lambda s, y: (73 + s * 30.0 / 50, y), 26)
+    # The near wing on the left; the far one on the right, foreshortened
+    # and rising a little towards its tip.
+    wing(lambda s, y: (50 - s, y), 26, -1, 6.05)
+    wing(lambda s, y: (73 + s * 35.5 / 50, y + -1.25 * s / 50), 26, 1.0, 7.0)
 
     # The head, the body and the tail, parted from the wings by a narrow
     # gap. The tail is fanned, its end gently rounded.
     head = union(superellipse(mid, 3.0, 15.0, 2.8, 2.0),
                  superellipse(mid, 5.0, 14.6, 3.6, 2.4))
-    body = ellipse(mid, 14.5, 9.5, 12.0)
-    tail = polygon([(50.5, 23), (40, 35.5), (43, 37.2), (52, 37.95), (mid, 38.0),
-                    (71, 37.95), (80, 37.2), (83, 35.5), (72.5, 23)])
+    body = ellipse(mid, 14.5, 10.75, 12.0)
+    # (Seen a little from the side, the fan swings out to the right.)
+    widen = 0.05
+    def fan(x, y):
+        t = (y - 23) / 15.0
+        return (mid + (x - mid) * (1 + widen * t) + 2.5 * t, y)
+    tail = polygon([fan(x, y) for x, y in
+                    [(50.5, 23), (40, 35.5), (43, 37.2), (52, 37.95), (mid, 38.0),
+                     (71, 37.95), (80, 37.2), (83, 35.5), (72.5, 23)]])
     d.cut(grown(head, 2.5), grown(body, 2.5), grown(tail, 2.5))
     d.fill(head, body, tail)
+    # The near wing's shoulder runs into the body.
+    d.fill(stroke([(46.0, 8.5), (54.0, 8.5)], 2.0))
 
     # The face, looking down: eyes, the hooked bill between them, and the
     # dark stripe under each eye.
@@ -339,14 +368,16 @@ def kestrel():
                                 (2.5, 13.5), (7, 14.5), (-5, 17.5), (0, 17), (5, 17.5),
                                 (-2.5, 20.5), (2.5, 20.5)]):
         d.line([(mid + x, y), (mid + x * 1.05, y + 1.4)])
-    # The tail's feathers part in three places along lines from the rump,
-    # and a dark band runs across them near the end.
-    for angle in (-13, 0, 13):
-        a = math.radians(angle)
-        start = (mid + 22 * math.sin(a), 14 + 22 * math.cos(a) / 2)
-        end = (mid + 60 * math.sin(a), 14 + 60 * math.cos(a) / 2)
-        d.cut(stroke([start, end], 1.2 if angle == 0 else 1.6))
+    # The tail's feathers part in five places along lines from the rump,
+    # the outer two starting further down, and a dark band runs across them
+    # near the end.
+    for angle, reach in ((-9.0, 23.0), (0, 23.0), (9.0, 23.0), (-16.0, 34.0), (16.0, 34.0)):
+        a = math.radians(angle * (1 + widen))
+        start = fan(mid + reach * math.sin(a), 14 + reach * math.cos(a) / 2)
+        end = fan(mid + 60 * math.sin(a), 14 + 60 * math.cos(a) / 2)
+        d.cut(stroke([start, end], 1.4 if angle == 0 else 1.6))
     d.line(bezier((42, 34.2), (52, 36.0), (71, 36.0), (81, 34.2)))
+    d.tidy()
     return d
 
 
