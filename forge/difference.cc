@@ -57,6 +57,8 @@ std::string RowAround(std::string_view text, size_t offset) {
 
 std::string FirstDifference(std::string_view a, std::string_view b,
                             std::string_view a_name, std::string_view b_name) {
+  if (a == b)
+    return "";
   const size_t common = std::min(a.size(), b.size());
   size_t at = 0;
   while (at < common && a[at] == b[at])

@@ -5,16 +5,6 @@
 
 namespace portrait {
 
-uint16_t Drawing::At(size_t row, size_t column) const {
-  if (row >= rows || column >= columns)
-    return 0;
-  return coverage[row * columns + column];
-}
-
-bool Drawing::Filled(size_t row, size_t column) const {
-  return At(row, column) >= kHalfCover;
-}
-
 size_t Drawing::Cells() const {
   return std::count_if(coverage.begin(), coverage.end(),
                        [](uint16_t c) { return c >= kHalfCover; });
@@ -162,14 +152,17 @@ Mask MaskOf(const Drawing& drawing) {
   mask.name = drawing.name;
   mask.rows.resize(drawing.rows);
   for (size_t r = 0; r < drawing.rows; ++r) {
+    const uint16_t* row = drawing.coverage.data() + r * drawing.columns;
     std::vector<Run>& runs = mask.rows[r];
-    for (size_t c = 0; c < drawing.columns; ++c) {
-      if (!drawing.Filled(r, c))
+    for (size_t c = 0; c < drawing.columns;) {
+      if (row[c] < kHalfCover) {
+        ++c;
         continue;
-      if (!runs.empty() && runs.back().column + runs.back().length == c)
-        ++runs.back().length;
-      else
-        runs.push_back(Run{c, 1});
+      }
+      const size_t begin = c;
+      while (c < drawing.columns && row[c] >= kHalfCover)
+        ++c;
+      runs.push_back(Run{begin, c - begin});
     }
   }
   return mask;
@@ -184,19 +177,25 @@ struct Tally {
   size_t both = 0;     ///< filled in both
 };
 
-// Counts the filled cells of `mask` and `drawing`, each cell once.
+// Counts the filled cells of `mask` and `drawing`, each cell once: a row
+// of the mask is laid out as cells beside the drawing's row.
 Tally Count(const Mask& mask, const Drawing& drawing) {
-  const Drawing shape = DrawingOf(mask);
-  const size_t rows = std::max(shape.rows, drawing.rows);
-  const size_t columns = std::max(shape.columns, drawing.columns);
   Tally tally;
-  for (size_t r = 0; r < rows; ++r) {
-    for (size_t c = 0; c < columns; ++c) {
-      const bool in_mask = shape.Filled(r, c);
-      const bool in_drawing = drawing.Filled(r, c);
-      tally.mask += in_mask;
-      tally.drawing += in_drawing;
-      tally.both += in_mask && in_drawing;
+  tally.drawing = drawing.Cells();
+  std::vector<uint8_t> cells;
+  for (size_t r = 0; r < mask.rows.size(); ++r) {
+    cells.clear();
+    for (const Run& run : mask.rows[r]) {
+      if (cells.size() < run.column + run.length)
+        cells.resize(run.column + run.length, 0);
+      std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(run.column),
+                  run.length, 1);
+    }
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (!cells[c])
+        continue;
+      ++tally.mask;
+      tally.both += drawing.Filled(r, c);
     }
   }
   return tally;

@@ -27,9 +27,14 @@ struct Drawing {
   std::vector<uint16_t> coverage;  ///< rows * columns, row after row
 
   /// The coverage of a cell; 0 outside the grid.
-  uint16_t At(size_t row, size_t column) const;
+  uint16_t At(size_t row, size_t column) const {
+    return row < rows && column < columns ? coverage[row * columns + column]
+                                          : 0;
+  }
   /// Whether the cell counts as filled: At >= kHalfCover.
-  bool Filled(size_t row, size_t column) const;
+  bool Filled(size_t row, size_t column) const {
+    return At(row, column) >= kHalfCover;
+  }
   /// Number of cells that are Filled.
   size_t Cells() const;
 };

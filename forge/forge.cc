@@ -303,12 +303,13 @@ class FixedPoint {
   StreamMaker maker_;
 };
 
-// Reads what the forge needs of `base`: the probe sites, and that the
-// caption and main can stand in the literal.
+// Reads what the forge needs of `base`: the probe sites, and (unless the
+// caller has `checked` it) that the caption and main can stand in the
+// literal.
 bool ReadBase(const Source& base, const std::vector<std::string>& caption,
-              BaseParts* read, std::string* err) {
+              bool checked, BaseParts* read, std::string* err) {
   Diagnostic why;
-  if (!CheckBase(base, caption, &why)) {
+  if (!checked && !CheckBase(base, caption, &why)) {
     *err = fmt::format("the source: {}", why.message);
     return false;
   }
@@ -661,7 +662,7 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                  const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
                  Forged* forged, std::string* err) {
   BaseParts read;
-  if (!ReadBase(base, caption, &read, err))
+  if (!ReadBase(base, caption, aims.base_checked, &read, err))
     return false;
   std::array<Shape, 3> shapes;
   StartShapes(drawings, aims.targets, &shapes);

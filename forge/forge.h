@@ -39,6 +39,8 @@ struct Forged {
 struct ForgeAims {
   const Targets* targets = nullptr;  ///< figures to meet exactly, if any
   SearchLimits limits;               ///< the bounds of each search
+  /// The caller has run CheckBase on the source and caption already.
+  bool base_checked = false;
 };
 
 /// The caption of the source `text`, read into `base`: the words after the

@@ -75,8 +75,9 @@ bool SpacesAndText(int code, TextCursor* text, Layout* layout,
                    std::string* err) {
   std::string& out = layout->text;
   LayoutStats& st = layout->stats;
-  for (int h = code % kTextBase; h > kSpaceBase; --h)
-    out += ' ';
+  const int spaces = code % kTextBase - kSpaceBase;
+  if (spaces > 0)
+    out.append(static_cast<size_t>(spaces), ' ');
   if (IsSpaceCode(code))
     ++st.space_codes;
   if (code <= kTextBase)
@@ -103,6 +104,10 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
   layout->steps.clear();
   layout->over_limit = false;
   layout->final_quotes = 0;
+  // Room for all a program can print and a code for each position: the
+  // loop then appends without growing either.
+  layout->text.reserve(kOutputLimit + 2 * kTextBase);
+  layout->steps.reserve(compacted.size() - std::min(start, compacted.size()));
   for (size_t s = start; !text.AtEnd(); ++s) {
     if (s >= compacted.size()) {
       *err = fmt::format(

@@ -1,5 +1,7 @@
 #include "lexer.h"
 
+#include <array>
+
 #include <fmt/core.h>
 
 #include "codes.h"
@@ -73,9 +75,21 @@ size_t NumberLength(std::string_view text, size_t pos) {
   return k - pos;
 }
 
+// Which characters begin one of kPunctuators: any other character is a
+// token of its own without trying them.
+constexpr std::array<bool, 256> kBeginsPunctuator = [] {
+  std::array<bool, 256> begins{};
+  for (std::string_view p : kPunctuators)
+    begins[static_cast<unsigned char>(p[0])] = true;
+  return begins;
+}();
+
 // Length of the punctuator at `pos`, by longest match.
 size_t PunctuatorLength(std::string_view text, size_t pos) {
   const std::string_view rest = text.substr(pos);
+  if (rest.size() < 2 ||
+      !kBeginsPunctuator[static_cast<unsigned char>(rest[0])])
+    return 1;
   for (std::string_view p : kPunctuators)
     if (p[0] == rest[0] && rest.starts_with(p))
       return p.size();

@@ -174,6 +174,7 @@ int RunForge(const ForgeOptions& opt) {
     return kExitInput;
   Forged forged;
   ForgeAims aims;
+  aims.base_checked = true;  // ReadForgeInputs placed its faults in the file
   if (!opt.targets.empty())
     aims.targets = &targets;
   if (!ForgeSource(base, caption, drawings, aims, &forged, &err)) {

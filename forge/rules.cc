@@ -329,7 +329,12 @@ void CheckFixedPoint(const Analysis& a, std::vector<Fault>* out) {
                                       "source", "printed")));
       continue;
     }
+    // The same compacted text with the same probe values lays out as the
+    // source does: a complete picture of the source needs no second run.
+    const bool same_probe = again.probe.value == a.program.probe.value;
     for (size_t d = 0; d < kPictures; ++d) {
+      if (same_probe && a.Complete(d))
+        continue;
       Layout next;
       const char* dialect = DialectName(kDialects[d]);
       if (!Predict(again, kDialects[d], &next, &err)) {

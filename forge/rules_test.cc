@@ -226,13 +226,15 @@ TEST(Rules, FixedPointReadsEachPrintedTextAgain) {
                 "does not read back: 2:36: the second line is not a #define"),
             std::string::npos)
       << unreadable;
-  // Picture 3 as the model has it gains a space in its literal: the printed
-  // texts read back to the same program, which prints picture 3 without it.
+  // Picture 3 as the model has it gains a space in its literal, and is not
+  // vouched for as complete, so it is laid out again: the printed texts read
+  // back to the same program, which prints picture 3 without the space.
   const std::string spaced = CheckedAlone(
       Rule::kFixedPoint,
       [](Checked* c) {
         std::string& t = c->layouts[2].text;
         t.insert(t.find("\\\n"), " ");
+        c->status[2] = PictureStatus::kMisplaced;
       },
       good);
   EXPECT_NE(spaced.find("f.c:1:1: fixed point: the text picture 1 (c) "

@@ -533,9 +533,21 @@ bool SearchPicture(const Stream& stream, size_t first_code,
     PictureFigures figures;
     size_t distance = 0;
     ClosingRow closing;
-    if (!Evaluate(fitter, stream, first_code, targets, own, &fit, &figures,
-                  &distance, &closing) ||
-        distance > 0)
+    const bool met = Evaluate(fitter, stream, first_code, targets, own, &fit,
+                              &figures, &distance, &closing) &&
+                     distance == 0;
+    // Cells that are the drawing's own and meet every target cost nothing:
+    // no step could better them, so they are the answer as they stand.
+    if (met && own.rows == MaskOf(drawing).rows) {
+      searched->mask = std::move(own);
+      searched->fit = std::move(fit);
+      searched->figures = std::move(figures);
+      searched->distance = 0;
+      searched->steps = 0;
+      searched->departure = Departure{};
+      return true;
+    }
+    if (!met)
       own = StartingMask(drawing, targets, true);
   }
   Grid grid(drawing, own);
