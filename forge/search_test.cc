@@ -124,6 +124,36 @@ TEST(Search, UnreachableTargetsLeaveTheClosest) {
             FiguresOf(stream, searched.fit.codes, 0).counts);
 }
 
+// A drawing whose own cells meet its targets is the answer as it stands;
+// one that differs from them in the directives' rows gets those rows back,
+// and the cells that took are counted against it.
+TEST(Search, KeepsTheDrawingsOwnCellsWhenTheyMeetTheTargets) {
+  const std::string body = "##########\n##########\n##########\n";
+  // The directives' rows as this stream lays them out.
+  const Mask mask = ParsedMask(" #\n # #\n" + body);
+  const Stream stream = MakeStream(3 + 25);
+  const PictureTargets targets = AllOf(FiguresOfMask(stream, mask));
+  struct Case {
+    const char* drawing;
+    size_t changed;
+  };
+  const std::vector<Case> cases = {{" #\n # #\n", 0}, {"##\n## #\n", 2}};
+  for (const Case& c : cases) {
+    const Drawing drawing = DrawingOf(ParsedMask(c.drawing + body));
+    Searched searched;
+    std::string err;
+    ASSERT_TRUE(SearchPicture(stream, 0, drawing, targets, SearchLimits(),
+                              nullptr, &searched, &err))
+        << err;
+    EXPECT_EQ(searched.distance, 0u) << c.drawing;
+    EXPECT_EQ(MaskText(searched.mask), MaskText(mask)) << c.drawing;
+    EXPECT_EQ(searched.departure.cells_changed, c.changed) << c.drawing;
+    EXPECT_EQ(searched.departure.cells_changed,
+              CellsChanged(searched.mask, drawing))
+        << c.drawing;
+  }
+}
+
 TEST(Search, DistanceCountsEveryTargetMissed) {
   PictureFigures got;
   got[Figure::kRows] = 10;

@@ -74,6 +74,30 @@ TEST(Sizing, FillsTheDrawingAtAnySize) {
   }
 }
 
+// Fine stripes, three columns in five, fill whole cells once scaled down:
+// the drawing's cells ask for more rows than the text needs, and the
+// picture still comes out at the size the text fills.
+TEST(Sizing, FindsTheSizeWhereTheCellsMislead) {
+  const Stream stream = CheckedInStream();
+  const StreamFitter fitter(stream);
+  std::string row;
+  for (size_t c = 0; c < 1000; ++c)
+    row += c % 5 < 3 ? '#' : ' ';
+  std::string text;
+  for (size_t r = 0; r < 300; ++r)
+    text += row + "\n";
+  Mask striped;
+  std::string err;
+  ASSERT_TRUE(ParseMask(text, "striped.txt", &striped, &err)) << err;
+  Mask mask;
+  ASSERT_TRUE(SizeToFill(fitter, DrawingOf(striped), &mask, &err)) << err;
+  Fit fit;
+  ASSERT_TRUE(fitter.Fit(mask, &fit, &err)) << err;
+  EXPECT_EQ(fit.rows_used, mask.rows.size());
+  const double ratio = static_cast<double>(mask.Width()) / mask.rows.size();
+  EXPECT_NEAR(ratio, 1000.0 / 300, 0.4);
+}
+
 TEST(Sizing, ADrawingWithoutCellsIsRefused) {
   const Stream stream = CheckedInStream();
   Mask mask;
