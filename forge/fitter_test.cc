@@ -6,23 +6,10 @@
 
 #include "model.h"
 #include "testdata/fixture.h"
+#include "testdata/stream.h"
 
 namespace portrait {
 namespace {
-
-// A stream of `size` characters whose head is two one-character rows
-// ("a" and "b" "c"); every place allowed unless a case says otherwise.
-Stream MakeStream(size_t size) {
-  Stream s;
-  s.chars = std::string(size, 'x');
-  s.after.assign(size + 1, Place::kAllowed);
-  s.continued.assign(size + 1, false);
-  s.include_length = 1;
-  s.define_word = 1;
-  s.define_rest = 1;
-  s.head = 3;
-  return s;
-}
 
 // Head rows of every mask below: a one-cell row, then a three-cell row.
 const char kHead[] = " #\n###\n";

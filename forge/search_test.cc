@@ -5,22 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "testdata/stream.h"
+
 namespace portrait {
 namespace {
-
-// A stream of `size` characters that may break anywhere; its head is two
-// one-character rows, as the fitter's tests have it.
-Stream MakeStream(size_t size) {
-  Stream s;
-  s.chars = std::string(size, 'x');
-  s.after.assign(size + 1, Place::kAllowed);
-  s.continued.assign(size + 1, false);
-  s.include_length = 1;
-  s.define_word = 1;
-  s.define_rest = 1;
-  s.head = 3;
-  return s;
-}
 
 Mask ParsedMask(const std::string& rows) {
   Mask mask;
