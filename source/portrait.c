@@ -6,16 +6,16 @@ char *y,*o,*s,h,i,n,o_[9999],N[]=\"   \
 Wm!Qc#p!Qz8`!$gBe$g$c5_#`!#m#`9~]1b!(w0y(c#a#b!)~^'~o!#_$`#~o#e$q!#_#a#a#~i#x$d!,e%l#f%o$q#d!)e#d&~s\
 #l!(d#~${#b#i!$a#_$~v#k#f!$a(u#c'b#b#c&k'b!.a*i#f$_#a#z(a!-a-e#h$~l!-k&b#c#_%a#k$a#a#a!Bd#_#_%d#i#a#\
 f!Dk$o&g!Fi'l&d#_!Ia#a&m$h!K`#`%m$e!Wm'd!P~]!Su!Sd#_#_#e!Re#]#^'`#`!Qf#`(e!Pg#~b!O]%d#`#l!Om#n!Nh$_$\
-`*`#_!Mg&`$_,a!M_#d$a$`%`$a!L`#x#^#_#_!Ki'`$g$d!Jn#`#p!Ob#^%rVm!Oc#p!Pg$g!G`#_#`#]#a#c,a!#_?_#c$h#~]\
-!#`M~v!Sr!Rh#i!Qd#`!Qd!R_#c!Rb#b!#_Nc!$^Pd#b!$^Oo!`Qh#a!-bHe#a!aVi#_!$`(b7~]!$_(eLi!$a&fJ_#e!%^Oa#k!\
-%l6s#h!%_(a7~^!Hl#k#`!%_,]4d#m#c$c!%a(`1a#b#_#g$b#e!+]'h'h#`9d!*a$^0b$a#a#d(k!8l#m$e#_#c!&_$]'`,a#m$\
-m#c!e#_$_)g#j#a#a#d$`!c7d#c$b#f'a#a!&^%_2t#c$^#j!a&g*m#d'r0_!$a$e.g#b#_#k#i1]!*_'_-j#]$d#g#a'_!&b)^.\
-~b*_0`!&_#])a'm#h#b#`.`*c!f'f0`$a#a#aD`!&b(_(a2c#fA_!3^%c6d#`!2_@_(_C_!'_)f:]#]M^!R_#`H_!2`H_!'_U`B^\
-!%bT_C^!'_+bF_<^&^!'_U`;^&b!'`*`I^=^$a!(],`?_(_<a$_!(_Tb?`!(_Kb&^>_#^!&aR`#`5c#b!3`Aa$a=b!V_G`!(`)_@\
-_#`%b>`!)^*_5d#a#a#e#d/_!(_*_6c#f)`7`!(_8d#f+`#f#c,`!(`'i#b,b$f#_+m!%c#p!$g#_#`&`3`!$r'v!$b&d#b0q!#n\
-#f$s#~_!^4]5`.~_!#`0^5_0o%b#c!6^3_1b#x!#]+`&e*b3`#`$g$c!(b#`7c.c(c#a$d!_$f9a<o!)d*],f#]$_&^)a#`%e!_'\
-_#a$_#a$_$f$c$_6d!4`#b#i#^#d!'_)~a$_!(i(j#o!(w#a$i$o!'~]#x!'_#~g$f!'j+~!#^*~k!.~d$f!&^(e#f*`#e$^!'i#\
-c#b(j%^!'m#~b!$e$a$~f!'~c,v!(`#a(d$j*d!)~#d#d!)~h%_!,f%h.p!$r#b#h#p!&~q!&~#e#m!(n#~]!$_#~{!#~|!/f#{z\
+`*`#_!Mg&`$_,a!M_#d$a$`%`$a!L`#x#^#_#_!Ki'`$g$d!Jn#`#p!Ob#^%rVm!Oc#p!#`Gb#g#b#`#a#_!aCf%d#~]!#_N~v!P\
+l!aKf#`!#aIf!O_#c!Ne!#aId$]!#bGa#d!aKk!#`Ll=]!aMm8`!#`&dCl9_!#_)_Ge#d!Ue#_$`1a!-_Jl2`!,aJk*l!#_&dKk.\
+`!#a%cLc#b0^!+d;|-a!+c7~]0_!#_'a5{#c.a!#_=~b1_!#_(a*^'i#_#g#b#a/`!#_)`(`$b#_#a#d#b#j,`!#_*_&~b#`#d.b\
+!#_*`$_&z#`$`#j%`!#o'x#h#b,a!#_*b'~c#e,a!#_8r$g#i)_!#_7l#u&a)`!+c+k$`#l+`*a!#`&c)_#]#`#_#s._(^!#g,d'\
+c#j3g!#`#`,d3`&`<_!#d&_$b7a%a9d!#d&d:`&a;_!d'_?`C_!#b(_>`(`:_!#`*`G`9_#]!N^)_#`4b!/_>_*a8_!/aG`9^!#`\
+*`<b(`9_!#_+b<`(`7a!/`=a(_9`!$_*`>`A^#_!#kI`8^!#`*_@_'_#^6^!/_@_)_7^#^!/`>`)_8^!/_>b(a6_!#^#`'bG`5`!\
+P`(`6_!$a'_:k#f,e!$`(`7i$c$`0b!$`(`6^%^$^Cb!$_&c3_1e#]4]!$`)]Rk%_+m!%c#p!$d$p3`!#|.^#`!#`#a#f(b-~f!3\
+`:_)~]!#_0`8`1`#l#a!`1_8_3e$b#f!#`1_0f1e#q!#m/^#i1k#h!#_$n)c$c7p!_$e#`.k<a#h!'j'_&k2b!#~d2c!#`%d$_#e\
+$d)_#i!#~h#m!#~i#e$c!#g*c(j2b!#~c#a'c!#~p#`#_!#t#k#o#`!#c*e#c+_#g#b!#_#_+k,s!#b,~j!$b+k,s!`#b#`#g#`*\
+p#_!#e#e+~]!#e#d,c#c#b)e!$_#i,d*`+c!$n*d*c&h!$~)l!$m#y#c#]!$i#_#_#~b!'j#~i!0s'c(f!$t#c)u!~y!~|!(n#{z\
 z\
    *Kestrel   *_GLASS_HERON_*\"" q(,
 int main() {

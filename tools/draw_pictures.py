@@ -383,63 +383,53 @@ def kestrel():
 
 def heron():
     """A grey heron standing in the shallows, facing right: the dagger
-    bill, a plume off the back of the head, the neck in an S, the body low
-    on long legs; bulrushes behind it on the left, grass on the right."""
+    bill, a black plume off the back of the head, the neck drawn back in
+    an S, the body tilted up to the breast on long thin legs; bulrushes
+    on the left, reeds on the right, ripples round its feet."""
     d = Drawing(62, 108)
 
-    # Bulrushes on the left, their heads high, a blade between them.
-    for base, bend, top, head_at in [((9, 62), (6, 30), (3, 4.5), (3.7, 9.0)),
-                                     ((19, 62), (20, 40), (15, 16), (15.8, 20.5))]:
-        d.fill(stroke(bezier(base, bend, top), 2.8, 1.4))
-        d.fill(ellipse(head_at[0], head_at[1], 2.6, 3.6, -6))
-    d.fill(stroke(bezier((8, 44), (12, 36), (10, 27)), 2.4, 1.0))
+    # Bulrushes on the left: tall stems, each with its brown head near the
+    # top and a thin spike above it.
+    for base, bend, top, head_at in [((4, 62), (2, 34), (2.5, 0.5), (2.5, 9.5)),
+                                     ((14, 62), (16, 40), (12, 15), (12.4, 22.5))]:
+        d.fill(stroke(bezier(base, bend, top), 3.4, 2.6))
+        d.fill(ellipse(head_at[0], head_at[1], 3.2, 4.6))
+    # A blade leaning out from the stems.
+    d.fill(stroke(bezier((4, 42), (10, 34), (24, 27)), 3.4, 2.0))
 
-    # Head, bill and plume; a dark stripe runs back from the eye.
-    head = union(superellipse(60.5, 3.0, 15.0, 2.8, 2.0),
-                 ellipse(62.0, 4.6, 12.0, 3.0))
-    d.fill(head)
-    d.fill(stroke(bezier((70, 4.4), (90, 5.0), (107.5, 5.9)), 5.6, 0.8))
-    d.fill(stroke(bezier((56, 3.6), (44, 3.0), (34, 4.8)), 2.4, 1.2))
-    d.cut(ellipse(67.5, 3.4, 1.4, 0.7))
-    d.line([(72, 5.0), (86, 5.4)])
-    d.line(bezier((65.5, 3.0), (60, 2.2), (54, 2.8)))
+    # The head, the dagger bill and the black plume trailing back; the eye
+    # a small hole.
+    d.fill(ellipse(58.5, 2.6, 7.2, 2.6))
+    d.fill(polygon([(63, 1.4), (84, 2.6), (108.7, 4.3), (84, 4.7), (63, 5.2)]))
+    d.fill(stroke(bezier((54, 2.2), (46, 2.6), (36, 4.6)), 3.0, 2.2))
+    d.cut(ellipse(61.0, 2.4, 1.2, 0.6))
 
-    # The rest of the bird stands a little right of the head.
-    dx = 4.0
+    # The neck in an S: down and back from the head, forward at the kink,
+    # and down into the breast, where long plumes hang.
+    d.fill(stroke(bezier((57, 4.5), (36, 12), (70, 15), (64, 25), steps=40), 10.0, 14.0))
+    for top, foot in [((67, 26), (73, 34)), ((69, 28), (75, 36.5))]:
+        d.fill(stroke(bezier(top, ((top[0] + foot[0]) / 2 + 1.2, (top[1] + foot[1]) / 2),
+                             foot), 3.2, 2.6))
 
-    # The neck in an S: back from the head, forward at the kink, and down
-    # into the breast, where long plumes hang.
-    d.fill(stroke(bezier((58, 6), (41, 11), (68 + dx, 15), (67 + dx, 26), steps=40),
-                  8.0, 14.0))
-    for top, foot in [((70, 26), (75, 36)), ((72, 28), (77.5, 37)), ((73, 31), (78, 39))]:
-        top, foot = (top[0] + dx, top[1]), (foot[0] + dx, foot[1])
-        d.fill(stroke(bezier(top, ((top[0] + foot[0]) / 2 + 1.2, (top[1] + foot[1]) / 2), foot),
-                      3.0, 1.0))
-    d.line(bezier((61, 12), (64 + dx / 2, 16), (64 + dx, 22)))
+    # The body, tilted up to the breast, and the long wing tips reaching
+    # past the tail; the edge of the folded wing parts it from the flank.
+    d.fill(ellipse(49, 29.5, 24.0, 7.4, 12))
+    d.fill(stroke(bezier((36, 32.5), (28, 35.5), (18, 39.5)), 7.0, 3.0))
+    d.cut(stroke(bezier((68, 27.5), (54, 31.5), (40, 34.5), (22, 39.0)), 1.4))
 
-    # The body, tilted up to the breast, and the folded wing on it.
-    d.fill(ellipse(51 + dx, 31, 26.5, 9.3, 14))
-    # The long wing tips reach past the tail.
-    d.fill(stroke(bezier((44 + dx, 34.5), (34 + dx, 37.5), (21 + dx, 41.5)), 8.0, 1.5))
-    d.cut(stroke(bezier((70 + dx, 31), (56 + dx, 34), (44 + dx, 36.5), (30 + dx, 39.6)), 1.6))
-    d.cut(stroke(bezier((66 + dx, 27), (52 + dx, 29.5), (40 + dx, 32.5), (31 + dx, 36.5)), 1.6))
-    for k in range(5):
-        x = 36 + dx + 7 * k
-        d.line([(x, 33.5 - 0.35 * k), (x - 3, 36.8 - 0.3 * k)])
+    # The legs, long and thin, and the toes spread on the mud.
+    for hip, knee, foot in [((47, 35.5), (46, 47), (48, 57.6)),
+                            ((55, 35.5), (57, 47), (58, 57.6))]:
+        d.fill(stroke([hip, knee, foot], 3.4, 3.2))
+        d.fill(stroke([foot, (foot[0] + 6, foot[1] + 0.5)], 2.2),
+               stroke([foot, (foot[0] - 5, foot[1] + 0.6)], 2.2))
 
-    # Legs and toes.
-    d.fill(stroke([(56 + dx, 38), (57 + dx, 49), (58 + dx, 57.5)], 2.6, 2.2))
-    d.fill(stroke([(48 + dx, 38), (46 + dx, 48.5), (51 + dx, 57.5)], 2.6, 2.2))
-    for x in (58 + dx, 51 + dx):
-        d.fill(stroke([(x, 57.5), (x + 7, 58.3)], 1.6), stroke([(x, 57.5), (x - 6, 58.4)], 1.6))
+    # A reed on the right, leaning in towards the bill.
+    d.fill(stroke(bezier((82, 62), (83, 40), (90, 14)), 3.4, 2.4))
 
-    # Grass and a reed on the right.
-    for base, bend, top in [((93, 62), (92, 52), (87, 46)), ((95, 62), (95, 46), (98, 34))]:
-        d.fill(stroke(bezier(base, bend, top), 2.4, 0.8))
-
-    # Ripples.
-    for y, x0, x1 in [(59.0, 40, 72), (60.5, 32, 50), (60.5, 60, 82), (61.5, 46, 68)]:
-        d.fill(stroke([(x0, y), (x1, y)], 1.6))
+    # Ripples on the water, broken where the legs and stems stand.
+    for y, x0, x1 in [(59.0, 38, 46), (60.5, 28, 38), (60.5, 52, 68), (61.5, 62, 76)]:
+        d.fill(stroke([(x0, y), (x1, y)], 2.0))
     return d
 
 
@@ -449,75 +439,71 @@ def glass():
     ice and bubbles in the drink, a thick glass base."""
     d = Drawing(39, 93)
 
-    top, floor, bottom = 5.0, 31.6, 38.95
+    top, floor, bottom = 4.6, 32.0, 38.95
 
     def side(y, inset=0.0):
         """The left and right of the glass at row y, `inset` columns in
         from its outer face: from the rim it narrows a little to the base."""
         t = (y - top) / (bottom - top)
-        return 0.0 + 2.3 * t + inset, 59.0 - 2.3 * t - inset
+        return 0.0 + 2.4 * t + inset, 66.0 - 2.4 * t - inset
 
     def band(y0, y1, inset):
         (a0, b0), (a1, b1) = side(y0, inset), side(y1, inset)
         return polygon([(a0, y0), (b0, y0), (b1, y1), (a1, y1)])
 
-    # The glass, the space inside its walls, and the drink, which stands a
-    # little below the rim; the base is thick and its corners round.
+    # The glass: walls three columns thick, open at the rim, and a thick
+    # base with round corners; the curve of the base's top seen through it.
     d.fill(band(top, bottom - 1.0, 0.0))
-    d.fill(superellipse(30.0, bottom - 3.5, side(bottom)[1] - 30.0, 3.45, 4))
-    d.cut(band(top + 1.0, floor, 1.9))
-    level, gap = 13.0, 4.0
-    left, right = side(level, gap)
-    surface = [(left + (right - left) * k / 12, level - 0.3 + 0.5 * math.sin(k * 1.7))
-               for k in range(13)]
-    (fl, fr) = side(floor - 0.8, gap)
-    surface += [(fr, floor - 0.8), (fl, floor - 0.8)]
-    d.fill(polygon(surface))
-    d.line([(side(y, 0.9)[0], y) for y in (7.0, 30.0)])
-    d.line(bezier((6.0, floor + 2.2), (20.0, floor + 3.6), (44.0, floor + 3.6), (54.0, floor + 2.2)))
+    d.fill(superellipse(33.0, bottom - 3.5, side(bottom)[1] - 33.0, 3.45, 4))
+    d.cut(band(top - 1.0, floor, 3.2))
+    d.cut(stroke(bezier((6.0, floor + 2.0), (20.0, floor + 3.4), (46.0, floor + 3.4),
+                        (60.0, floor + 2.0)), 1.3))
 
-    # Ice: two cubes riding at the surface with a parting round them, and
-    # one under it, outlined by a fine line.
-    for cx, cy, w, h in [(11.5, 12.0, 12, 5.2), (40, 11.8, 11, 5.0)]:
-        d.cut(superellipse(cx, cy, w / 2 + 1.3, h / 2 + 0.75, 4))
+    # The drink, filling the glass to some way below the rim; its surface
+    # ripples. The inner face of each wall shows through it as a fine line.
+    level = 14.0
+    left, right = side(level, 3.0)
+    surface = [(left + (right - left) * k / 14, level - 0.3 + 0.5 * math.sin(k * 1.7))
+               for k in range(15)]
+    (fl, fr) = side(floor + 0.5, 3.0)
+    surface += [(fr, floor + 0.5), (fl, floor + 0.5)]
+    d.fill(polygon(surface))
+    for face in (0, 1):
+        d.line([(side(y, 3.4)[face], y) for y in (level + 1.0, floor)])
+
+    # Ice: cubes riding at the surface, each with a parting round it and
+    # the edge of its top face.
+    for cx, cy, w, h in [(12.0, 11.6, 13, 5.6), (37.0, 11.8, 12, 5.2), (53.0, 15.5, 9, 4.4)]:
+        d.cut(superellipse(cx, cy, w / 2 + 1.4, h / 2 + 0.75, 4))
         d.fill(superellipse(cx, cy, w / 2, h / 2, 4))
         d.line([(cx - w / 2 + 1.5, cy - h / 2 + 1.0), (cx + w / 2 - 2.0, cy - h / 2 + 1.0)])
-    cx, cy, w, h = 24, 18.5, 10, 4.4
-    d.line([(cx - w / 2, cy - h / 2), (cx + w / 2, cy - h / 2 + 0.4), (cx + w / 2 - 0.4, cy + h / 2),
-            (cx - w / 2 - 0.4, cy + h / 2 - 0.3), (cx - w / 2, cy - h / 2)])
 
-    # Bubbles: the larger ones holes in the drink, the small ones rings.
-    for cx, cy, r in [(9, 23, 3.4), (36, 23.5, 3.8), (47, 28, 3.0), (50, 18.5, 2.6),
-                      (19, 28, 3.0)]:
+    # Bubbles rising through the drink.
+    for cx, cy, r in [(12, 23, 5.2), (37, 23.5, 5.8), (53, 27.5, 5.0), (49, 18.5, 4.2),
+                      (24, 28, 5.0), (16, 17.5, 4.0), (40, 29.5, 3.4), (30, 17.5, 3.0)]:
         d.cut(ellipse(cx, cy, r, r / 2))
-    for cx, cy, r in [(22, 22.5, 1.6), (45, 23, 1.5), (12, 27, 1.4), (33, 17, 1.4),
-                      (53, 25, 1.3), (41, 20, 1.3), (27, 25.5, 1.3), (31, 29, 1.6),
-                      (14, 17.5, 1.5)]:
-        d.line([(cx + r * math.cos(k * math.pi / 6), cy + r / 2 * math.sin(k * math.pi / 6))
-                for k in range(13)])
 
     # The straw, bent near its top.
-    d.fill(stroke([(45, 29.5), (40.5, 9.0), (43, 4.6), (48, 3.0)], 3.0))
+    d.fill(stroke([(47, 30), (45, 8.5), (47.5, 3.6), (53, 2.0)], 3.2))
 
     # The umbrella: a canopy of six panels on a stick, tipped to the left.
-    d.fill(stroke([(17.5, 3.5), (30, 22)], 1.7))
+    d.fill(stroke([(17.5, 3.5), (27, 15)], 3.0))
     d.fill(polygon(bezier((0.2, 4.7), (0, -1.0), (33, -1.5), (33.4, 4.3), steps=30)
                    + [(29, 4.8), (23, 4.3), (17, 5.0), (11, 4.4), (5, 5.0)]))
     for x in (5, 11, 17, 23, 29):
         d.line([(17.0 + (x - 17) * 0.35, 1.6), (x, 4.8)])
 
     # Half a lemon wheel hung on the rim at the right, in front of the
-    # wall: rind, pith and segments, the cut edge along the rim.
-    lx, ly, lr = 74.4, 5.0, 18.4
-    d.cut(below(ellipse(lx, ly, lr + 1.2, lr / 2 + 0.6), ly - 0.6))
+    # wall: the rind, and the segments parted from the centre of the cut
+    # edge, which lies along the rim.
+    lx, ly, lr = 77.6, 4.6, 15.2
+    d.cut(below(ellipse(lx, ly, lr + 1.3, lr / 2 + 0.65), ly - 0.6))
     d.fill(below(ellipse(lx, ly, lr, lr / 2), ly))
-    d.line([(lx + (lr - 2.2) * math.cos(k * math.pi / 16),
-             ly + 0.6 + (lr - 2.2) / 2 * math.sin(k * math.pi / 16)) for k in range(17)])
     for k in range(1, 4):
         a = k * math.pi / 4
         d.cut(stroke([(lx + 2.0 * math.cos(a), ly + 1.0 + 1.0 * math.sin(a)),
-                      (lx + (lr - 3.4) * math.cos(a), ly + 0.6 + (lr - 3.4) / 2 * math.sin(a))],
-                     1.3))
+                      (lx + (lr - 3.0) * math.cos(a), ly + 0.6 + (lr - 3.0) / 2 * math.sin(a))],
+                     1.4))
     return d
 
 
