@@ -11,10 +11,10 @@ using Cells = std::vector<std::vector<uint16_t>>;
 
 // A drawing with the given rows of coverage.
 Drawing Grid(const Cells& cells) {
-  Drawing drawing;
-  drawing.name = "d";
-  drawing.rows = cells.size();
-  drawing.columns = cells.empty() ? 0 : cells[0].size();
+  Drawing drawing{.name = "d",
+                  .rows = cells.size(),
+                  .columns = cells.empty() ? 0 : cells[0].size(),
+                  .coverage = {}};
   for (const auto& row : cells)
     drawing.coverage.insert(drawing.coverage.end(), row.begin(), row.end());
   return drawing;
