@@ -527,25 +527,31 @@ void StartShapes(const std::array<Drawing, 3>& drawings,
                  const Targets* targets, std::array<Shape, 3>* shapes) {
   for (size_t k = 0; k < kPictures; ++k) {
     Shape& shape = (*shapes)[k];
-    shape.drawing = Trimmed(drawings[k]);
-    shape.drawing.name = drawings[k].name;
-    shape.sized_each_round = true;
-    if (!targets)
-      continue;
-    const PictureTargets& aim = targets->pictures[k];
-    const std::optional<size_t>& rows = aim[Figure::kRows];
-    if (!rows)
-      continue;
-    const std::optional<size_t>& widest = aim[Figure::kWidestRow];
-    const size_t columns =
-        widest ? *widest : ColumnsFor(shape.drawing, *rows);
+    const Drawing& given = drawings[k];
+    const PictureTargets* aim = targets ? &targets->pictures[k] : nullptr;
+    const std::optional<size_t> rows =
+        aim ? (*aim)[Figure::kRows] : std::nullopt;
+    const std::optional<size_t> widest =
+        aim ? (*aim)[Figure::kWidestRow] : std::nullopt;
     // A drawing of that size already is taken cell for cell, margins and
     // all: a mask the forge wrote comes back as it was.
-    const Drawing& given = drawings[k];
+    if (rows && widest && given.rows == *rows && given.columns <= *widest) {
+      shape.drawing = Widened(given, *widest);
+      shape.mask = StartingMask(shape.drawing, *aim, false);
+      shape.sized_each_round = false;
+      continue;
+    }
+    shape.drawing = Trimmed(given);
+    shape.drawing.name = given.name;
+    shape.sized_each_round = true;
+    if (!rows)
+      continue;
+    const size_t columns =
+        widest ? *widest : ColumnsFor(shape.drawing, *rows);
     const bool at_size = given.rows == *rows && given.columns <= columns;
     shape.drawing = at_size ? Widened(given, columns)
                             : Scaled(shape.drawing, *rows, columns);
-    shape.mask = StartingMask(shape.drawing, aim, false);
+    shape.mask = StartingMask(shape.drawing, *aim, false);
     shape.sized_each_round = false;
   }
 }

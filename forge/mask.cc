@@ -1,6 +1,7 @@
 #include "mask.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "file.h"
 #include "location.h"
@@ -30,22 +31,28 @@ namespace {
 bool ParseRow(std::string_view line, const std::string& name, size_t row,
               std::vector<Run>* runs, std::string* err) {
   size_t col = 0;
-  for (size_t k = 0; k < line.size(); ++k) {
+  for (size_t k = 0; k < line.size();) {
     const unsigned char c = static_cast<unsigned char>(line[k]);
-    if ((c & 0xC0) == 0x80 && k > 0)
-      continue;  // a continuation byte: the same cell
-    if (c == '\t') {
-      *err =
-          WhereIn(name, row, col + 1) + "a tab has no known width; use spaces";
-      return false;
+    if (c == ' ') {
+      ++k;
+      ++col;
+      continue;
     }
-    if (c != ' ') {
-      if (!runs->empty() && runs->back().column + runs->back().length == col)
-        ++runs->back().length;
-      else
-        runs->push_back(Run{col, 1});
+    // A run of filled cells, up to the next space.
+    const size_t begin = col;
+    for (; k < line.size() && line[k] != ' '; ++k) {
+      const unsigned char d = static_cast<unsigned char>(line[k]);
+      if ((d & 0xC0) == 0x80 && k > 0)
+        continue;  // a continuation byte: the same cell
+      if (d == '\t') {
+        *err = WhereIn(name, row, col + 1) +
+               "a tab has no known width; use spaces";
+        return false;
+      }
+      ++col;
     }
-    ++col;
+    if (col > begin)  // not a stray continuation byte after a space
+      runs->push_back(Run{begin, col - begin});
   }
   return true;
 }
@@ -72,7 +79,7 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
     std::vector<Run> runs;
     if (!ParseRow(line, name, row_number, &runs, err))
       return false;
-    mask->rows.push_back(runs);
+    mask->rows.push_back(std::move(runs));
   }
   while (!mask->rows.empty() && mask->rows.back().empty())
     mask->rows.pop_back();
