@@ -259,19 +259,25 @@ class FixedPoint {
   // Fits the three masks to `stream`; the probe values follow from the
   // codes.
   bool FitAll(const Stream& stream, Trial* trial, std::string* err) const {
-    std::array<portrait::Fit, 3> fits;
     // A mask too small for the text still gives the codes of all its rows:
     // the rounds go on, so that the text left over is told for the text at
-    // its fixed point, not for the short one of an early round.
-    const std::array<Mask, 3> masks = {shapes_[0].mask, shapes_[1].mask,
-                                       shapes_[2].mask};
-    FitMasks(stream, masks, fits, err);
+    // its fixed point, not for the short one of an early round. The first
+    // fault is the one told.
+    const StreamFitter fitter(stream);
+    bool faulted = false;
     for (size_t k = 0; k < 3; ++k) {
-      if (!fits[k].complete && fits[k].chars_left == 0)
+      const Mask& mask = shapes_[k].mask;
+      portrait::Fit fit;
+      std::string why;
+      if (!fitter.Fit(mask, &fit, &why) && !faulted) {
+        *err = why;
+        faulted = true;
+      }
+      if (!fit.complete && fit.chars_left == 0)
         return false;
-      trial->codes[k] = std::move(fits[k].codes);
-      trial->rows_unused[k] = masks[k].rows.size() - fits[k].rows_used;
-      trial->chars_left[k] = fits[k].chars_left;
+      trial->codes[k] = std::move(fit.codes);
+      trial->rows_unused[k] = mask.rows.size() - fit.rows_used;
+      trial->chars_left[k] = fit.chars_left;
     }
     const size_t first = preamble();
     trial->probe = {first, first + trial->codes[0].size(),
