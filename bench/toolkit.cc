@@ -135,12 +135,12 @@ int main(int argc, char** argv) {
     if (!Measure(rounds, &row))
       return 1;
   fmt::print(
-      "| toolkit                 | ms    | compilers                          "
-      "      | ms    | ratio        | goal        |\n"
-      "|-------------------------|-------|------------------------------------"
-      "------|-------|--------------|-------------|\n");
+      "| toolkit                  | ms    | compilers                         "
+      "       | ms    | ratio        | goal        |\n"
+      "|--------------------------|-------|-----------------------------------"
+      "-------|-------|--------------|-------------|\n");
   for (const Row& row : rows)
-    fmt::print("| {:<23} | {:5.2f} | {:<40} | {:5.1f} | {:<12} | {:<11} |\n",
+    fmt::print("| {:<24} | {:5.2f} | {:<40} | {:5.1f} | {:<12} | {:<11} |\n",
                row.tool_name, row.tool_ms, row.compilers_name, row.compilers_ms,
                Ratio(row), row.goal);
   fmt::print(
