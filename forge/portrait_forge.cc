@@ -69,7 +69,7 @@ struct ForgeOptions {
   CLI::Option* output_given = nullptr;  // -o, even with an empty path
   std::array<std::string, 3> masks = {
       "pictures/kestrel.txt", "pictures/heron.txt", "pictures/glass.txt"};
-  std::string targets;  // a targets file, or none
+  std::string targets;      // a targets file, or none
   std::string write_masks;  // a directory for the cells found, or none
   bool to_stdout = false;
   bool quiet = false;
@@ -410,13 +410,14 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
   opt.output_given =
       cmd->add_option("-o,--output", opt.output,
                       "Where to write (default: the --source file itself)");
-  cmd->add_option("--c", opt.masks[0], "Mask of picture 1, the C build's")
+  cmd->add_option("--c", opt.masks[0],
+                  "Drawing (a text mask) of picture 1, the C build's")
       ->capture_default_str();
   cmd->add_option("--cxx98", opt.masks[1],
-                  "Mask of picture 2, the C++98 build's")
+                  "Drawing (a text mask) of picture 2, the C++98 build's")
       ->capture_default_str();
   cmd->add_option("--cxx11", opt.masks[2],
-                  "Mask of picture 3, the C++11 build's")
+                  "Drawing (a text mask) of picture 3, the C++11 build's")
       ->capture_default_str();
   cmd->add_option("--targets", opt.targets,
                   "A file of figures to meet exactly, of the shape stats "
