@@ -61,8 +61,8 @@ void BM_Forge(benchmark::State& state) {
   std::string err;
   for (auto _ : state) {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(in.base, in.caption, in.drawings, aims,
-                               &forged, &err))
+    if (!portrait::ForgeSource(in.base, in.caption, in.drawings, aims, &forged,
+                               &err))
       state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(forged.source);
   }
@@ -79,10 +79,9 @@ void BM_Search(benchmark::State& state) {
   const std::array<size_t, 3> probe = {77, 438, 1042};
   if (!portrait::ForgeStream(in.base, in.caption, 1301, probe, &stream, &err))
     std::abort();
-  const portrait::Drawing scaled =
-      portrait::Scaled(portrait::Trimmed(in.drawings[k]),
-                       *aim[portrait::Figure::kRows],
-                       *aim[portrait::Figure::kWidestRow]);
+  const portrait::Drawing scaled = portrait::Scaled(
+      portrait::Trimmed(in.drawings[k]), *aim[portrait::Figure::kRows],
+      *aim[portrait::Figure::kWidestRow]);
   for (auto _ : state) {
     portrait::Searched searched;
     if (!portrait::SearchPicture(stream, probe[k], scaled, aim,

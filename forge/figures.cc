@@ -124,8 +124,8 @@ PictureFigures MeasureLayout(size_t first_code, const Layout& layout) {
     } else if (IsTextCode(code)) {
       // The splice is made while the code that writes the seventh quote
       // runs; the quotes met before the next code tell which one that was.
-      const int after = k + 1 < steps.size() ? steps[k + 1].quotes
-                                             : layout.final_quotes;
+      const int after =
+          k + 1 < steps.size() ? steps[k + 1].quotes : layout.final_quotes;
       counter.Text(code, static_cast<size_t>(code - kTextBase), written,
                    step.quotes < kSpliceQuote && after >= kSpliceQuote);
     } else if (IsSpaceCode(code)) {
@@ -224,8 +224,7 @@ std::string FiguresTable(const Figures& f) {
       if (name.figure != Figure::kCodesRead)
         return N(v);
       const size_t first = p[Figure::kFirstCode];
-      return v == 0 ? N(v)
-                    : fmt::format("{} ({}-{})", v, first, first + v - 1);
+      return v == 0 ? N(v) : fmt::format("{} ({}-{})", v, first, first + v - 1);
     });
   add("first eight codes",
       [](const PictureFigures& p) { return "`" + p.first_codes + "`"; });
@@ -259,8 +258,7 @@ std::string FiguresJson(const Figures& f) {
                             {"pictures", pictures}};
   // A code outside the alphabet may be any byte: one that is not UTF-8 is
   // written as U+FFFD rather than failing the whole output.
-  return all.dump(2, ' ', false, ordered_json::error_handler_t::replace) +
-         "\n";
+  return all.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
 }
 
 }  // namespace portrait

@@ -37,15 +37,15 @@ TEST(Figures, RegularForm) {
     size_t irregular;
   };
   const std::vector<Case> cases = {
-      {"#]!#]", 0},      // space, text, break, space, text
-      {"#~]!$]", 0},     // a full code and the rest of a long stretch
-      {"]!#]", 1},       // text first
-      {"#]!#", 1},       // spaces last
-      {"##]", 1},        // two space codes in a row
-      {"#]#!#]", 1},     // a break after spaces
-      {"#]!!#]", 1},     // an empty row
-      {"#]^", 1},        // two text codes, the first not full
-      {"#]\x01]", 1},    // a code outside the alphabet
+      {"#]!#]", 0},    // space, text, break, space, text
+      {"#~]!$]", 0},   // a full code and the rest of a long stretch
+      {"]!#]", 1},     // text first
+      {"#]!#", 1},     // spaces last
+      {"##]", 1},      // two space codes in a row
+      {"#]#!#]", 1},   // a break after spaces
+      {"#]!!#]", 1},   // an empty row
+      {"#]^", 1},      // two text codes, the first not full
+      {"#]\x01]", 1},  // a code outside the alphabet
   };
   for (const Case& c : cases) {
     const PictureFigures f = Count(c.codes);

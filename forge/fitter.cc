@@ -328,10 +328,10 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
   const size_t size = stream.chars.size();
   // The seventh quote, the escaped one before the literal's closing quote:
   // the code that writes it splices in the macro call.
-  const size_t splice = stream.closing_quote >= 2 ? stream.closing_quote - 2
-                                                  : std::string::npos;
-  const size_t quote = stream.closing_quote >= 1 ? stream.closing_quote - 1
-                                                 : std::string::npos;
+  const size_t splice =
+      stream.closing_quote >= 2 ? stream.closing_quote - 2 : std::string::npos;
+  const size_t quote =
+      stream.closing_quote >= 1 ? stream.closing_quote - 1 : std::string::npos;
   size_t p = 0;
   size_t row_text = 0;  // text characters of the row so far
   bool in_row = false;  // the closing quote is in this row

@@ -60,9 +60,9 @@ class StreamFitter {
 
 /// Where the quote that closes the literal falls.
 struct ClosingRow {
-  size_t row = 0;     ///< its row, from 0
-  size_t before = 0;  ///< text characters of the row before it
-  size_t after = 0;   ///< text characters of the row after it
+  size_t row = 0;                ///< its row, from 0
+  size_t before = 0;             ///< text characters of the row before it
+  size_t after = 0;              ///< text characters of the row after it
   std::vector<size_t> row_text;  ///< text characters of every row
 };
 

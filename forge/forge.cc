@@ -167,9 +167,9 @@ struct BaseParts {
 // text fills it, or at a size settled once (by the targets, or by the
 // search), its cells kept from round to round.
 struct Shape {
-  Drawing drawing;          ///< the drawing, trimmed of its margins
+  Drawing drawing;  ///< the drawing, trimmed of its margins
   bool sized_each_round = true;
-  Mask mask;                ///< the cells the last round fitted
+  Mask mask;  ///< the cells the last round fitted
 };
 
 // Fits the pictures to the texts of one base source, round after round.
@@ -205,8 +205,8 @@ class FixedPoint {
   }
 
   // What the text fixes for targets, with `total` code characters.
-  bool Facts(size_t total, const std::array<size_t, 3>& probe,
-             TextFacts* facts, std::string* err) {
+  bool Facts(size_t total, const std::array<size_t, 3>& probe, TextFacts* facts,
+             std::string* err) {
     Stream stream;
     if (!StreamFor(total, probe, &stream, err))
       return false;
@@ -529,8 +529,8 @@ Drawing Widened(const Drawing& drawing, size_t columns) {
 // The shape each picture starts from: sized to the text each round, or,
 // with targets that give its rows, scaled once to that size (and to the
 // widest row they give, else to the drawing's proportions).
-void StartShapes(const std::array<Drawing, 3>& drawings,
-                 const Targets* targets, std::array<Shape, 3>* shapes) {
+void StartShapes(const std::array<Drawing, 3>& drawings, const Targets* targets,
+                 std::array<Shape, 3>* shapes) {
   for (size_t k = 0; k < kPictures; ++k) {
     Shape& shape = (*shapes)[k];
     const Drawing& given = drawings[k];
@@ -552,8 +552,7 @@ void StartShapes(const std::array<Drawing, 3>& drawings,
     shape.sized_each_round = true;
     if (!rows)
       continue;
-    const size_t columns =
-        widest ? *widest : ColumnsFor(shape.drawing, *rows);
+    const size_t columns = widest ? *widest : ColumnsFor(shape.drawing, *rows);
     const bool at_size = given.rows == *rows && given.columns <= columns;
     shape.drawing = at_size ? Widened(given, columns)
                             : Scaled(shape.drawing, *rows, columns);
@@ -690,9 +689,8 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   // With the text settled by the targets, the pictures are searched on it
   // at once; otherwise on the text the fitted drawings give, and the fixed
   // point is found again from there with the cells found.
-  if (!planned &&
-      !FindFixedPoint(&point, kMinSpareCodes, &trial, &total, &forged->rounds,
-                      err))
+  if (!planned && !FindFixedPoint(&point, kMinSpareCodes, &trial, &total,
+                                  &forged->rounds, err))
     return false;
   if (!planned)
     probe = trial.probe;
@@ -719,8 +717,7 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   forged->masks = masks;
   std::string compacted;
   Checked checked;
-  if (!WriteForged(base, read, point, masks, trial, forged, &compacted,
-                   err) ||
+  if (!WriteForged(base, read, point, masks, trial, forged, &compacted, err) ||
       !ReadBack(*forged, compacted, masks, &checked, err))
     return false;
   if (targets) {

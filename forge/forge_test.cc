@@ -111,8 +111,9 @@ TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
   const std::array<Mask, 3> masks = RoomyMasks();
   Forged forged;
   std::string err;
-  ASSERT_TRUE(ForgeSource(base, Caption(base), DrawingsOf(masks), {}, &forged,
-                          &err)) << err;
+  ASSERT_TRUE(
+      ForgeSource(base, Caption(base), DrawingsOf(masks), {}, &forged, &err))
+      << err;
   Checked checked;
   Diagnostic why;
   ASSERT_TRUE(CheckSource(forged.source, &checked, &why)) << why.message;

@@ -1,8 +1,8 @@
 #include "lexer.h"
 
-#include <array>
-
 #include <fmt/core.h>
+
+#include <array>
 
 #include "codes.h"
 

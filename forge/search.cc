@@ -67,8 +67,8 @@ class Grid {
     cells_.assign(rows_ * columns_, 0);
     for (size_t r = 0; r < start.rows.size() && r < rows_; ++r)
       for (const Run& run : start.rows[r])
-        for (size_t c = run.column;
-             c < run.column + run.length && c < columns_; ++c)
+        for (size_t c = run.column; c < run.column + run.length && c < columns_;
+             ++c)
           cells_[r * columns_ + c] = 1;
     dirty_.assign(rows_, 1);
     row_cost_.assign(rows_, 0);
@@ -475,8 +475,9 @@ Mask StartingMask(const Drawing& drawing, const PictureTargets& targets,
       // the shape it stands, the sooner it is filled: too many or too few
       // cells take from or add to the edges of the shape, all round.
       const int64_t inside = static_cast<int64_t>(std::min<size_t>(edge[c], 5));
-      const int64_t rank = drawing.At(r, c) +
-                           (drawing.Filled(r, c) ? 100 * inside : -100 * inside);
+      const int64_t rank =
+          drawing.At(r, c) +
+          (drawing.Filled(r, c) ? 100 * inside : -100 * inside);
       cells.push_back({rank, Mix(r * drawing.columns + c), r, c});
     }
   }
@@ -589,8 +590,8 @@ bool SearchPicture(const Stream& stream, size_t first_code,
       continue;
     }
     size_t trial_distance = 0;
-    if (!Evaluate(fitter, stream, first_code, targets, grid.mask(),
-                  &trial_fit, &trial_figures, &trial_distance, &scratch)) {
+    if (!Evaluate(fitter, stream, first_code, targets, grid.mask(), &trial_fit,
+                  &trial_figures, &trial_distance, &scratch)) {
       stepper.Undo();
       continue;
     }

@@ -38,7 +38,7 @@ struct Searched {
 
 /// Bounds of one search.
 struct SearchLimits {
-  size_t steps = 400000;  ///< steps before it gives up
+  size_t steps = 400000;       ///< steps before it gives up
   uint64_t seed = 0x70727472;  ///< the generator's start: same inputs, same
                                ///< picture
 };
@@ -59,9 +59,9 @@ Mask StartingMask(const Drawing& drawing, const PictureTargets& targets,
 /// size) as it can find, whose codes for `stream`, starting at `first_code`,
 /// meet every one of `targets`, starting from the cells of `start`, or when
 /// none from the drawing's own cells if they meet the targets, else from
-/// StartingMask with the slots asked for. The result is the best found: `distance` 0
-/// when every target is met, else the closest. Fails only when the starting
-/// cells give no picture at all (`err` says why).
+/// StartingMask with the slots asked for. The result is the best found:
+/// `distance` 0 when every target is met, else the closest. Fails only when the
+/// starting cells give no picture at all (`err` says why).
 bool SearchPicture(const Stream& stream, size_t first_code,
                    const Drawing& drawing, const PictureTargets& targets,
                    const SearchLimits& limits, const Mask* start,

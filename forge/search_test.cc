@@ -92,8 +92,7 @@ TEST(Search, MeetsReachableTargetsExactly) {
 }
 
 TEST(Search, UnreachableTargetsLeaveTheClosest) {
-  const Mask mask =
-      ParsedMask(" #\n###\n##########\n##########\n##########\n");
+  const Mask mask = ParsedMask(" #\n###\n##########\n##########\n##########\n");
   const Stream stream = MakeStream(3 + 25);
   PictureTargets targets = AllOf(FiguresOfMask(stream, mask));
   // Thirty slots cannot stand in three rows of ten cells with a gap.
@@ -159,9 +158,9 @@ TEST(Search, DistanceCountsEveryTargetMissed) {
 }
 
 TEST(Search, StartsFromTheDirectivesAndTheSlotsAskedFor) {
-  const Drawing drawing = DrawingOf(ParsedMask(
-      "####################\n####################\n"
-      "####################\n####################\n"));
+  const Drawing drawing =
+      DrawingOf(ParsedMask("####################\n####################\n"
+                           "####################\n####################\n"));
   PictureTargets targets;
   targets.first_codes = "%]!#]#]!";  // 3 spaces, 1; 1 space, 1, 1 space, 1
   targets[Figure::kSlotsOffered] = 4 + 30;

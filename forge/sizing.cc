@@ -44,8 +44,8 @@ size_t ColumnsFor(const Drawing& drawing, size_t rows) {
       1, (rows * drawing.columns * 2 + drawing.rows) / (drawing.rows * 2));
 }
 
-bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing,
-                Mask* mask, std::string* err) {
+bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
+                std::string* err) {
   {
     Fit fit;
     std::string why;
@@ -79,9 +79,10 @@ bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing,
     best = TryAt(fitter, shape, rows, ColumnsFor(shape, rows));
   }
   if (!best.fits) {
-    *err = fmt::format("{}: the text fits the drawing at no size up to {} "
-                       "rows",
-                       drawing.name, most);
+    *err = fmt::format(
+        "{}: the text fits the drawing at no size up to {} "
+        "rows",
+        drawing.name, most);
     return false;
   }
   // The text must end on the last row: the columns nearest the drawing's

@@ -21,8 +21,8 @@ size_t ColumnsFor(const Drawing& drawing, size_t rows);
 /// drawing's proportions at which the text ends on the last row. A
 /// drawing whose own cells already end the text on their last row is kept
 /// as it is. Fails when no size up to four times the text's needs holds it.
-bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing,
-                Mask* mask, std::string* err);
+bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
+                std::string* err);
 
 }  // namespace portrait
 

@@ -166,12 +166,11 @@ TEST(Command, ForgesFromAPrintedText) {
     Spit(printed, RunProgram({PORTRAIT_FORGE, "show", "--dialect", dialect,
                               PORTRAIT_SOURCE_FILE})
                       .out);
-    const Ran forged = RunProgram(
-        {PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source", printed,
-         "--targets", targets, "--c",
-         pictures + "/tuned/kestrel.txt", "--cxx98",
-         pictures + "/tuned/heron.txt", "--cxx11",
-         pictures + "/tuned/glass.txt"});
+    const Ran forged = RunProgram({PORTRAIT_FORGE, "forge", "-q", "--stdout",
+                                   "--source", printed, "--targets", targets,
+                                   "--c", pictures + "/tuned/kestrel.txt",
+                                   "--cxx98", pictures + "/tuned/heron.txt",
+                                   "--cxx11", pictures + "/tuned/glass.txt"});
     ASSERT_EQ(forged.status, 0) << dialect << ": " << forged.err;
     const std::string again = (dir / "again.c").string();
     Spit(again, forged.out);

@@ -13,8 +13,8 @@
 #include "forge.h"
 #include "interpreter.h"
 #include "model.h"
-#include "targets.h"
 #include "run.h"
+#include "targets.h"
 
 namespace {
 
@@ -129,9 +129,9 @@ std::array<Mask, 3> CheckedInMasks(const std::string& dir = "") {
   std::array<Mask, 3> masks;
   for (size_t k = 0; k < 3; ++k) {
     std::string err;
-    EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + dir +
-                             kDrawingNames[k],
-                         &masks[k], &err))
+    EXPECT_TRUE(LoadMask(
+        std::string(PORTRAIT_PICTURES_DIR) + "/" + dir + kDrawingNames[k],
+        &masks[k], &err))
         << err;
   }
   return masks;
@@ -233,11 +233,12 @@ TEST(Forge, CommandWritesNothingWhenTargetsCannotBeMet) {
   const std::string out = (dir / "portrait.c").string();
   const std::string pictures = PORTRAIT_PICTURES_DIR;
   const std::string tuned = pictures + "/tuned/";
-  const std::vector<std::string> forge = {
-      PORTRAIT_FORGE, "forge",  "--source", PORTRAIT_SOURCE_FILE,
-      "-o",           out,      "--c",      tuned + "kestrel.txt",
-      "--cxx98",      tuned + "heron.txt", "--cxx11",
-      tuned + "glass.txt"};
+  const std::vector<std::string> forge = {PORTRAIT_FORGE, "forge",
+                                          "--source",     PORTRAIT_SOURCE_FILE,
+                                          "-o",           out,
+                                          "--c",          tuned + "kestrel.txt",
+                                          "--cxx98",      tuned + "heron.txt",
+                                          "--cxx11",      tuned + "glass.txt"};
   struct Refused {
     const char* what;
     const char* targets;
@@ -263,9 +264,8 @@ TEST(Forge, CommandWritesNothingWhenTargetsCannotBeMet) {
     EXPECT_NE(failed.err.find(c.said), std::string::npos)
         << c.what << ": " << failed.err;
     EXPECT_FALSE(fs::exists(out)) << c.what;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir),
-                            fs::directory_iterator()),
-              1)
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1)
         << c.what;
   }
 
