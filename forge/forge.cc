@@ -606,8 +606,9 @@ std::string SearchMissed(size_t k, const Searched& searched,
   if (aim.first_codes && *aim.first_codes != searched.figures.first_codes)
     what += fmt::format("{}first_codes {}", what.empty() ? "" : ", ",
                         *aim.first_codes);
-  if (aim.regular && *aim.regular && !searched.figures.regular)
-    what += fmt::format("{}the regular form", what.empty() ? "" : ", ");
+  if (aim.regular && *aim.regular != searched.figures.regular)
+    what += fmt::format("{}{}the regular form", what.empty() ? "" : ", ",
+                        *aim.regular ? "" : "a picture out of ");
   if (what.empty())
     what = "the picture's end on its last row";
   return fmt::format("{}: {}: the search could not meet {}", mask.name,

@@ -437,8 +437,10 @@ size_t Distance(const PictureFigures& figures, const PictureTargets& targets) {
       if (k >= want.size() || k >= got.size() || want[k] != got[k])
         ++distance;
   }
-  if (targets.regular && *targets.regular)
-    distance += figures.irregular;
+  // Regular asked for: each fault of the form is one unit away. Irregular
+  // asked for: a regular picture is one unit away.
+  if (targets.regular)
+    distance += *targets.regular ? figures.irregular : figures.regular ? 1 : 0;
   return distance;
 }
 

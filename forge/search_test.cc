@@ -155,6 +155,12 @@ TEST(Search, DistanceCountsEveryTargetMissed) {
   EXPECT_EQ(Distance(got, targets), 2u + 3u + 1u);
   targets.regular = true;
   EXPECT_EQ(Distance(got, targets), 2u + 3u + 1u + 2u);
+  // A picture out of the regular form asked for: a regular one is one away.
+  targets.regular = false;
+  EXPECT_EQ(Distance(got, targets), 2u + 3u + 1u);
+  got.irregular = 0;
+  got.regular = true;
+  EXPECT_EQ(Distance(got, targets), 2u + 3u + 1u + 1u);
 }
 
 TEST(Search, StartsFromTheDirectivesAndTheSlotsAskedFor) {
