@@ -24,6 +24,9 @@ namespace {
 
 constexpr size_t kMaxRounds = 4096;
 constexpr size_t kJitter = 8;
+// Times the pictures with targets are searched at most, each time on the
+// text the fixed point found with the cells of the time before.
+constexpr size_t kSearchRounds = 3;
 constexpr size_t kCodesPerLine = 100;
 const char* const kGap = "   ";
 
@@ -167,7 +170,9 @@ struct BaseParts {
 // text fills it, or at a size settled once (by the targets, or by the
 // search), its cells kept from round to round.
 struct Shape {
-  Drawing drawing;  ///< the drawing, trimmed of its margins
+  /// The drawing, trimmed of its margins; once searched, at the size it was
+  /// searched at.
+  Drawing drawing;
   bool sized_each_round = true;
   Mask mask;  ///< the cells the last round fitted
 };
@@ -631,23 +636,26 @@ bool SearchPictures(FixedPoint* point, const Targets& targets,
     if (!aim.Any())
       continue;
     Shape& shape = (*shapes)[k];
-    // At the size the targets set, the drawing is already there; a drawing
-    // sized to the text is scaled to the size it was given.
-    const Drawing scaled =
-        !shape.sized_each_round
-            ? shape.drawing
-            : Scaled(shape.drawing, shape.mask.rows.size(),
-                     std::max(shape.mask.Width(), size_t{1}));
+    // At the size the targets set, the drawing is there already; one sized
+    // to the text is sized to this text, and searched at that size from
+    // then on.
+    if (shape.sized_each_round) {
+      Drawing sized;
+      if (!SizeToFill(StreamFitter(stream), shape.drawing, &shape.mask, err,
+                      &sized))
+        return false;
+      shape.drawing = std::move(sized);
+      shape.sized_each_round = false;
+    }
     Searched searched;
-    if (!SearchPicture(stream, probe[k], scaled, aim, aims.limits, nullptr,
-                       &searched, err))
+    if (!SearchPicture(stream, probe[k], shape.drawing, aim, aims.limits,
+                       nullptr, &searched, err))
       return false;
     if (searched.distance > 0) {
       *err = SearchMissed(k, searched, aim, shape.mask);
       return false;
     }
     shape.mask = searched.mask;
-    shape.sized_each_round = false;
     forged->searched[k] = true;
     forged->departures[k] = searched.departure;
   }
@@ -704,10 +712,20 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                          targets->name, *err);
       return false;
     }
-    if (!SearchPictures(&point, *targets, aims, total, probe, &shapes, forged,
-                        err) ||
-        !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
-      return false;
+    // The searched pictures keep their cells. Should the fixed point found
+    // with them move the text they were searched on, they are searched
+    // again on the text it moved to.
+    for (size_t round = 1;; ++round) {
+      const size_t searched_on = total;
+      if (!SearchPictures(&point, *targets, aims, total, probe, &shapes,
+                          forged, err) ||
+          !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
+        return false;
+      if ((total == searched_on && trial.probe == probe) ||
+          round == kSearchRounds)
+        break;
+      probe = trial.probe;
+    }
   }
   std::array<Mask, 3> masks;
   for (size_t k = 0; k < kPictures; ++k)

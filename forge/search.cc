@@ -425,7 +425,9 @@ size_t Distance(const PictureFigures& figures, const PictureTargets& targets) {
   size_t distance = 0;
   for (const FigureName& name : FigureNames()) {
     const std::optional<size_t>& want = targets[name.figure];
-    if (!want)
+    // Where a picture begins is set by the pictures before it, not by its
+    // own cells.
+    if (!want || name.figure == Figure::kFirstCode)
       continue;
     const size_t got = figures[name.figure];
     distance += got > *want ? got - *want : *want - got;

@@ -44,8 +44,9 @@ struct SearchLimits {
 };
 
 /// How far `figures` are from `targets`: the sum of the differences of the
-/// counts asked for, the codes of `first_codes` that differ, and the codes
-/// that break the regular form when it is asked for.
+/// counts asked for (but the first code, which the pictures before set), the
+/// codes of `first_codes` that differ, and the codes that break the regular
+/// form when it is asked for (or 1 for a regular picture when it is not).
 size_t Distance(const PictureFigures& figures, const PictureTargets& targets);
 
 /// The mask a search starts from: the drawing's cells, the first two rows

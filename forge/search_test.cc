@@ -149,6 +149,9 @@ TEST(Search, DistanceCountsEveryTargetMissed) {
   got.irregular = 2;
   PictureTargets targets;
   EXPECT_EQ(Distance(got, targets), 0u);
+  // Where the picture begins is not its own cells' to change.
+  targets[Figure::kFirstCode] = 438;
+  EXPECT_EQ(Distance(got, targets), 0u);
   targets[Figure::kRows] = 12;
   targets[Figure::kPrinted] = 97;
   targets.first_codes = "$]!#]#]!";

@@ -18,6 +18,7 @@ constexpr size_t kMoreRows = 3;
 
 // How the text takes the drawing at one size.
 struct Trial {
+  size_t rows = 0, columns = 0;  // the size tried
   Mask mask;
   Fit fit;
   bool fits = false;     // the text ends inside the mask
@@ -27,6 +28,8 @@ struct Trial {
 Trial TryAt(const StreamFitter& fitter, const Drawing& drawing, size_t rows,
             size_t columns) {
   Trial t;
+  t.rows = rows;
+  t.columns = columns;
   t.mask = MaskOf(Scaled(drawing, rows, columns));
   std::string why;
   t.fits = fitter.Fit(t.mask, &t.fit, &why);
@@ -45,13 +48,15 @@ size_t ColumnsFor(const Drawing& drawing, size_t rows) {
 }
 
 bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
-                std::string* err) {
+                std::string* err, Drawing* sized) {
   {
     Fit fit;
     std::string why;
     Mask own = MaskOf(drawing);
     if (fitter.Fit(own, &fit, &why) && fit.rows_used == own.rows.size()) {
       *mask = std::move(own);
+      if (sized)
+        *sized = drawing;
       return true;
     }
   }
@@ -104,6 +109,10 @@ bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
     }
   }
   *mask = std::move(best.mask);
+  if (sized) {
+    *sized = Scaled(shape, best.rows, best.columns);
+    sized->name = drawing.name;
+  }
   return true;
 }
 

@@ -21,8 +21,10 @@ size_t ColumnsFor(const Drawing& drawing, size_t rows);
 /// drawing's proportions at which the text ends on the last row. A
 /// drawing whose own cells already end the text on their last row is kept
 /// as it is. Fails when no size up to four times the text's needs holds it.
+/// `sized`, when given, gets the drawing at the size chosen, whose filled
+/// cells are `mask`.
 bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
-                std::string* err);
+                std::string* err, Drawing* sized = nullptr);
 
 }  // namespace portrait
 

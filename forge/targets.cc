@@ -656,7 +656,8 @@ std::string Refusal(const Relation& r) {
 }
 
 // The directive rows as the forge writes them into the first codes; each
-// kAnySpace stands for one space code or none.
+// kAnySpace stands for any number of space codes, none included: an indent
+// wider than one space code takes several.
 constexpr char kAnySpace = '?';
 std::string DirectiveRows(const TextFacts& facts) {
   auto text = [](size_t n) { return static_cast<char>(kTextBase + n); };
@@ -671,12 +672,16 @@ std::string DirectiveRows(const TextFacts& facts) {
           row_break};
 }
 
-// True when `codes` open with `rows`.
+// True when `codes` open with `rows`, as far as they go: wide indents can
+// leave the directive rows unfinished after eight codes.
 bool OpensWith(std::string_view codes, std::string_view rows) {
   size_t k = 0;
   for (char want : rows) {
+    if (k == codes.size())
+      return true;
     if (want == kAnySpace) {
-      k += k < codes.size() && IsSpaceCode(codes[k]);
+      while (k < codes.size() && IsSpaceCode(codes[k]))
+        ++k;
     } else if (k < codes.size() && codes[k] == want) {
       ++k;
     } else {
@@ -697,8 +702,8 @@ std::string FirstCodesRefusal(const PictureTargets& p, const TextFacts& facts) {
                        codes.size(), kFirstCodes);
   if (!OpensWith(codes, rows))
     return fmt::format(
-        "first_codes {} do not open with the directive rows {}, each {} a "
-        "space code or none",
+        "first_codes {} do not open with the directive rows {}, each {} "
+        "space codes or none",
         Quoted(codes), Quoted(rows), kAnySpace);
   if (p.regular == true && !IsSpaceCode(codes[0]))
     return fmt::format(

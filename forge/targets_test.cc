@@ -166,6 +166,8 @@ TEST(Targets, RefusesTargetsThatCannotHold) {
   const Case cases[] = {
       {p1(R"("first_codes": "m!c#p!]]", "regular": false)"), ""},
       {p1(R"("first_codes": "Wm!c#p!]", "longest_space_run": 53)"), ""},
+      // An indent wider than one space code takes two.
+      {p1(R"("first_codes": "[$m!Xc#p")"), ""},
       {p1(R"("rows": 38, "row_breaks": 36)"),
        in1 + "rows 38 is more than row_breaks 36 + 1 = 37: a row break ends "
              "each row but the last"},
@@ -237,7 +239,7 @@ TEST(Targets, RefusesTargetsThatCannotHold) {
        in1 + "first_codes `Wm!Qc#p` holds 7 codes, not 8"},
       {p1(R"("first_codes": "Wn!Qc#p!")"),
        in1 + "first_codes `Wn!Qc#p!` do not open with the directive rows "
-             "`?m!?c#p!`, each ? a space code or none"},
+             "`?m!?c#p!`, each ? space codes or none"},
       {p1(R"("first_codes": "m!Qc#p!W", "regular": true)"),
        in1 + "regular is true, yet first_codes `m!Qc#p!W` do not begin with "
              "a space code"},

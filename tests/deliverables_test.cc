@@ -9,7 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "compaction.h"
+#include "checker.h"
 #include "difference.h"
+#include "figures.h"
 #include "forge.h"
 #include "interpreter.h"
 #include "model.h"
@@ -147,23 +149,27 @@ Targets CheckedInTargets() {
   return targets;
 }
 
-// Forges from `masks` with the checked-in targets, on the checked-in
-// source.
-Forged ForgeWithTargets(const std::array<Mask, 3>& masks) {
+// Forges from `masks` on the checked-in source, with `targets` when given;
+// false, with the reason in `err`, where the forge refuses.
+bool ForgeFrom(const std::array<Mask, 3>& masks, const Targets* targets,
+               Forged* forged, std::string* err) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
   Source base;
-  std::string err;
   Diagnostic why;
   EXPECT_TRUE(ReadSource(source, &base, &why)) << why.message;
-  Forged forged;
   std::vector<std::string> caption;
-  EXPECT_TRUE(ReadCaption(source, base, &caption, &err)) << err;
-  const Targets targets = CheckedInTargets();
+  EXPECT_TRUE(ReadCaption(source, base, &caption, err)) << *err;
   ForgeAims aims;
-  aims.targets = &targets;
-  EXPECT_TRUE(
-      ForgeSource(base, caption, DrawingsOf(masks), aims, &forged, &err))
-      << err;
+  aims.targets = targets;
+  return ForgeSource(base, caption, DrawingsOf(masks), aims, forged, err);
+}
+
+// Forges from `masks` with the checked-in targets.
+Forged ForgeWithTargets(const std::array<Mask, 3>& masks) {
+  const Targets targets = CheckedInTargets();
+  Forged forged;
+  std::string err;
+  EXPECT_TRUE(ForgeFrom(masks, &targets, &forged, &err)) << err;
   return forged;
 }
 
@@ -224,6 +230,41 @@ TEST(Forge, RefusesAPictureOverTheOutputLimit) {
   EXPECT_EQ(err.rfind("sparse.txt:", 0), 0u) << err;
   EXPECT_NE(err.find(": picture 2 would print "), std::string::npos) << err;
   EXPECT_NE(err.find("more than 9998"), std::string::npos) << err;
+}
+
+// Targets that leave the sizes to the drawings are met too: the codes each
+// picture reads, with no rows asked for; or one figure of one picture, as
+// the forge without targets made it, where the search moves the text and
+// the pictures are searched again on the text it moved to.
+TEST(Forge, MeetsTargetsThatLeaveTheSizesToTheDrawings) {
+  const std::array<Mask, 3> drawings = CheckedInMasks();
+  Forged plain;
+  std::string err;
+  ASSERT_TRUE(ForgeFrom(drawings, nullptr, &plain, &err)) << err;
+  Checked checked;
+  Diagnostic why;
+  ASSERT_TRUE(CheckSource(plain.source, &checked, &why)) << why.message;
+  const Figures made = Measure(checked);
+  auto figure = [&made](size_t k, Figure f) {
+    return std::to_string(made.pictures[k][f]);
+  };
+  const std::vector<std::string> cases = {
+      R"({"pictures": [{"picture": 1, "codes_read": 361},
+          {"picture": 2, "codes_read": 604},
+          {"picture": 3, "codes_read": 334}]})",
+      R"({"pictures": [{"picture": 2, "rows_continued": )" +
+          figure(1, Figure::kRowsContinued) + "}]}",
+      R"({"pictures": [{"picture": 2, "longest_space_run": )" +
+          figure(1, Figure::kLongestSpaceRun) + "}]}",
+      R"({"pictures": [{"picture": 3, "regular": false}]})",
+  };
+  for (const std::string& json : cases) {
+    Targets targets;
+    ASSERT_TRUE(ParseTargets(json, "t.json", &targets, &err)) << err;
+    Forged forged;
+    EXPECT_TRUE(ForgeFrom(drawings, &targets, &forged, &err))
+        << json << ": " << err;
+  }
 }
 
 TEST(Forge, CommandWritesNothingWhenTargetsCannotBeMet) {
