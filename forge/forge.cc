@@ -684,6 +684,13 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   BaseParts read;
   if (!ReadBase(base, caption, aims.base_checked, &read, err))
     return false;
+  // Targets past what the program can print are refused before the
+  // pictures and the text they ask for are built.
+  if (aims.targets && !CheckTargetSizes(*aims.targets, err)) {
+    *err = fmt::format("{}: the targets cannot all be met:\n{}",
+                       aims.targets->name, *err);
+    return false;
+  }
   std::array<Shape, 3> shapes;
   StartShapes(drawings, aims.targets, &shapes);
   FixedPoint point(base, read, &shapes);
@@ -717,8 +724,8 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
     // again on the text it moved to.
     for (size_t round = 1;; ++round) {
       const size_t searched_on = total;
-      if (!SearchPictures(&point, *targets, aims, total, probe, &shapes,
-                          forged, err) ||
+      if (!SearchPictures(&point, *targets, aims, total, probe, &shapes, forged,
+                          err) ||
           !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
         return false;
       if ((total == searched_on && trial.probe == probe) ||

@@ -550,6 +550,47 @@ std::vector<Relation> PictureRelations(const PictureTargets& p,
   // clang-format on
 }
 
+// The bounds the program's buffer sets, which need nothing of the text: a
+// picture prints its widest row and a newline for each row break, every
+// code it reads prints something, and it prints the whole compacted text.
+std::vector<Relation> SizeRelations(const Targets& t) {
+  using enum Order;
+  const Term limit = Number(kOutputLimit, "the output limit");
+  const std::string why = "the program's buffer holds no more";
+  std::vector<Relation> all;
+  for (size_t k = 0; k < kPictures; ++k) {
+    const PictureTargets& p = t.pictures[k];
+    auto f = [&p, k](Figure x) {
+      return Term{1, Target(PictureName(k) + " " + KeyOf(x), p[x]), {}};
+    };
+    all.push_back({{f(Figure::kWidestRow), f(Figure::kRows)},
+                   kAtMost,
+                   {limit, Number(1)},
+                   "a picture prints its widest row and a newline between "
+                   "rows, and " +
+                       why});
+    all.push_back({{f(Figure::kCodesRead)},
+                   kAtMost,
+                   {limit},
+                   "every code read prints something, and " + why});
+    all.push_back({{f(Figure::kFirstCode)},
+                   kLess,
+                   {limit},
+                   "a picture prints the compacted text, and " + why});
+  }
+  auto given = [](std::string name, const std::optional<size_t>& v) {
+    return Term{1, Target(std::move(name), v), {}};
+  };
+  const std::string text = "a picture prints the compacted text, and " + why;
+  all.push_back({{given("codes_begin", t.codes_begin)}, kLess, {limit}, text});
+  all.push_back(
+      {{given("caption_begin", t.caption_begin)}, kLess, {limit}, text});
+  all.push_back({{given("quote", t.quote)}, kLess, {limit}, text});
+  all.push_back({{given("close", t.close)}, kLess, {limit}, text});
+  all.push_back({{given("compacted", t.compacted)}, kAtMost, {limit}, text});
+  return all;
+}
+
 // The relations between the pictures, the parts and the text.
 std::vector<Relation> AcrossRelations(const Targets& t,
                                       const TextFacts& facts) {
@@ -715,22 +756,10 @@ std::string FirstCodesRefusal(const PictureTargets& p, const TextFacts& facts) {
 
 }  // namespace
 
-bool CheckTargets(const Targets& targets, const TextFacts& facts,
-                  std::string* err) {
-  std::vector<std::string> refusals;
-  auto refuse = [&](const std::string& scope, const std::string& why) {
-    if (!why.empty())
-      refusals.push_back(About(targets.name, scope + why));
-  };
-  for (size_t k = 0; k < kPictures; ++k) {
-    const PictureTargets& p = targets.pictures[k];
-    const std::string scope = PictureName(k) + ": ";
-    for (const Relation& r : PictureRelations(p, facts))
-      refuse(scope, Refusal(r));
-    refuse(scope, FirstCodesRefusal(p, facts));
-  }
-  for (const Relation& r : AcrossRelations(targets, facts))
-    refuse("", Refusal(r));
+namespace {
+
+// Every refusal of `refusals`, one a line; false when there is any.
+bool Refused(const std::vector<std::string>& refusals, std::string* err) {
   std::string all;
   for (const std::string& r : refusals) {
     if (!all.empty())
@@ -740,6 +769,39 @@ bool CheckTargets(const Targets& targets, const TextFacts& facts,
   if (!all.empty())
     *err = all;
   return all.empty();
+}
+
+}  // namespace
+
+bool CheckTargetSizes(const Targets& targets, std::string* err) {
+  std::vector<std::string> refusals;
+  for (const Relation& r : SizeRelations(targets)) {
+    const std::string why = Refusal(r);
+    if (!why.empty())
+      refusals.push_back(About(targets.name, why));
+  }
+  return Refused(refusals, err);
+}
+
+bool CheckTargets(const Targets& targets, const TextFacts& facts,
+                  std::string* err) {
+  std::vector<std::string> refusals;
+  auto refuse = [&](const std::string& scope, const std::string& why) {
+    if (!why.empty())
+      refusals.push_back(About(targets.name, scope + why));
+  };
+  for (const Relation& r : SizeRelations(targets))
+    refuse("", Refusal(r));
+  for (size_t k = 0; k < kPictures; ++k) {
+    const PictureTargets& p = targets.pictures[k];
+    const std::string scope = PictureName(k) + ": ";
+    for (const Relation& r : PictureRelations(p, facts))
+      refuse(scope, Refusal(r));
+    refuse(scope, FirstCodesRefusal(p, facts));
+  }
+  for (const Relation& r : AcrossRelations(targets, facts))
+    refuse("", Refusal(r));
+  return Refused(refusals, err);
 }
 
 namespace {

@@ -75,6 +75,11 @@ struct TextFacts {
 bool CheckTargets(const Targets& targets, const TextFacts& facts,
                   std::string* err);
 
+/// Refuses targets past what the program's buffer can print, which need
+/// nothing of the text: the sizes that the forge would otherwise go on to
+/// build, before it builds them. Every refusal, one a line.
+bool CheckTargetSizes(const Targets& targets, std::string* err);
+
 /// One target that the figures miss.
 struct Miss {
   std::string target;  ///< e.g. "picture 2 (c++98) rows"

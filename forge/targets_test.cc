@@ -235,6 +235,19 @@ TEST(Targets, RefusesTargetsThatCannotHold) {
       {p1(R"("codes_after_splice": 400, "codes_read": 400)"),
        in1 + "codes_after_splice 400 equals codes_read 400: the splice is "
              "made by a code read"},
+      {p1(R"("rows": 38, "widest_row": 200000)"),
+       "t.json: picture 1 (c) widest_row 200000 + picture 1 (c) rows 38 = "
+       "200038 is more than the output limit 9998 + 1 = 9999: a picture "
+       "prints its widest row and a newline between rows, and the program's "
+       "buffer holds no more"},
+      {p1(R"("codes_read": 20000)"),
+       "t.json: picture 1 (c) codes_read 20000 is more than the output limit "
+       "9998: every code read prints something, and the program's buffer "
+       "holds no more"},
+      {R"({"parts": {"codes": [77, 1000000000]}})",
+       "t.json: caption_begin 1000000000 is more than the output limit 9998: "
+       "a picture prints the compacted text, and the program's buffer holds "
+       "no more"},
       {p1(R"("first_codes": "Wm!Qc#p")"),
        in1 + "first_codes `Wm!Qc#p` holds 7 codes, not 8"},
       {p1(R"("first_codes": "Wn!Qc#p!")"),
