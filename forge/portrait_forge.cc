@@ -142,14 +142,35 @@ void ReportForged(const Forged& forged) {
 
 // Writes the cells each picture filled, as masks named like its drawing,
 // into the --write-masks directory, when there is one.
+// The file --write-masks writes picture `k`'s cells to: its drawing's name.
+std::string MaskPath(const ForgeOptions& opt, size_t k) {
+  return (std::filesystem::path(opt.write_masks) /
+          std::filesystem::path(opt.masks[k]).filename())
+      .string();
+}
+
+// Whether each picture's cells have a file of their own to go to; says which
+// do not.
+bool MaskPathsDiffer(const ForgeOptions& opt) {
+  if (opt.write_masks.empty())
+    return true;
+  for (size_t k = 0; k < kPictures; ++k)
+    for (size_t j = k + 1; j < kPictures; ++j)
+      if (MaskPath(opt, k) == MaskPath(opt, j)) {
+        Complain(
+            fmt::format("--write-masks: {} and {} would both be written "
+                        "to {}; give the drawings different names",
+                        opt.masks[k], opt.masks[j], MaskPath(opt, k)));
+        return false;
+      }
+  return true;
+}
+
 bool WriteMasks(const ForgeOptions& opt, const Forged& forged) {
   if (opt.write_masks.empty())
     return true;
   for (size_t k = 0; k < kPictures; ++k) {
-    const std::string name =
-        std::filesystem::path(opt.masks[k]).filename().string();
-    const std::string path =
-        (std::filesystem::path(opt.write_masks) / name).string();
+    const std::string path = MaskPath(opt, k);
     std::string err;
     if (!WriteFileAtomically(path, MaskText(forged.masks[k]), &err)) {
       Complain(err);
@@ -165,6 +186,8 @@ int RunForge(const ForgeOptions& opt) {
     Complain("-o: cannot write to an empty path");
     return kExitInput;
   }
+  if (!MaskPathsDiffer(opt))
+    return kExitInput;
   std::string text, err;
   Source base;
   std::vector<std::string> caption;

@@ -8,8 +8,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "compaction.h"
 #include "checker.h"
+#include "compaction.h"
 #include "difference.h"
 #include "figures.h"
 #include "forge.h"
@@ -325,6 +325,39 @@ TEST(Forge, CommandWritesNothingWhenTargetsCannotBeMet) {
                                   (dir / "none.c").string(), "-o", out});
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.c"), std::string::npos) << missing.err;
+}
+
+// --write-masks writes the cells each picture filled under its drawing's
+// name, and refuses, before anything is written, two drawings of one name.
+TEST(Forge, CommandWritesTheMasksItFound) {
+  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / "write_masks";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string pictures = PORTRAIT_PICTURES_DIR;
+  const std::string tuned = pictures + "/tuned/";
+  std::vector<std::string> args = {PORTRAIT_FORGE,  "forge",
+                                   "--source",      PORTRAIT_SOURCE_FILE,
+                                   "--stdout",      "-q",
+                                   "--targets",     pictures + "/targets.json",
+                                   "--write-masks", dir.string(),
+                                   "--c",           tuned + "kestrel.txt",
+                                   "--cxx98",       tuned + "heron.txt",
+                                   "--cxx11",       tuned + "glass.txt"};
+  const Ran ok = RunProgram(args);
+  ASSERT_EQ(ok.status, 0) << ok.err;
+  for (size_t k = 0; k < 3; ++k)
+    EXPECT_EQ(Slurp((dir / kDrawingNames[k]).string()),
+              Slurp(tuned + kDrawingNames[k]))
+        << k;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  args.back() = tuned + "kestrel.txt";
+  const Ran same = RunProgram(args);
+  EXPECT_EQ(same.status, 2);
+  EXPECT_NE(same.err.find("would both be written"), std::string::npos)
+      << same.err;
+  EXPECT_TRUE(same.out.empty());
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 // The check, show and stats commands against the programs the compilers
