@@ -34,7 +34,8 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
                std::string* err);
 
 /// The text of a mask: `#` for each cell, no trailing blanks, a newline
-/// after every row; ParseMask reads it back as it was.
+/// after every row; ParseMask reads it back as it was, but for blank rows
+/// at its end, which it drops.
 std::string MaskText(const Mask& mask);
 
 /// Reads and parses the mask file at `path`.
