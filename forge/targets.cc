@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "analysis.h"
 #include "difference.h"
@@ -412,8 +413,28 @@ bool ParseTargets(std::string_view json, const std::string& name,
                     fmt::format("nested deeper than {} levels", kMaxDepth));
     return false;
   }
+  // A key given twice in one object would leave only its last value:
+  // refused, as a picture given twice is.
+  std::vector<std::set<std::string>> keys;
+  std::string twice;
+  auto once = [&keys, &twice](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start)
+      keys.emplace_back();
+    else if (event == Json::parse_event_t::object_end && !keys.empty())
+      keys.pop_back();
+    else if (event == Json::parse_event_t::key && !keys.empty() &&
+             !keys.back().insert(parsed.get<std::string>()).second &&
+             twice.empty())
+      twice = parsed.get<std::string>();
+    return true;
+  };
   try {
-    const Json j = Json::parse(json.begin(), json.end());
+    const Json j = Json::parse(json.begin(), json.end(), once);
+    if (!twice.empty()) {
+      *err = About(name, fmt::format("the key {} is given twice in one object",
+                                     Quoted(twice)));
+      return false;
+    }
     return Reader(name, targets, err).Top(j);
   } catch (const Json::parse_error& e) {
     // The byte count is of the characters read, the offending one last.

@@ -89,6 +89,8 @@ TEST(Targets, RefusesWhatIsNotATargetsFile) {
   const std::string deep(100000, '[');
   const Case cases[] = {
       {"[1]", "t.json: wants an object of targets, not an array"},
+      {R"({"pictures": [{"picture": 1, "rows": 3, "rows": 4}]})",
+       "t.json: the key `rows` is given twice in one object"},
       {R"({"a/b": 1})",
        "t.json: /a~1b: unknown key; the keys are stored, compacted, parts, "
        "pictures"},
