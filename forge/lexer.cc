@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <array>
+#include <cstdint>
 
 #include "codes.h"
 
@@ -75,24 +76,37 @@ size_t NumberLength(std::string_view text, size_t pos) {
   return k - pos;
 }
 
-// Which characters begin one of kPunctuators: any other character is a
-// token of its own without trying them.
-constexpr std::array<bool, 256> kBeginsPunctuator = [] {
-  std::array<bool, 256> begins{};
-  for (std::string_view p : kPunctuators)
-    begins[static_cast<unsigned char>(p[0])] = true;
-  return begins;
+// The punctuators of kPunctuators by their first character, in the
+// table's order (longest first): an index into it for each, then kNone.
+constexpr uint8_t kNone = 0xFF;
+// The most punctuators that share a first character (six begin with <), and
+// a kNone after them.
+constexpr size_t kMostByFirst = 7;
+constexpr auto kByFirst = [] {
+  std::array<std::array<uint8_t, kMostByFirst>, 256> by{};
+  for (auto& row : by)
+    row.fill(kNone);
+  for (size_t i = 0; i < std::size(kPunctuators); ++i) {
+    auto& row = by[static_cast<unsigned char>(kPunctuators[i][0])];
+    size_t k = 0;
+    while (row[k] != kNone)
+      ++k;
+    row[k] = static_cast<uint8_t>(i);
+  }
+  return by;
 }();
 
 // Length of the punctuator at `pos`, by longest match.
 size_t PunctuatorLength(std::string_view text, size_t pos) {
   const std::string_view rest = text.substr(pos);
-  if (rest.size() < 2 ||
-      !kBeginsPunctuator[static_cast<unsigned char>(rest[0])])
+  if (rest.size() < 2)
     return 1;
-  for (std::string_view p : kPunctuators)
-    if (p[0] == rest[0] && rest.starts_with(p))
-      return p.size();
+  for (uint8_t i : kByFirst[static_cast<unsigned char>(rest[0])]) {
+    if (i == kNone)
+      break;
+    if (rest.starts_with(kPunctuators[i]))
+      return kPunctuators[i].size();
+  }
   return 1;
 }
 
