@@ -228,8 +228,10 @@ class FixedPoint {
   bool Evaluate(size_t total, const std::array<size_t, 3>& probe, Trial* trial,
                 std::string* err) {
     Stream stream;
-    return StreamFor(total, probe, &stream, err) && Size(stream, err) &&
-           FitAll(stream, trial, err);
+    if (!StreamFor(total, probe, &stream, err))
+      return false;
+    const StreamFitter fitter(stream);
+    return Size(fitter, err) && FitAll(fitter, trial, err);
   }
 
   // Fits the masks to one compacted text, made with `probe`, as the text
@@ -238,7 +240,7 @@ class FixedPoint {
            Trial* trial, std::string* err) const {
     Stream stream;
     return BuildStream(compacted, maker_.parts, probe, &stream, err) &&
-           FitAll(stream, trial, err);
+           FitAll(StreamFitter(stream), trial, err);
   }
 
   // Evaluates `total`, again with the probe the fit gives when its digits
@@ -249,7 +251,7 @@ class FixedPoint {
     for (int pass = 0; pass < 2; ++pass) {
       if (!Evaluate(total, *probe, trial, err))
         return false;
-      const bool same_digits = Digits(trial->probe) == Digits(*probe);
+      const bool same_digits = DigitCounts(trial->probe) == DigitCounts(*probe);
       *probe = trial->probe;
       if (same_digits) {
         *settled = true;
@@ -261,14 +263,14 @@ class FixedPoint {
   }
 
  private:
-  // Fits the three masks to `stream`; the probe values follow from the
+  // Fits the three masks with `fitter`; the probe values follow from the
   // codes.
-  bool FitAll(const Stream& stream, Trial* trial, std::string* err) const {
+  bool FitAll(const StreamFitter& fitter, Trial* trial,
+              std::string* err) const {
     // A mask too small for the text still gives the codes of all its rows:
     // the rounds go on, so that the text left over is told for the text at
     // its fixed point, not for the short one of an early round. The first
     // fault is the one told.
-    const StreamFitter fitter(stream);
     bool faulted = false;
     for (size_t k = 0; k < 3; ++k) {
       const Mask& mask = shapes_[k].mask;
@@ -290,21 +292,14 @@ class FixedPoint {
     return true;
   }
 
-  // Scales the drawings sized each round so that the text of `stream`
-  // fills them.
-  bool Size(const Stream& stream, std::string* err) {
-    const StreamFitter fitter(stream);
+  // Scales the drawings sized each round so that the text of `fitter`'s
+  // stream fills them.
+  bool Size(const StreamFitter& fitter, std::string* err) {
     for (Shape& shape : shapes_)
       if (shape.sized_each_round &&
           !SizeToFill(fitter, shape.drawing, &shape.mask, err))
         return false;
     return true;
-  }
-
-  // The number of decimal digits of each value.
-  static std::array<size_t, 3> Digits(const std::array<size_t, 3>& v) {
-    return {fmt::formatted_size("{}", v[0]), fmt::formatted_size("{}", v[1]),
-            fmt::formatted_size("{}", v[2])};
   }
 
   const Source& base_;
@@ -544,25 +539,27 @@ void StartShapes(const std::array<Drawing, 3>& drawings, const Targets* targets,
         aim ? (*aim)[Figure::kRows] : std::nullopt;
     const std::optional<size_t> widest =
         aim ? (*aim)[Figure::kWidestRow] : std::nullopt;
-    // A drawing of that size already is taken cell for cell, margins and
-    // all: a mask the forge wrote comes back as it was.
-    if (rows && widest && given.rows == *rows && given.columns <= *widest) {
-      shape.drawing = Widened(given, *widest);
-      shape.mask = StartingMask(shape.drawing, *aim, false);
-      shape.sized_each_round = false;
+    // The drawing without its margins, made only when it is needed.
+    std::optional<Drawing> trimmed;
+    auto shape_of = [&]() -> const Drawing& {
+      if (!trimmed) {
+        trimmed = Trimmed(given);
+        trimmed->name = given.name;
+      }
+      return *trimmed;
+    };
+    shape.sized_each_round = !rows;
+    if (!rows) {
+      shape.drawing = shape_of();
       continue;
     }
-    shape.drawing = Trimmed(given);
-    shape.drawing.name = given.name;
-    shape.sized_each_round = true;
-    if (!rows)
-      continue;
-    const size_t columns = widest ? *widest : ColumnsFor(shape.drawing, *rows);
+    const size_t columns = widest ? *widest : ColumnsFor(shape_of(), *rows);
+    // A drawing of that size already is taken cell for cell, margins and
+    // all: a mask the forge wrote comes back as it was.
     const bool at_size = given.rows == *rows && given.columns <= columns;
-    shape.drawing = at_size ? Widened(given, columns)
-                            : Scaled(shape.drawing, *rows, columns);
+    shape.drawing =
+        at_size ? Widened(given, columns) : Scaled(shape_of(), *rows, columns);
     shape.mask = StartingMask(shape.drawing, *aim, false);
-    shape.sized_each_round = false;
   }
 }
 
@@ -631,6 +628,7 @@ bool SearchPictures(FixedPoint* point, const Targets& targets,
   Stream stream;
   if (!point->StreamFor(total, probe, &stream, err))
     return false;
+  const StreamFitter fitter(stream);
   for (size_t k = 0; k < kPictures; ++k) {
     const PictureTargets& aim = targets.pictures[k];
     if (!aim.Any())
@@ -641,8 +639,7 @@ bool SearchPictures(FixedPoint* point, const Targets& targets,
     // then on.
     if (shape.sized_each_round) {
       Drawing sized;
-      if (!SizeToFill(StreamFitter(stream), shape.drawing, &shape.mask, err,
-                      &sized))
+      if (!SizeToFill(fitter, shape.drawing, &shape.mask, err, &sized))
         return false;
       shape.drawing = std::move(sized);
       shape.sized_each_round = false;

@@ -194,13 +194,6 @@ bool Build(const std::string& compacted, const StreamParts& prepared,
          MarkCall(prepared, probe, stream, err);
 }
 
-// The number of decimal digits of each value.
-std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values) {
-  return {fmt::formatted_size("{}", values[0]),
-          fmt::formatted_size("{}", values[1]),
-          fmt::formatted_size("{}", values[2])};
-}
-
 // Builds the stream of `compacted` with the text cursor and keeps it in
 // `maker`. It may be stretched when the stand-ins stand where the text is
 // read the second time, right after the opening quote (the sixth quote),
@@ -266,6 +259,12 @@ void Stretch(const StreamMaker& maker, size_t codes,
 }
 
 }  // namespace
+
+std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values) {
+  return {fmt::formatted_size("{}", values[0]),
+          fmt::formatted_size("{}", values[1]),
+          fmt::formatted_size("{}", values[2])};
+}
 
 bool PrepareStream(const Source& parts, const ProbeSite* probe,
                    StreamParts* prepared, std::string* err) {

@@ -98,6 +98,9 @@ bool MakeStream(const std::string& compacted, size_t codes,
                 const std::array<size_t, 3>& probe, StreamMaker* maker,
                 Stream* stream, std::string* err);
 
+/// The number of decimal digits of each of the probe values `values`.
+std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values);
+
 /// Builds the stream of `compacted`, whose preamble and main are spelled out
 /// with their spaces in `parts` (include_line, define_line, declaration and
 /// main_text): PrepareStream and BuildStream for main as written.
