@@ -5,16 +5,12 @@
 #include <functional>
 
 #include "file.h"
+#include "testdata/fixture.h"
 
 namespace portrait {
 namespace {
 
-std::string Good() {
-  std::string text, err;
-  Diagnostic why;
-  EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
-  return text;
-}
+std::string Good() { return CheckedInSource(); }
 
 Checked MustRead(const std::string& text) {
   Checked checked;

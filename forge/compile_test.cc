@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "file.h"
+#include "testdata/fixture.h"
 
 namespace portrait {
 namespace {
@@ -45,8 +46,7 @@ class CompileTest : public ::testing::Test {
     const char* tmpdir = std::getenv("TMPDIR");
     saved_tmpdir_ = tmpdir ? tmpdir : "";
     setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
-    std::string err;
-    ASSERT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &source_, &err)) << err;
+    source_ = CheckedInSource();
   }
   void TearDown() override {
     if (saved_tmpdir_.empty())
@@ -68,11 +68,11 @@ class CompileTest : public ::testing::Test {
 
   // The checked-in source with the one `from` replaced by `to`.
   std::string Edited(const std::string& from, const std::string& to) {
-    std::string text = source_;
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    const size_t at = source_.find(from);
+    EXPECT_TRUE(at == std::string::npos ||
+                source_.find(from, at + 1) == std::string::npos)
+        << from << " is in the source twice";
+    return portrait::Edited(source_, from, to);
   }
 
   fs::path dir_;

@@ -5,16 +5,15 @@
 #include "checker.h"
 #include "compaction.h"
 #include "file.h"
+#include "testdata/fixture.h"
 
 namespace portrait {
 namespace {
 
 Source CheckedIn() {
-  std::string text, err;
   Diagnostic why;
-  EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
   Source source;
-  EXPECT_TRUE(ReadSource(text, &source, &why)) << why.message;
+  EXPECT_TRUE(ReadSource(CheckedInSource(), &source, &why)) << why.message;
   return source;
 }
 

@@ -11,16 +11,6 @@
 namespace portrait {
 namespace {
 
-// `text` with the first `from` replaced by `to`.
-std::string Edited(std::string text, const std::string& from,
-                   const std::string& to) {
-  const size_t at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos)
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 // The faults of `text` as the command lists them, for a file "f.c".
 std::string Listed(const std::string& text) {
   Checked checked;

@@ -6,14 +6,15 @@
 
 #include "file.h"
 #include "forge.h"
+#include "testdata/fixture.h"
 
 namespace portrait {
 namespace {
 
 // The stream of the checked-in source's text.
 Stream CheckedInStream() {
-  std::string text, err;
-  EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
+  const std::string text = CheckedInSource();
+  std::string err;
   Source base;
   Diagnostic why;
   EXPECT_TRUE(ReadSource(text, &base, &why)) << why.message;

@@ -6,6 +6,7 @@
 #include "file.h"
 #include "model.h"
 #include "probe.h"
+#include "testdata/fixture.h"
 
 namespace portrait {
 namespace {
@@ -14,10 +15,9 @@ namespace {
 class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string text, err;
+    std::string err;
     Diagnostic why;
-    ASSERT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
-    ASSERT_TRUE(LoadProgram(text, &program_, &why)) << why.message;
+    ASSERT_TRUE(LoadProgram(CheckedInSource(), &program_, &why)) << why.message;
     ASSERT_TRUE(
         BuildStream(program_.compacted, program_.source, &stream_, &err))
         << err;

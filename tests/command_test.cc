@@ -15,10 +15,7 @@ namespace fs = std::filesystem;
 
 // A fresh folder for one test's files.
 fs::path Dir(const std::string& name) {
-  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / "command" / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
+  return FreshDir(fs::path(PORTRAIT_WORK_DIR) / "command" / name);
 }
 
 const std::string kMask = PORTRAIT_PICTURES_DIR "/heron.txt";

@@ -215,18 +215,11 @@ TEST(Forge, RefusesAPictureOverTheOutputLimit) {
     block += " " + std::string(100, '#') + "\n";
   std::array<Mask, 3> masks;
   std::string err;
-  Diagnostic why;
   ASSERT_TRUE(ParseMask(block, "block.txt", &masks[0], &err)) << err;
   ASSERT_TRUE(ParseMask(sparse, "sparse.txt", &masks[1], &err)) << err;
   masks[2] = masks[0];
-  Source base;
-  ASSERT_TRUE(ReadSource(Slurp(PORTRAIT_SOURCE_FILE), &base, &why))
-      << why.message;
   Forged forged;
-  std::vector<std::string> caption;
-  ASSERT_TRUE(ReadCaption(Slurp(PORTRAIT_SOURCE_FILE), base, &caption, &err));
-  EXPECT_FALSE(
-      ForgeSource(base, caption, DrawingsOf(masks), {}, &forged, &err));
+  EXPECT_FALSE(ForgeFrom(masks, nullptr, &forged, &err));
   EXPECT_EQ(err.rfind("sparse.txt:", 0), 0u) << err;
   EXPECT_NE(err.find(": picture 2 would print "), std::string::npos) << err;
   EXPECT_NE(err.find("more than 9998"), std::string::npos) << err;
@@ -268,9 +261,7 @@ TEST(Forge, MeetsTargetsThatLeaveTheSizesToTheDrawings) {
 }
 
 TEST(Forge, CommandWritesNothingWhenTargetsCannotBeMet) {
-  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / "forge_command";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = FreshDir(fs::path(PORTRAIT_WORK_DIR) / "forge_command");
   const std::string out = (dir / "portrait.c").string();
   const std::string pictures = PORTRAIT_PICTURES_DIR;
   const std::string tuned = pictures + "/tuned/";
@@ -330,9 +321,7 @@ TEST(Forge, CommandWritesNothingWhenTargetsCannotBeMet) {
 // --write-masks writes the cells each picture filled under its drawing's
 // name, and refuses, before anything is written, two drawings of one name.
 TEST(Forge, CommandWritesTheMasksItFound) {
-  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / "write_masks";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const fs::path dir = FreshDir(fs::path(PORTRAIT_WORK_DIR) / "write_masks");
   const std::string pictures = PORTRAIT_PICTURES_DIR;
   const std::string tuned = pictures + "/tuned/";
   std::vector<std::string> args = {PORTRAIT_FORGE,  "forge",
@@ -349,8 +338,7 @@ TEST(Forge, CommandWritesTheMasksItFound) {
     EXPECT_EQ(Slurp((dir / kDrawingNames[k]).string()),
               Slurp(tuned + kDrawingNames[k]))
         << k;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  FreshDir(dir);
   args.back() = tuned + "kestrel.txt";
   const Ran same = RunProgram(args);
   EXPECT_EQ(same.status, 2);
@@ -363,9 +351,7 @@ TEST(Forge, CommandWritesTheMasksItFound) {
 // The check, show and stats commands against the programs the compilers
 // built.
 fs::path CommandDir(const std::string& name) {
-  const fs::path dir = fs::path(PORTRAIT_WORK_DIR) / name;
-  fs::create_directories(dir);
-  return dir;
+  return FreshDir(fs::path(PORTRAIT_WORK_DIR) / name);
 }
 
 TEST(CheckCommand, PassesTheSourceAndEachPrintedText) {

@@ -2,6 +2,7 @@
 #ifndef PORTRAIT_TESTS_RUN_H_
 #define PORTRAIT_TESTS_RUN_H_
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ std::string Slurp(const std::string& path);
 
 /// Writes a whole file.
 void Spit(const std::string& path, const std::string& text);
+
+/// Makes `dir` an empty directory, removing whatever it held; returns it.
+std::filesystem::path FreshDir(const std::filesystem::path& dir);
 
 }  // namespace portrait_tests
 

@@ -20,6 +20,24 @@ inline std::string Fixture() {
   return text;
 }
 
+/// The text of the checked-in source, source/portrait.c, for the tests that
+/// follow it as it changes.
+inline std::string CheckedInSource() {
+  std::string text, err;
+  EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
+  return text;
+}
+
+/// `text` with the first `from` replaced by `to`.
+inline std::string Edited(std::string text, const std::string& from,
+                          const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos)
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_FORGE_TESTDATA_FIXTURE_H_
