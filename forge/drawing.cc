@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace portrait {
 
@@ -22,9 +23,11 @@ size_t GridCells(size_t rows, size_t columns) {
 }
 
 // A drawing of `rows` x `columns` blank cells; empty (0 x 0) when either is 0.
-Drawing Blank(const std::string& name, size_t rows, size_t columns) {
+Drawing Blank(const std::string& name, size_t rows, size_t columns,
+              const CellRule& rule = {}) {
   Drawing drawing;
   drawing.name = name;
+  drawing.rule = rule;
   if (rows == 0 || columns == 0)
     return drawing;
   drawing.rows = rows;
@@ -36,7 +39,7 @@ Drawing Blank(const std::string& name, size_t rows, size_t columns) {
 // The `rows` x `columns` part of `drawing` from row `top`, column `left`.
 Drawing Crop(const Drawing& drawing, size_t top, size_t left, size_t rows,
              size_t columns) {
-  Drawing part = Blank(drawing.name, rows, columns);
+  Drawing part = Blank(drawing.name, rows, columns, drawing.rule);
   for (size_t r = 0; r < part.rows; ++r) {
     const auto from =
         drawing.coverage.begin() + (top + r) * drawing.columns + left;
@@ -120,14 +123,14 @@ Drawing Trimmed(const Drawing& drawing) {
     }
   }
   if (bottom == 0)
-    return Blank(drawing.name, 0, 0);
+    return Blank(drawing.name, 0, 0, drawing.rule);
   return Crop(drawing, top, left, bottom - top, right - left);
 }
 
 Drawing Scaled(const Drawing& drawing, size_t rows, size_t columns) {
-  Drawing scaled = Blank(drawing.name, rows, columns);
+  Drawing scaled = Blank(drawing.name, rows, columns, drawing.rule);
   if (scaled.rows == 0 || drawing.rows == 0 || drawing.columns == 0)
-    return scaled;
+    return Settled(std::move(scaled));
   const std::vector<uint64_t> sums =
       SumRows(drawing, Shares(drawing.rows, scaled.rows));
   const std::vector<std::vector<Share>> across =
@@ -144,10 +147,13 @@ Drawing Scaled(const Drawing& drawing, size_t rows, size_t columns) {
           static_cast<uint16_t>((sum + area / 2) / area);
     }
   }
-  return scaled;
+  return Settled(std::move(scaled));
 }
 
-Mask MaskOf(const Drawing& drawing) {
+Mask MaskOf(const Drawing& given) {
+  if (!given.rule.Plain())
+    return MaskOf(Settled(given));
+  const Drawing& drawing = given;
   Mask mask;
   mask.name = drawing.name;
   mask.rows.resize(drawing.rows);

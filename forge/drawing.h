@@ -19,12 +19,36 @@ constexpr uint16_t kFullCover = 1000;
 /// The coverage from which a cell counts as filled.
 constexpr uint16_t kHalfCover = 500;
 
+/// How a drawing's cells become filled cells at the size it is scaled to.
+/// A mask's drawing keeps the plain rule: a cell is filled from half cover.
+struct CellRule {
+  /// The coverage from which a cell counts as filled.
+  uint16_t threshold = kHalfCover;
+  /// Specks of fewer than three cells are cleared and one-cell holes filled.
+  bool tidy = false;
+  /// When above 0, only the filled cells this many cells or fewer from the
+  /// shape's edge stay filled: an outline this thick.
+  size_t outline = 0;
+  /// Cells are filled by error diffusion (Floyd-Steinberg) from their
+  /// coverage, so that mid-tones are shaded with gaps, instead of by the
+  /// threshold.
+  bool dither = false;
+
+  bool operator==(const CellRule&) const = default;
+  /// Whether this is the plain rule, which leaves coverage as it is.
+  bool Plain() const { return *this == CellRule{}; }
+};
+
 /// A shape as the coverage of each character cell, row by row.
 struct Drawing {
   std::string name;  ///< where it came from, for messages
   size_t rows = 0;
   size_t columns = 0;
   std::vector<uint16_t> coverage;  ///< rows * columns, row after row
+  /// How the cells are filled once scaled. Filled and Cells read the plain
+  /// rule: a drawing with another is read through Scaled or MaskOf, which
+  /// apply it and give a drawing of the plain rule.
+  CellRule rule;
 
   /// The coverage of a cell; 0 outside the grid.
   uint16_t At(size_t row, size_t column) const {
@@ -44,7 +68,8 @@ struct Drawing {
 Drawing DrawingOf(const Mask& mask);
 
 /// The drawing without its empty margins (rows and columns of coverage 0 all
-/// along); a drawing with no coverage at all becomes empty (0 x 0).
+/// along), under its rule; a drawing with no coverage at all becomes empty
+/// (0 x 0).
 Drawing Trimmed(const Drawing& drawing);
 
 /// The drawing scaled to `rows` x `columns` by area averaging: each new
@@ -57,11 +82,23 @@ Drawing Trimmed(const Drawing& drawing);
 /// The numbers stay in 64 bits while the old size H x W and the new size
 /// R x C keep R * H, C * W and kFullCover * H * W below 2^64: for sides up to
 /// 20000 the largest is 1000 * 20000 * 20000 = 4e11, far from 1.8e19.
+///
+/// A drawing with a rule other than the plain one has it applied at the new
+/// size (see Settled): the result is of the plain rule.
 Drawing Scaled(const Drawing& drawing, size_t rows, size_t columns);
 
-/// The mask of the cells that are Filled, under the drawing's name; blank
-/// rows stay as empty rows, those at the end too.
+/// The mask of the cells that are Filled, under the drawing's name, the
+/// drawing's rule applied at its size; blank rows stay as empty rows, those
+/// at the end too.
 Mask MaskOf(const Drawing& drawing);
+
+/// The drawing at its size with its rule applied: the cells its rule fills
+/// have coverage from kHalfCover up, the others below, each cell's coverage
+/// mapped so that the rule's threshold becomes kHalfCover, and the rule is
+/// the plain one. A cell the rule fills or clears against its coverage
+/// (a speck, a hole, the inside of an outline) becomes blank or full; one
+/// that error diffusion turns gets the coverage just past half.
+Drawing Settled(Drawing drawing);
 
 /// Number of cells where `mask` and the drawing's filled cells differ.
 size_t CellsChanged(const Mask& mask, const Drawing& drawing);

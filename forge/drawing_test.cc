@@ -14,7 +14,8 @@ Drawing Grid(const Cells& cells) {
   Drawing drawing{.name = "d",
                   .rows = cells.size(),
                   .columns = cells.empty() ? 0 : cells[0].size(),
-                  .coverage = {}};
+                  .coverage = {},
+                  .rule = {}};
   for (const auto& row : cells)
     drawing.coverage.insert(drawing.coverage.end(), row.begin(), row.end());
   return drawing;
