@@ -174,7 +174,8 @@ struct Shape {
   /// searched at.
   Drawing drawing;
   bool sized_each_round = true;
-  Mask mask;  ///< the cells the last round fitted
+  Mask mask;      ///< the cells the last round fitted
+  Drawing sized;  ///< sized each round: the drawing at the last round's size
 };
 
 // Fits the pictures to the texts of one base source, round after round.
@@ -297,7 +298,7 @@ class FixedPoint {
   bool Size(const StreamFitter& fitter, std::string* err) {
     for (Shape& shape : shapes_)
       if (shape.sized_each_round &&
-          !SizeToFill(fitter, shape.drawing, &shape.mask, err))
+          !SizeToFill(fitter, shape.drawing, &shape.mask, err, &shape.sized))
         return false;
     return true;
   }
@@ -738,6 +739,9 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
     return false;
   forged->spare = total - trial.total();
   forged->masks = masks;
+  for (size_t k = 0; k < kPictures; ++k)
+    forged->drawings[k] =
+        shapes[k].sized_each_round ? shapes[k].sized : shapes[k].drawing;
   std::string compacted;
   Checked checked;
   if (!WriteForged(base, read, point, masks, trial, forged, &compacted, err) ||

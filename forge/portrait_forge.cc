@@ -13,14 +13,19 @@
 #include "checker.h"
 #include "compile.h"
 #include "difference.h"
+#include "drawing_file.h"
 #include "figures.h"
 #include "file.h"
 #include "forge.h"
+#include "image.h"
+#include "image_mask.h"
 #include "location.h"
 #include "mask.h"
 #include "model.h"
 #include "probe.h"
+#include "preview.h"
 #include "rules.h"
+#include "silhouette.h"
 #include "source.h"
 #include "targets.h"
 
@@ -63,6 +68,26 @@ bool ReadInput(const std::string& path, std::string* text) {
   return false;
 }
 
+// How images are read into shapes, as the options give it.
+struct ShapeCli {
+  ShapeOptions options;
+  std::string threshold = "otsu";  // otsu, mean or a level 0 to 255
+
+  // The options with the threshold read; its validator passed.
+  ShapeOptions Resolved() const {
+    ShapeOptions resolved = options;
+    if (threshold == "otsu") {
+      resolved.threshold = ThresholdKind::kOtsu;
+    } else if (threshold == "mean") {
+      resolved.threshold = ThresholdKind::kMean;
+    } else {
+      resolved.threshold = ThresholdKind::kLevel;
+      resolved.level = std::stoi(threshold);
+    }
+    return resolved;
+  }
+};
+
 struct ForgeOptions {
   std::string source = "source/portrait.c";
   std::string output;
@@ -71,6 +96,7 @@ struct ForgeOptions {
       "pictures/kestrel.txt", "pictures/heron.txt", "pictures/glass.txt"};
   std::string targets;      // a targets file, or none
   std::string write_masks;  // a directory for the cells found, or none
+  ShapeCli shape;           // how images among the drawings are read
   bool to_stdout = false;
   bool quiet = false;
 };
@@ -96,19 +122,30 @@ bool ReadForgeInputs(const ForgeOptions& opt, std::string* text, Source* base,
     ComplainAt(opt.source, *text, why);
     return false;
   }
+  const ShapeOptions shape = opt.shape.Resolved();
   for (size_t k = 0; k < kPictures; ++k) {
-    Mask mask;
-    if (!LoadMask(opt.masks[k], &mask, &err)) {
+    std::string note;
+    if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note, &err)) {
       Complain(err);
       return false;
     }
-    (*drawings)[k] = DrawingOf(mask);
+    if (!note.empty() && !opt.quiet)
+      std::fprintf(stderr, "%s\n", note.c_str());
   }
   if (!opt.targets.empty() && !LoadTargets(opt.targets, targets, &err)) {
     Complain(err);
     return false;
   }
   return true;
+}
+
+// The cells a printed picture fills: every character but a space.
+Mask PrintedCells(const std::string& text, const std::string& name) {
+  Mask printed;
+  std::string err;
+  if (!ParseMask(text, name, &printed, &err))
+    printed.rows.clear();  // a picture with no cell overlaps nothing
+  return printed;
 }
 
 // What the forge made of each drawing, on standard error.
@@ -129,6 +166,10 @@ void ReportForged(const Forged& forged) {
                    mask.name.c_str(), mask.rows.size(), mask.Width(),
                    forged.departures[k].cells_changed,
                    forged.departures[k].overlap);
+    std::fprintf(stderr,
+                 "%s: %.1f%% overlap between the picture and its drawing\n",
+                 mask.name.c_str(),
+                 Overlap(PrintedCells(l.text, mask.name), forged.drawings[k]));
     if (forged.rows_unused[k] > 0)
       std::fprintf(stderr,
                    "%s: warning: the text ends %zu rows before the mask "
@@ -214,6 +255,53 @@ int RunForge(const ForgeOptions& opt) {
     return kExitInput;
   }
   return WriteMasks(opt, forged) ? 0 : kExitInput;
+}
+
+struct MaskOptions {
+  std::string image;
+  std::string output;  // empty: standard output
+  size_t width = 0;    // 0: by --rows, or the default width
+  size_t rows = 0;
+  ShapeCli shape;
+  bool quiet = false;
+};
+
+// The width a mask gets when neither --width nor --rows is given.
+constexpr size_t kDefaultMaskWidth = 80;
+
+// Writes an image's mask, for touching up by hand before forging.
+int RunMask(const MaskOptions& opt) {
+  std::string err;
+  Image image;
+  if (!LoadImage(opt.image, &image, &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  const ShapeOptions shape = opt.shape.Resolved();
+  const size_t width =
+      opt.width == 0 && opt.rows == 0 ? kDefaultMaskWidth : opt.width;
+  ImageMask made;
+  if (!MaskOfImage(image, shape, width, opt.rows, &made, &err)) {
+    Complain(err);
+    return kExitRule;
+  }
+  if (!opt.quiet)
+    std::fprintf(stderr,
+                 "%s: %zu x %zu pixels, %s\n%s: %zu x %zu cells, %zu filled, "
+                 "%.1f%% overlap with the drawing\n",
+                 opt.image.c_str(), image.width, image.height,
+                 Describe(made.found, shape).c_str(),
+                 opt.output.empty() ? "mask" : opt.output.c_str(),
+                 made.mask.rows.size(), made.mask.Width(), made.mask.Cells(),
+                 made.overlap);
+  const std::string text = MaskText(made.mask);
+  if (opt.output.empty())
+    return WriteOut(text) ? 0 : kExitInput;
+  if (!WriteFileAtomically(opt.output, text, &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  return 0;
 }
 
 struct FitOptions {
@@ -421,11 +509,85 @@ const CLI::Validator kDialectAndFile(
     },
     "DIALECT=FILE");
 
+// Accepts otsu, mean or a level from 0 to 255.
+const CLI::Validator kThreshold(
+    [](std::string& value) -> std::string {
+      if (value == "otsu" || value == "mean")
+        return "";
+      const bool digits =
+          !value.empty() && value.size() <= 3 &&
+          std::all_of(value.begin(), value.end(),
+                      [](char c) { return c >= '0' && c <= '9'; });
+      if (digits && std::stoi(value) <= 255)
+        return "";
+      return "takes otsu, mean or a level from 0 to 255, not '" + value + "'";
+    },
+    "otsu|mean|0-255");
+
+// The options that say how an image is read into a shape.
+void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
+  cmd->add_option("--threshold", opt.threshold,
+                  "Brightness that parts the shape from the ground, in linear "
+                  "light: otsu (Otsu's method), mean, or a level from 0 "
+                  "(black) to 255 (white). The ground is the side that holds "
+                  "most of the border. Not used when the image has "
+                  "transparent pixels: alpha under 0.5 is then the ground")
+      ->capture_default_str()
+      ->check(kThreshold);
+  cmd->add_flag("--invert", opt.options.invert,
+                "Take the other side as the shape: the side the border "
+                "holds, or the transparent part");
+  cmd->add_option("--font-ratio", opt.options.font_ratio,
+                  "A character cell's width over its height")
+      ->capture_default_str()
+      ->check(CLI::Range(0.1, 10.0));
+  cmd->add_option("--coverage", opt.options.coverage,
+                  "The share of a cell the shape must cover to fill it")
+      ->capture_default_str()
+      ->check(CLI::Range(0.001, 1.0));
+  cmd->add_option("--outline", opt.options.outline,
+                  "Draw an outline this many cells thick instead of the "
+                  "whole shape")
+      ->check(CLI::Range(size_t{1}, size_t{100}));
+  cmd->add_flag("--dither", opt.options.dither,
+                "Shade the shape's mid-tones with gaps (Floyd-Steinberg) "
+                "instead of filling it whole; specks are then kept");
+}
+
+CLI::App* AddMask(CLI::App& app, MaskOptions& opt) {
+  CLI::App* cmd = app.add_subcommand(
+      "mask",
+      "Write the text mask of a PNG or JPEG image, to touch up by hand "
+      "before forging.");
+  cmd->footer(
+      "Transparent pixels are the ground; without them the shape is found by "
+      "brightness. Specks of fewer than three cells are cleared, one-cell "
+      "holes filled and empty margins trimmed. What was found goes to "
+      "standard error. Exit status: 0 written, 1 the shape fills no cell, 2 "
+      "the image cannot be read or the mask not written.");
+  cmd->add_option("image", opt.image, "The image, PNG or JPEG")->required();
+  cmd->add_option("-o,--output", opt.output,
+                  "Where to write the mask (default: standard output)");
+  CLI::Option* width =
+      cmd->add_option("--width", opt.width,
+                      fmt::format("Columns of the mask (default {}); the rows "
+                                  "follow the image's proportions",
+                                  kDefaultMaskWidth))
+          ->check(CLI::Range(size_t{1}, size_t{2000}));
+  cmd->add_option("--rows", opt.rows,
+                  "Rows of the mask instead; the columns follow")
+      ->check(CLI::Range(size_t{1}, size_t{2000}))
+      ->excludes(width);
+  AddShapeOptions(cmd, opt.shape);
+  cmd->add_flag("-q,--quiet", opt.quiet, "Do not report what was found");
+  return cmd;
+}
+
 CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
   CLI::App* cmd = app.add_subcommand(
       "forge",
-      "Write the source text anew from the three drawings (text masks), "
-      "each scaled so that the program text fills it.");
+      "Write the source text anew from the three drawings (text masks or "
+      "PNG or JPEG images), each scaled so that the program text fills it.");
   cmd->add_option("--source", opt.source,
                   "Source text that gives main, the caption and the "
                   "directives")
@@ -434,13 +596,13 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
       cmd->add_option("-o,--output", opt.output,
                       "Where to write (default: the --source file itself)");
   cmd->add_option("--c", opt.masks[0],
-                  "Drawing (a text mask) of picture 1, the C build's")
+                  "Drawing of picture 1, the C build's: a text mask, or a PNG or JPEG image")
       ->capture_default_str();
   cmd->add_option("--cxx98", opt.masks[1],
-                  "Drawing (a text mask) of picture 2, the C++98 build's")
+                  "Drawing of picture 2, the C++98 build's: a text mask, or a PNG or JPEG image")
       ->capture_default_str();
   cmd->add_option("--cxx11", opt.masks[2],
-                  "Drawing (a text mask) of picture 3, the C++11 build's")
+                  "Drawing of picture 3, the C++11 build's: a text mask, or a PNG or JPEG image")
       ->capture_default_str();
   cmd->add_option("--targets", opt.targets,
                   "A file of figures to meet exactly, of the shape stats "
@@ -451,6 +613,7 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
                   "Also write the cells each picture filled, at its size, as "
                   "masks named like the drawings, into this directory")
       ->check(CLI::ExistingDirectory);
+  AddShapeOptions(cmd, opt.shape);
   cmd->add_flag("--stdout", opt.to_stdout,
                 "Print the new source text instead of writing a file");
   cmd->add_flag("-q,--quiet", opt.quiet, "Do not report the pictures");
@@ -529,11 +692,13 @@ int Main(int argc, char** argv) {
   app.require_subcommand(1);
   app.set_version_flag("--version", "portrait_forge " PORTRAIT_VERSION);
   ForgeOptions forge;
+  MaskOptions mask;
   FitOptions fit;
   CheckOptions check;
   StatsOptions stats;
   ShowOptions show;
   CLI::App* forge_cmd = AddForge(app, forge);
+  CLI::App* mask_cmd = AddMask(app, mask);
   CLI::App* fit_cmd = AddFit(app, fit);
   CLI::App* check_cmd = AddCheck(app, check);
   CLI::App* stats_cmd = AddStats(app, stats);
@@ -554,6 +719,8 @@ int Main(int argc, char** argv) {
   }
   if (forge_cmd->parsed())
     return RunForge(forge);
+  if (mask_cmd->parsed())
+    return RunMask(mask);
   if (fit_cmd->parsed())
     return RunFit(fit);
   if (check_cmd->parsed())

@@ -1,0 +1,64 @@
+#include "drawing_file.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+
+#include "file.h"
+#include "image.h"
+#include "mask.h"
+
+namespace portrait {
+
+namespace {
+
+// Whether `bytes` hold a character no text mask has: a control character
+// other than the tab (which ParseMask names), line feed and carriage
+// return.
+bool HoldsControlCharacters(const std::string& bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u < 32 && c != '\t' && c != '\n' && c != '\r') || u == 127;
+  });
+}
+
+}  // namespace
+
+bool LoadDrawing(const std::string& path, const ShapeOptions& options,
+                 Drawing* drawing, std::string* note, std::string* err) {
+  note->clear();
+  std::string bytes;
+  if (!ReadFile(path, &bytes, err, kMaxImageFileBytes))
+    return false;
+  if (SniffImage(bytes) == ImageFormat::kNone) {
+    Mask mask;
+    if (HoldsControlCharacters(bytes)) {
+      Image none;
+      DecodeImage(bytes, path, &none, err);
+      *err += ", nor a text mask";
+      return false;
+    }
+    if (bytes.size() > kMaxInputBytes) {
+      *err = fmt::format("{}: a text mask of more than {} bytes", path,
+                         kMaxInputBytes);
+      return false;
+    }
+    if (!ParseMask(bytes, path, &mask, err))
+      return false;
+    *drawing = DrawingOf(mask);
+    return true;
+  }
+  Image image;
+  if (!DecodeImage(bytes, path, &image, err))
+    return false;
+  bytes = std::string();  // the file's bytes are not needed past here
+  ShapeFound found;
+  if (!DrawingOfImage(image, options, kImageDrawingColumns, drawing, &found,
+                      err))
+    return false;
+  *note = fmt::format("{}: {} x {} pixels, {}", path, image.width,
+                      image.height, Describe(found, options));
+  return true;
+}
+
+}  // namespace portrait

@@ -1,0 +1,36 @@
+#include "image_mask.h"
+
+#include <algorithm>
+
+#include "drawing.h"
+#include "drawing_file.h"
+#include "sizing.h"
+
+namespace portrait {
+
+bool MaskOfImage(const Image& image, const ShapeOptions& options,
+                 size_t columns, size_t rows, ImageMask* made,
+                 std::string* err) {
+  // Detail enough for the cells asked: at least twice as many columns.
+  const size_t most = std::max(kImageDrawingColumns, 2 * columns);
+  Drawing drawing;
+  if (!DrawingOfImage(image, options, most, &drawing, &made->found, err))
+    return false;
+  if (columns == 0) {
+    columns = ColumnsFor(drawing, rows);
+  } else {
+    // The rows that keep the proportions at these columns, rounded.
+    rows = std::max<size_t>(1, (columns * drawing.rows * 2 + drawing.columns) /
+                                   (drawing.columns * 2));
+  }
+  made->mask = MaskOf(Scaled(drawing, rows, columns));
+  made->mask.name = image.name;
+  // The cells the shape covers to the share asked, without tidying,
+  // outline or error diffusion, are what the mask is measured against.
+  Drawing covered = drawing;
+  covered.rule = CellRule{.threshold = drawing.rule.threshold};
+  made->overlap = Overlap(made->mask, Scaled(covered, rows, columns));
+  return true;
+}
+
+}  // namespace portrait
