@@ -237,9 +237,14 @@ TEST(PreviewTint, TintsTheDrawingsFilledCellsBehindTheText) {
                        .columns = 6,
                        .coverage = {1000, 1000, 0, 1000, 0, 0,  //
                                     500, 499, 0, 0, 0, 1000,    //
-                                    0, 0, 0, 0, 1000, 0}};
+                                    0, 0, 0, 0, 1000, 0},
+                       .rule = {}};
   const Drawing smaller{
-      .name = "smaller", .rows = 1, .columns = 2, .coverage = {0, 1000}};
+      .name = "smaller",
+      .rows = 1,
+      .columns = 2,
+      .coverage = {0, 1000},
+      .rule = {}};
   const std::vector<PreviewPicture> pictures = {
       {"big", "ab  \nc d\n", larger},
       {"small", "x  y\n z\n", smaller},
@@ -301,7 +306,8 @@ TEST(PreviewErrors, RefusesTextItCannotSetAndImagesTooLarge) {
   const Drawing broad{.name = "broad",
                       .rows = 1,
                       .columns = 3000,
-                      .coverage = std::vector<uint16_t>(3000, 0)};
+                      .coverage = std::vector<uint16_t>(3000, 0),
+                      .rule = {}};
   struct Case {
     const char* what;
     std::vector<PreviewPicture> pictures;
