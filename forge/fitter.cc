@@ -375,4 +375,31 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
   return counter.Figures();
 }
 
+Mask CellsOfCodes(std::string_view codes, const std::string& name) {
+  Mask mask;
+  mask.name = name;
+  mask.rows.emplace_back();
+  size_t column = 0;
+  for (char code : codes) {
+    const int c = static_cast<unsigned char>(code);
+    if (IsRowBreakCode(c)) {
+      mask.rows.emplace_back();
+      column = 0;
+    } else if (IsSpaceCode(c)) {
+      column += static_cast<size_t>(c - kSpaceBase);
+    } else if (IsTextCode(c)) {
+      const size_t length = static_cast<size_t>(c - kTextBase);
+      std::vector<Run>& row = mask.rows.back();
+      if (!row.empty() && row.back().column + row.back().length == column)
+        row.back().length += length;
+      else
+        row.push_back(Run{column, length});
+      column += length;
+    }
+  }
+  while (!mask.rows.empty() && mask.rows.back().empty())
+    mask.rows.pop_back();
+  return mask;
+}
+
 }  // namespace portrait

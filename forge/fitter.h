@@ -58,6 +58,11 @@ class StreamFitter {
   std::unique_ptr<size_t[]> next_required_;
 };
 
+/// The cells a picture's codes fill, row by row, under `name`: a row break
+/// starts the next row, a space code leaves its cells blank and a text code
+/// fills its own.
+Mask CellsOfCodes(std::string_view codes, const std::string& name);
+
 /// Where the quote that closes the literal falls.
 struct ClosingRow {
   size_t row = 0;                ///< its row, from 0

@@ -216,3 +216,19 @@ TEST(Fitter, FiguresOfCodesAreTheModels) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+TEST(CellsOfCodes, ReadsRowsSpacesAndText) {
+  // '#' one space, ']' one character, '^' two, '$' two spaces, '!' a row
+  // break; text codes side by side make one run; blank rows at the end go.
+  const Mask mask = CellsOfCodes("#]]!$^#]!!", "m");
+  EXPECT_EQ(mask.name, "m");
+  ASSERT_EQ(mask.rows.size(), 2u);
+  EXPECT_EQ(mask.rows[0], (std::vector<portrait::Run>{{1, 2}}));
+  EXPECT_EQ(mask.rows[1], (std::vector<portrait::Run>{{2, 2}, {5, 1}}));
+}
+
+}  // namespace
+}  // namespace portrait

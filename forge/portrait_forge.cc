@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -337,10 +338,13 @@ int RunFit(const FitOptions& opt) {
     Complain(err);
     return kExitRule;
   }
+  const double overlap =
+      Overlap(CellsOfCodes(fit.codes, mask.name), DrawingOf(mask));
   const std::string report = fmt::format(
-      "codes {}\nrows used {} of {}\ncells {}\ncells left {}\ntext {}\n",
+      "codes {}\nrows used {} of {}\ncells {}\ncells left {}\ntext {}\n"
+      "overlap {:.1f}% between the picture and the mask\n",
       fit.codes.size(), fit.rows_used, mask.rows.size(), mask.Cells(),
-      fit.cells_left, slots);
+      fit.cells_left, slots, overlap);
   return WriteOut(report) ? 0 : kExitInput;
 }
 
@@ -486,6 +490,86 @@ int RunShow(const ShowOptions& opt) {
     return kExitRule;
   }
   return WriteOut(layout.text + "\n") ? 0 : kExitInput;
+}
+
+struct PreviewOptions {
+  std::string file;
+  std::string output;
+  std::vector<std::string> drawings;  // none, or one for each picture
+  ShapeCli shape;
+  PreviewStyle style;
+};
+
+// Reads the text of FILE and what each build prints; says why and returns
+// false when a picture cannot be laid out.
+bool ReadPrinted(const std::string& file, std::array<std::string, 3>* printed) {
+  std::string text;
+  Analysis analysis;
+  Diagnostic why;
+  if (!ReadInput(file, &text))
+    return false;
+  if (!Analyse(text, &analysis, &why)) {
+    ComplainAt(file, text, why);
+    return false;
+  }
+  for (size_t k = 0; k < kPictures; ++k) {
+    const Layout& layout = analysis.layouts[k];
+    if (analysis.status[k] == PictureStatus::kCutShort || layout.over_limit) {
+      Complain(fmt::format("{}: {} cannot be laid out; portrait_forge check "
+                           "{} says why",
+                           file, PictureName(k), file));
+      return false;
+    }
+    (*printed)[k] = layout.text + "\n";
+  }
+  return true;
+}
+
+// The pictures of a preview: each under its dialect's name, with its
+// drawing scaled to the picture's rows and widest row when drawings are
+// given.
+bool PreviewPictures(const PreviewOptions& opt,
+                     const std::array<std::string, 3>& printed,
+                     std::vector<PreviewPicture>* pictures) {
+  const ShapeOptions shape = opt.shape.Resolved();
+  for (size_t k = 0; k < kPictures; ++k) {
+    PreviewPicture picture;
+    for (char c : std::string(DialectName(kDialects[k])))
+      picture.title += static_cast<char>(std::toupper(c));
+    picture.text = printed[k];
+    if (!opt.drawings.empty()) {
+      Drawing drawing;
+      std::string note, err;
+      if (!LoadDrawing(opt.drawings[k], shape, &drawing, &note, &err)) {
+        Complain(err);
+        return false;
+      }
+      picture.drawing = Scaled(Trimmed(drawing), CountRows(printed[k]),
+                               WidestRow(printed[k]));
+    }
+    pictures->push_back(std::move(picture));
+  }
+  return true;
+}
+
+// Renders the three printed pictures side by side into a PNG file.
+int RunPreview(const PreviewOptions& opt) {
+  std::array<std::string, 3> printed;
+  if (!ReadPrinted(opt.file, &printed))
+    return kExitInput;
+  std::vector<PreviewPicture> pictures;
+  if (!PreviewPictures(opt, printed, &pictures))
+    return kExitInput;
+  Image image;
+  PreviewGeometry geometry;
+  std::string png, err;
+  if (!RenderPreview(pictures, opt.style, &image, &geometry, &err) ||
+      !EncodePng(image, &png, &err) ||
+      !WriteFileAtomically(opt.output, png, &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  return 0;
 }
 
 // The dialect names, for the options that take one.
@@ -675,6 +759,30 @@ CLI::App* AddShow(CLI::App& app, ShowOptions& opt) {
   return cmd;
 }
 
+CLI::App* AddPreview(CLI::App& app, PreviewOptions& opt) {
+  CLI::App* cmd = app.add_subcommand(
+      "preview",
+      "Render what the three builds print, side by side, into a PNG image.");
+  cmd->add_option("file", opt.file, "The source text")->required();
+  cmd->add_option("-o,--output", opt.output, "The PNG file to write")
+      ->required();
+  cmd->add_option("--drawings", opt.drawings,
+                  "The three drawings (text masks or images) the pictures "
+                  "were made from, in the order C, C++98, C++11: each is "
+                  "tinted behind its picture's text, scaled to its rows and "
+                  "widest row")
+      ->expected(3);
+  AddShapeOptions(cmd, opt.shape);
+  cmd->add_option("--font", opt.style.font, "A monospaced TrueType font")
+      ->capture_default_str()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--font-size", opt.style.pixel_size,
+                  "The font's size in pixels")
+      ->capture_default_str()
+      ->check(CLI::Range(size_t{4}, size_t{64}));
+  return cmd;
+}
+
 // The names of the app's verbs.
 std::vector<std::string> VerbNames(CLI::App& app) {
   std::vector<std::string> names;
@@ -697,12 +805,14 @@ int Main(int argc, char** argv) {
   CheckOptions check;
   StatsOptions stats;
   ShowOptions show;
+  PreviewOptions preview;
   CLI::App* forge_cmd = AddForge(app, forge);
   CLI::App* mask_cmd = AddMask(app, mask);
   CLI::App* fit_cmd = AddFit(app, fit);
   CLI::App* check_cmd = AddCheck(app, check);
   CLI::App* stats_cmd = AddStats(app, stats);
   CLI::App* show_cmd = AddShow(app, show);
+  CLI::App* preview_cmd = AddPreview(app, preview);
   const std::vector<std::string> verbs = VerbNames(app);
   if (argc > 1 && argv[1][0] != '-' &&
       std::find(verbs.begin(), verbs.end(), argv[1]) == verbs.end()) {
@@ -729,6 +839,8 @@ int Main(int argc, char** argv) {
     return RunStats(stats);
   if (show_cmd->parsed())
     return RunShow(show);
+  if (preview_cmd->parsed())
+    return RunPreview(preview);
   return kExitInput;
 }
 
