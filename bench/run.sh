@@ -2,7 +2,8 @@
 # Builds the benchmarks in the default build tree and prints the cost of a
 # run of each program beside its floor, then the time of the toolkit's
 # commands as whole processes beside the compilers', then the time the
-# forge and the checker take inside one process.
+# forge and the checker take inside one process, and the time and memory a
+# large JPEG takes to become a source.
 #   bench/run.sh [RUNS [ROUNDS]]
 #     RUNS: wall-time runs per program, default 500
 #     ROUNDS: runs of the compilers per toolkit figure, default 21
@@ -15,6 +16,9 @@ build/bench/bench_cost "${1:-500}"
 echo
 echo "## The toolkit's commands against the compilers (wall time)"
 build/bench/bench_toolkit "${2:-21}"
+echo
+echo "## From a 4000 x 3000 JPEG to a source"
+build/bench/bench_image
 if [ -x build/bench/forge_bench ]; then
   echo
   echo "## The toolkit (Google Benchmark)"

@@ -1,0 +1,139 @@
+// From a 4000 x 3000 JPEG to a source: how long decoding takes, how long
+// the rest takes beyond it (the image's drawing and the forge), and how
+// much memory the forge command takes at its peak beside the decoded
+// image's size.
+//   bench_image [RUNS]   RUNS: timed runs of each step, default 5
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "drawing_file.h"
+#include "file.h"
+#include "forge.h"
+#include "image.h"
+#include "silhouette.h"
+#include "source.h"
+#include "testdata/images.h"
+
+namespace {
+
+constexpr size_t kWidth = 4000, kHeight = 3000;
+
+// Says `what` and ends the run.
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "bench_image: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// The median wall time of `runs` runs of `step`, in milliseconds.
+double MedianMs(size_t runs, const std::function<void()>& step) {
+  std::vector<double> times;
+  for (size_t i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - start;
+    times.push_back(took.count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// Runs `argv` with its output discarded; its peak resident memory in KiB.
+long PeakKiB(const std::vector<std::string>& argv) {
+  const pid_t pid = fork();
+  if (pid < 0)
+    Fail("cannot fork");
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    if (!std::freopen("/dev/null", "w", stdout))
+      _exit(127);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    Fail("the forge command failed on the image");
+  return usage.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const size_t runs = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 5;
+  std::string jpeg, err, text;
+  if (!portrait::testdata::EncodeJpeg(
+          portrait::testdata::DarkShapeOnNoisyLight(kWidth, kHeight), 90,
+          &jpeg))
+    Fail("cannot make the JPEG");
+  const std::string path = PORTRAIT_BENCH_WORK_DIR "/bench_image.jpg";
+  if (!portrait::WriteFileAtomically(path, jpeg, &err) ||
+      !portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
+    Fail(err);
+  portrait::Source base;
+  std::vector<std::string> caption;
+  portrait::Diagnostic why;
+  if (!portrait::ReadSource(text, &base, &why) ||
+      !portrait::ReadCaption(text, base, &caption, &err))
+    Fail("cannot read the source");
+
+  portrait::Image image;
+  const double decode = MedianMs(runs, [&] {
+    image = portrait::Image();
+    if (!portrait::DecodeImage(jpeg, path, &image, &err))
+      Fail(err);
+  });
+  portrait::Drawing drawing;
+  const double draw = MedianMs(runs, [&] {
+    portrait::ShapeFound found;
+    if (!portrait::DrawingOfImage(image, {}, portrait::kImageDrawingColumns,
+                                  &drawing, &found, &err))
+      Fail(err);
+  });
+  const double forge = MedianMs(runs, [&] {
+    portrait::Forged forged;
+    if (!portrait::ForgeSource(base, caption, {drawing, drawing, drawing}, {},
+                               &forged, &err))
+      Fail(err);
+  });
+  const double decoded_mib =
+      static_cast<double>(image.pixels.size()) / (1 << 20);
+  const long peak = PeakKiB({PORTRAIT_FORGE, "forge", "-q", "--stdout",
+                             "--source", PORTRAIT_SOURCE_FILE, "--c", path,
+                             "--cxx98", path, "--cxx11", path});
+  const long floor = PeakKiB({PORTRAIT_FORGE, "forge", "-q", "--stdout",
+                              "--source", PORTRAIT_SOURCE_FILE, "--c",
+                              PORTRAIT_PICTURES_DIR "/kestrel.txt", "--cxx98",
+                              PORTRAIT_PICTURES_DIR "/heron.txt", "--cxx11",
+                              PORTRAIT_PICTURES_DIR "/glass.txt"});
+  std::printf("a %zu x %zu JPEG of %zu bytes, median of %zu runs:\n", kWidth,
+              kHeight, jpeg.size(), runs);
+  std::printf("  decoding it                      %8.1f ms\n", decode);
+  std::printf("  its drawing                      %8.1f ms\n", draw);
+  std::printf("  the forge from three drawings    %8.1f ms\n", forge);
+  std::printf("  beyond decoding, one image       %8.1f ms (goal < 500)\n",
+              draw + forge);
+  std::printf("  beyond decoding, three images    %8.1f ms\n",
+              3 * draw + forge);
+  std::printf("the forge command on three such images (each read in turn):\n");
+  std::printf("  peak memory                      %8.1f MiB\n", peak / 1024.0);
+  std::printf("  the same command on text masks   %8.1f MiB\n", floor / 1024.0);
+  std::printf("  the decoded image                %8.1f MiB (RGB)\n",
+              decoded_mib);
+  std::printf("  peak over the decoded image      %8.2f (goal < 4)\n",
+              peak / 1024.0 / decoded_mib);
+  return 0;
+}
