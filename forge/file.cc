@@ -22,6 +22,14 @@ std::string Failure(const std::string& path, int error) {
   return path + ": " + std::strerror(error);
 }
 
+// `bytes` as a message gives it: in MiB when whole ones, else in bytes.
+std::string SizeText(size_t bytes) {
+  const size_t mib = size_t{1} << 20;
+  if (bytes % mib == 0 && bytes > 0)
+    return fmt::format("{} MiB", bytes / mib);
+  return fmt::format("{} bytes", bytes);
+}
+
 // Appends what `fd` holds to `contents` until the end or `limit` bytes in
 // all; false with errno when a read fails.
 bool ReadAtMost(int fd, size_t limit, std::string* contents) {
@@ -251,24 +259,29 @@ sigset_t SignalSet() {
 
 bool ReadFile(const std::string& path, std::string* contents,
               std::string* err) {
+  return ReadFile(path, contents, err, kMaxInputBytes);
+}
+
+bool ReadFile(const std::string& path, std::string* contents, std::string* err,
+              size_t limit) {
   contents->clear();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *err = Failure(path, errno);
     return false;
   }
-  const bool ok = ReadAtMost(fd, kMaxInputBytes + 1, contents);
+  const bool ok = ReadAtMost(fd, limit + 1, contents);
   const int saved = errno;
   close(fd);
   if (!ok) {
     *err = Failure(path, saved);
     return false;
   }
-  if (contents->size() > kMaxInputBytes) {
+  if (contents->size() > limit) {
     contents->clear();
     *err = fmt::format(
-        "{}: larger than {} MiB; portrait_forge reads inputs up to that size",
-        path, kMaxInputBytes >> 20);
+        "{}: larger than {}; portrait_forge reads inputs up to that size", path,
+        SizeText(limit));
     return false;
   }
   return true;

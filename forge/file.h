@@ -25,6 +25,10 @@ inline constexpr size_t kMaxInputBytes = size_t{16} << 20;
 /// Reads the whole file at `path`, at most kMaxInputBytes, into `contents`.
 bool ReadFile(const std::string& path, std::string* contents, std::string* err);
 
+/// Reads the whole file at `path`, at most `limit` bytes, into `contents`.
+bool ReadFile(const std::string& path, std::string* contents, std::string* err,
+              size_t limit);
+
 /// Writes `contents` to `path` as the header comment says: readers of a
 /// regular file see the old text or the new one, never a mix.
 bool WriteFileAtomically(const std::string& path, const std::string& contents,
