@@ -280,8 +280,8 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* err,
   if (contents->size() > limit) {
     contents->clear();
     *err = fmt::format(
-        "{}: larger than {}; portrait_forge reads inputs up to that size",
-        path, SizeText(limit));
+        "{}: larger than {}; portrait_forge reads inputs up to that size", path,
+        SizeText(limit));
     return false;
   }
   return true;

@@ -54,6 +54,11 @@ ImageFormat SniffImage(std::string_view bytes);
 bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
                  std::string* err);
 
+/// Whether an image of `width` x `height` pixels is within the limits read;
+/// if not, `err` says so as about `name`.
+bool ImageSizeFits(const std::string& name, size_t width, size_t height,
+                   std::string* err);
+
 /// Reads and decodes the image file at `path`, at most kMaxImageFileBytes.
 bool LoadImage(const std::string& path, Image* image, std::string* err);
 
