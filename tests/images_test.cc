@@ -1,0 +1,190 @@
+// From images to a portrait, as a user meets it: the mask command, the
+// forge on PNG and JPEG drawings, the preview, and the clear refusal of
+// files that are not images the tool can read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "checker.h"
+#include "compile.h"
+#include "image.h"
+#include "mask.h"
+#include "preview.h"
+#include "run.h"
+#include "testdata/images.h"
+
+namespace {
+
+using namespace portrait_tests;
+namespace fs = std::filesystem;
+namespace td = portrait::testdata;
+
+// A fresh folder for one test's files.
+fs::path Dir(const std::string& name) {
+  return FreshDir(fs::path(PORTRAIT_WORK_DIR) / "images" / name);
+}
+
+// Writes `image` as a PNG file at `path`; returns the path.
+std::string WritePngFile(const portrait::Image& image, const fs::path& path) {
+  std::string png, err;
+  EXPECT_TRUE(portrait::EncodePng(image, &png, &err)) << err;
+  Spit(path.string(), png);
+  return path.string();
+}
+
+// Writes `image` as a JPEG file at `path`; returns the path.
+std::string WriteJpegFile(const portrait::Image& image, const fs::path& path) {
+  std::string jpeg;
+  EXPECT_TRUE(td::EncodeJpeg(image, 90, &jpeg));
+  Spit(path.string(), jpeg);
+  return path.string();
+}
+
+// Files no verb can read as an image: each is refused with exit 2 by the
+// mask command and by the forge, naming the file, and nothing is written.
+TEST(ImageFiles, UnreadableImagesExitTwoNamingTheFile) {
+  const fs::path dir = Dir("unreadable");
+  std::string png, err;
+  ASSERT_TRUE(portrait::EncodePng(td::SilhouetteWithAlpha(64, 48), &png, &err));
+  std::string bad_crc = png;
+  bad_crc[bad_crc.size() / 2] ^= 0x55;  // inside the image data
+  std::string huge = png;
+  // The IHDR's width, made 20000 with its checksum left: the claim is
+  // refused before the checksum or the data are read, or by the checksum.
+  huge.replace(16, 4, std::string("\0\0\x4e\x20", 4));
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"text.png", "# a text, not an image\n"},
+      {"empty.png", ""},
+      {"truncated.png", png.substr(0, png.size() / 2)},
+      {"checksum.png", bad_crc},
+      {"huge.png", huge},
+      {"gif.png", "GIF89a\x01\x00\x01\x00"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir / c.name).string();
+    Spit(path, c.bytes);
+    const std::string out = (dir / "out.txt").string();
+    const Ran mask =
+        RunProgram({PORTRAIT_FORGE, "mask", path, "-o", out, "--width", "30"});
+    EXPECT_EQ(mask.status, 2) << c.name << ": " << mask.err;
+    EXPECT_NE(mask.err.find(path + ": "), std::string::npos)
+        << c.name << ": " << mask.err;
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+  }
+  // The forge reads a text as a mask, and refuses the others the same way.
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "text.png")
+      continue;
+    const std::string path = (dir / c.name).string();
+    const Ran forge = RunProgram(
+        {PORTRAIT_FORGE, "forge", "--stdout", "--source", PORTRAIT_SOURCE_FILE,
+         "--c", path, "--cxx98", PORTRAIT_PICTURES_DIR "/heron.txt", "--cxx11",
+         PORTRAIT_PICTURES_DIR "/glass.txt"});
+    EXPECT_EQ(forge.status, 2) << c.name << ": " << forge.err;
+    EXPECT_NE(forge.err.find(path + ": "), std::string::npos)
+        << c.name << ": " << forge.err;
+    EXPECT_EQ(forge.out, "") << c.name;
+  }
+}
+
+// The mask command writes a mask of the size asked, and says what it found.
+TEST(ImageFiles, MaskCommandWritesTheMaskOfTheSizeAsked) {
+  const fs::path dir = Dir("mask");
+  const std::string image =
+      WritePngFile(td::SilhouetteWithAlpha(240, 180), dir / "alpha.png");
+  const std::string out = (dir / "alpha.txt").string();
+  const Ran ran =
+      RunProgram({PORTRAIT_FORGE, "mask", image, "-o", out, "--width", "40"});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(ran.err.find(image + ": 240 x 180 pixels, the opaque part"),
+            std::string::npos)
+      << ran.err;
+  EXPECT_NE(ran.err.find("% overlap with the drawing"), std::string::npos);
+  portrait::Mask mask;
+  std::string err;
+  ASSERT_TRUE(portrait::LoadMask(out, &mask, &err)) << err;
+  EXPECT_EQ(mask.Width(), 40u);
+  // The shape is as wide as high in pixels, trimmed: half as many rows as
+  // columns at a cell twice as high as wide, and so at --rows.
+  const Ran by_rows = RunProgram({PORTRAIT_FORGE, "mask", image, "--rows",
+                                  std::to_string(mask.rows.size())});
+  ASSERT_EQ(by_rows.status, 0) << by_rows.err;
+  EXPECT_EQ(by_rows.out, Slurp(out));
+}
+
+// Three images in, a source out: the checker passes it, and gcc and clang
+// build it and every text it prints into programs that print what the
+// model says: themselves in their own dialect, the others' pictures in
+// the others.
+TEST(ImageFiles, ThreeImagesForgeASourceThatCompilersProve) {
+  const fs::path dir = Dir("forge");
+  const std::string c =
+      WritePngFile(td::SilhouetteWithAlpha(300, 240), dir / "alpha.png");
+  const std::string cxx98 =
+      WritePngFile(td::DarkShapeOnNoisyLight(320, 240), dir / "dark.png");
+  const std::string cxx11 =
+      WriteJpegFile(td::LightShapeOnDark(280, 280), dir / "light.jpg");
+  const std::string source = (dir / "portrait.c").string();
+  const Ran forged = RunProgram({PORTRAIT_FORGE, "forge", "--source",
+                                 PORTRAIT_SOURCE_FILE, "-o", source, "--c", c,
+                                 "--cxx98", cxx98, "--cxx11", cxx11});
+  ASSERT_EQ(forged.status, 0) << forged.err;
+  for (const char* said :
+       {": 300 x 240 pixels, the opaque part",
+        ": 320 x 240 pixels, a dark shape on a light ground",
+        ": 280 x 280 pixels, a light shape on a dark ground",
+        "% overlap between the picture and its drawing"})
+    EXPECT_NE(forged.err.find(said), std::string::npos) << said << forged.err;
+  const Ran checked = RunProgram({PORTRAIT_FORGE, "check", source});
+  EXPECT_EQ(checked.status, 0) << checked.err;
+  const std::string text = Slurp(source);
+  for (const portrait::Compilers& compilers :
+       {portrait::Compilers{GCC_PATH, GXX_PATH},
+        portrait::Compilers{CLANG_PATH, CLANGXX_PATH}}) {
+    if (!fs::exists(compilers.cc) || !fs::exists(compilers.cxx)) {
+      ADD_FAILURE() << compilers.cc << " or " << compilers.cxx
+                    << " is not installed";
+      continue;
+    }
+    portrait::CompileFailure failure;
+    EXPECT_TRUE(portrait::CompileClosure(text, compilers, &failure))
+        << compilers.cc << ": " << failure.message;
+  }
+}
+
+// The preview command writes the PNG the renderer makes of the three
+// printed pictures.
+TEST(ImageFiles, PreviewWritesTheRenderedPictures) {
+  const fs::path dir = Dir("preview");
+  const std::string out = (dir / "preview.png").string();
+  const Ran ran =
+      RunProgram({PORTRAIT_FORGE, "preview", PORTRAIT_SOURCE_FILE, "-o", out});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  portrait::Image written;
+  std::string err;
+  ASSERT_TRUE(portrait::LoadImage(out, &written, &err)) << err;
+  std::vector<portrait::PreviewPicture> pictures;
+  for (const char* dialect : {"c", "c++98", "c++11"}) {
+    portrait::PreviewPicture picture;
+    picture.text = RunProgram({PORTRAIT_FORGE, "show", "--dialect", dialect,
+                               PORTRAIT_SOURCE_FILE})
+                       .out;
+    for (const char* p = dialect; *p; ++p)
+      picture.title += static_cast<char>(std::toupper(*p));
+    pictures.push_back(picture);
+  }
+  portrait::Image rendered;
+  portrait::PreviewGeometry geometry;
+  ASSERT_TRUE(portrait::RenderPreview(pictures, {}, &rendered, &geometry, &err))
+      << err;
+  EXPECT_EQ(written.width, rendered.width);
+  EXPECT_EQ(written.height, rendered.height);
+  EXPECT_EQ(written.channels, rendered.channels);
+  EXPECT_TRUE(written.pixels == rendered.pixels);
+}
+
+}  // namespace
