@@ -1,5 +1,6 @@
 // Applying a drawing's cell rule at the size it was scaled to: the
-// threshold, error diffusion, the tidying of specks and holes, and outlines.
+// threshold, error diffusion, the tidying of specks and holes, outlines,
+// and threads across blank rows.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -119,6 +120,33 @@ void Outline(size_t rows, size_t columns, size_t thickness, Cells* cells) {
       (*cells)[i] = 0;
 }
 
+// Fills, in each blank row between the first and the last rows that have a
+// filled cell, the cell under the middle of the row above's filled cells.
+void Thread(size_t rows, size_t columns, Cells* cells) {
+  bool above = false;  // a row above has a filled cell
+  size_t middle = 0;   // ... and the middle of the last one's is here
+  for (size_t r = 0; r < rows; ++r) {
+    const auto row = cells->begin() + static_cast<std::ptrdiff_t>(r * columns);
+    const auto first = std::find(row, row + columns, 1);
+    if (first != row + columns) {
+      const auto last = std::find(std::make_reverse_iterator(row + columns),
+                                  std::make_reverse_iterator(row), 1);
+      middle = (static_cast<size_t>(first - row) +
+                static_cast<size_t>(last.base() - 1 - row)) /
+               2;
+      above = true;
+      continue;
+    }
+    if (!above)
+      continue;
+    // Only between filled rows: a blank row with none below stays blank.
+    const auto rest = row + columns;
+    if (std::find(rest, cells->end(), 1) == cells->end())
+      return;
+    row[static_cast<std::ptrdiff_t>(middle)] = 1;
+  }
+}
+
 // Coverage mapped so that `threshold` becomes kHalfCover, below and above it
 // in proportion.
 uint16_t Rescaled(uint16_t coverage, uint16_t threshold) {
@@ -148,6 +176,8 @@ Drawing Settled(Drawing drawing) {
     Tidy(drawing.rows, drawing.columns, &cells);
   if (rule.outline > 0)
     Outline(drawing.rows, drawing.columns, rule.outline, &cells);
+  if (rule.thread)
+    Thread(drawing.rows, drawing.columns, &cells);
   for (size_t i = 0; i < cells.size(); ++i) {
     uint16_t& coverage = drawing.coverage[i];
     coverage = Rescaled(coverage, threshold);

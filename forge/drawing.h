@@ -33,6 +33,10 @@ struct CellRule {
   /// coverage, so that mid-tones are shaded with gaps, instead of by the
   /// threshold.
   bool dither = false;
+  /// A blank row between filled ones gets one cell, under the middle of
+  /// the row above: a picture cannot print an empty row, and the thread
+  /// lets the text pass from one part of the shape to the next.
+  bool thread = false;
 
   bool operator==(const CellRule&) const = default;
   /// Whether this is the plain rule, which leaves coverage as it is.
@@ -96,7 +100,8 @@ Mask MaskOf(const Drawing& drawing);
 /// have coverage from kHalfCover up, the others below, each cell's coverage
 /// mapped so that the rule's threshold becomes kHalfCover, and the rule is
 /// the plain one. A cell the rule fills or clears against its coverage
-/// (a speck, a hole, the inside of an outline) becomes blank or full; one
+/// (a speck, a hole, the inside of an outline, a thread) becomes blank or
+/// full; one
 /// that error diffusion turns gets the coverage just past half.
 Drawing Settled(Drawing drawing);
 

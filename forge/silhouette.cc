@@ -69,7 +69,10 @@ std::array<uint64_t, kLevels> Histogram(const std::vector<uint16_t>& bright) {
 }
 
 // Otsu's threshold: the level t that parts the levels up to t from those
-// above with the greatest variance between the two classes.
+// above with the greatest variance between the two classes. Where levels
+// no pixel has leave that variance the same over a stretch, the middle of
+// the stretch: the line then falls midway between the two classes, not at
+// the edge of one.
 int OtsuLevel(const std::array<uint64_t, kLevels>& counts) {
   double total = 0, sum = 0;
   for (int l = 0; l < kLevels; ++l) {
@@ -77,7 +80,7 @@ int OtsuLevel(const std::array<uint64_t, kLevels>& counts) {
     sum += static_cast<double>(l) * static_cast<double>(counts[l]);
   }
   double below = 0, below_sum = 0, best = -1;
-  int level = 0;
+  int first = 0, last = 0;
   for (int t = 0; t < kLevels - 1; ++t) {
     below += static_cast<double>(counts[t]);
     below_sum += static_cast<double>(t) * static_cast<double>(counts[t]);
@@ -90,10 +93,12 @@ int OtsuLevel(const std::array<uint64_t, kLevels>& counts) {
         below * above * (mean_below - mean_above) * (mean_below - mean_above);
     if (between > best) {
       best = between;
-      level = t;
+      first = last = t;
+    } else if (between == best && counts[t] == 0 && last + 1 == t) {
+      last = t;
     }
   }
-  return level;
+  return (first + last) / 2;
 }
 
 // The mean level, rounded down: the levels up to it are the dark class.
@@ -252,6 +257,7 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   cells.rule.tidy = !options.dither;
   cells.rule.outline = options.outline;
   cells.rule.dither = options.dither;
+  cells.rule.thread = true;
   *drawing = WithoutMargins(cells);
   if (drawing->rows == 0) {
     *err = fmt::format("{}: the shape fills no cell: {}, a cell filled from "

@@ -53,7 +53,8 @@ uint16_t LinearLight(uint8_t srgb);
 /// `options.font_ratio`, at most `most_columns` columns wide (the image's own
 /// width in pixels when narrower), with the cell rule the options give
 /// (threshold from `coverage`; specks and holes tidied unless dithered;
-/// outline; error diffusion), trimmed of its empty margins. Under 0.5 alpha
+/// outline; error diffusion; a thread of cells across blank rows between
+/// parts of the shape), trimmed of its empty margins. Under 0.5 alpha
 /// is transparent, and the colour under it is not read. `found` says how
 /// the shape was found. Fails when the image has no shape at that
 /// threshold.

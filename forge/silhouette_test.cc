@@ -102,7 +102,8 @@ TEST(Silhouette, FromImageToCells) {
 
 TEST(Silhouette, ThresholdsPartTheTwoClasses) {
   // Two classes of sRGB 50 and 200 (levels 8 and 148 in linear light):
-  // Otsu's level parts them; a level given or the mean can put the line
+  // Otsu's level parts them midway, where a little noise in either class
+  // still falls on its side; a level given or the mean can put the line
   // elsewhere.
   Image image = Art({"........", "..##....", "..##....", "........"});
   for (size_t i = 0; i < image.pixels.size(); ++i)
@@ -114,8 +115,7 @@ TEST(Silhouette, ThresholdsPartTheTwoClasses) {
   std::string err;
   ASSERT_TRUE(DrawingOfImage(image, {.font_ratio = 1.0}, 100, &drawing, &found,
                              &err));
-  EXPECT_GE(found.level, dark);
-  EXPECT_LT(found.level, light);
+  EXPECT_EQ(found.level, (dark + light - 1) / 2);
   EXPECT_EQ(Cells(drawing), (std::vector<std::string>{"##", "##"}));
   // The mean of 4 dark and 28 light pixels falls between them too.
   ASSERT_TRUE(DrawingOfImage(

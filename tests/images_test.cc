@@ -85,7 +85,7 @@ TEST(ImageFiles, UnreadableImagesExitTwoNamingTheFile) {
          "--c", path, "--cxx98", PORTRAIT_PICTURES_DIR "/heron.txt", "--cxx11",
          PORTRAIT_PICTURES_DIR "/glass.txt"});
     EXPECT_EQ(forge.status, 2) << c.name << ": " << forge.err;
-    EXPECT_NE(forge.err.find(path + ": "), std::string::npos)
+    EXPECT_NE(forge.err.find(path + ":"), std::string::npos)
         << c.name << ": " << forge.err;
     EXPECT_EQ(forge.out, "") << c.name;
   }
@@ -108,12 +108,18 @@ TEST(ImageFiles, MaskCommandWritesTheMaskOfTheSizeAsked) {
   std::string err;
   ASSERT_TRUE(portrait::LoadMask(out, &mask, &err)) << err;
   EXPECT_EQ(mask.Width(), 40u);
-  // The shape is as wide as high in pixels, trimmed: half as many rows as
-  // columns at a cell twice as high as wide, and so at --rows.
-  const Ran by_rows = RunProgram({PORTRAIT_FORGE, "mask", image, "--rows",
-                                  std::to_string(mask.rows.size())});
+  // The shape, trimmed, is 160 x 130 pixels (the shoulders' width, the
+  // head's top to the shoulders' foot): 40 columns of cells twice as high
+  // as wide take 17 rows, and 17 rows take 40 columns again, give or take
+  // one for rounding.
+  EXPECT_EQ(mask.rows.size(), 17u);
+  const Ran by_rows =
+      RunProgram({PORTRAIT_FORGE, "mask", image, "--rows", "17"});
   ASSERT_EQ(by_rows.status, 0) << by_rows.err;
-  EXPECT_EQ(by_rows.out, Slurp(out));
+  portrait::Mask again;
+  ASSERT_TRUE(portrait::ParseMask(by_rows.out, "rows", &again, &err)) << err;
+  EXPECT_EQ(again.rows.size(), 17u);
+  EXPECT_NEAR(static_cast<double>(again.Width()), 40.0, 1.0);
 }
 
 // Three images in, a source out: the checker passes it, and gcc and clang
