@@ -83,6 +83,19 @@ int main(int argc, char** argv) {
   if (!portrait::WriteFileAtomically(path, jpeg, &err) ||
       !portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     Fail(err);
+  // The commands first, from a parent that holds little: a child's peak
+  // counts what it shared with its parent before it ran the command.
+  jpeg = std::string();
+  const long peak = PeakKiB({PORTRAIT_FORGE, "forge", "-q", "--stdout",
+                             "--source", PORTRAIT_SOURCE_FILE, "--c", path,
+                             "--cxx98", path, "--cxx11", path});
+  const long floor = PeakKiB({PORTRAIT_FORGE, "forge", "-q", "--stdout",
+                              "--source", PORTRAIT_SOURCE_FILE, "--c",
+                              PORTRAIT_PICTURES_DIR "/kestrel.txt", "--cxx98",
+                              PORTRAIT_PICTURES_DIR "/heron.txt", "--cxx11",
+                              PORTRAIT_PICTURES_DIR "/glass.txt"});
+  if (!portrait::ReadFile(path, &jpeg, &err, portrait::kMaxImageFileBytes))
+    Fail(err);
   portrait::Source base;
   std::vector<std::string> caption;
   portrait::Diagnostic why;
@@ -111,14 +124,7 @@ int main(int argc, char** argv) {
   });
   const double decoded_mib =
       static_cast<double>(image.pixels.size()) / (1 << 20);
-  const long peak = PeakKiB({PORTRAIT_FORGE, "forge", "-q", "--stdout",
-                             "--source", PORTRAIT_SOURCE_FILE, "--c", path,
-                             "--cxx98", path, "--cxx11", path});
-  const long floor = PeakKiB({PORTRAIT_FORGE, "forge", "-q", "--stdout",
-                              "--source", PORTRAIT_SOURCE_FILE, "--c",
-                              PORTRAIT_PICTURES_DIR "/kestrel.txt", "--cxx98",
-                              PORTRAIT_PICTURES_DIR "/heron.txt", "--cxx11",
-                              PORTRAIT_PICTURES_DIR "/glass.txt"});
+
   std::printf("a %zu x %zu JPEG of %zu bytes, median of %zu runs:\n", kWidth,
               kHeight, jpeg.size(), runs);
   std::printf("  decoding it                      %8.1f ms\n", decode);
@@ -131,6 +137,7 @@ int main(int argc, char** argv) {
   std::printf("the forge command on three such images (each read in turn):\n");
   std::printf("  peak memory                      %8.1f MiB\n", peak / 1024.0);
   std::printf("  the same command on text masks   %8.1f MiB\n", floor / 1024.0);
+
   std::printf("  the decoded image                %8.1f MiB (RGB)\n",
               decoded_mib);
   std::printf("  peak over the decoded image      %8.2f (goal < 4)\n",
