@@ -12,11 +12,17 @@ namespace portrait {
 
 namespace {
 
-// Whether `bytes` hold a character no text mask has: a control character
-// other than the tab (which ParseMask names), line feed and carriage
-// return.
+// How far into a file its bytes are looked at to tell text from binary:
+// a binary format shows control characters in its first bytes.
+constexpr size_t kSniffBytes = 512;
+
+// Whether the first bytes of `bytes` hold a character no text mask has: a
+// control character other than the tab (which ParseMask names), line feed
+// and carriage return.
 bool HoldsControlCharacters(const std::string& bytes) {
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+  const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(
+                                       std::min(bytes.size(), kSniffBytes));
+  return std::any_of(bytes.begin(), end, [](char c) {
     const unsigned char u = static_cast<unsigned char>(c);
     return (u < 32 && c != '\t' && c != '\n' && c != '\r') || u == 127;
   });

@@ -20,8 +20,8 @@ inline constexpr size_t kImageDrawingColumns = 1024;
 /// an image as `options` say. For an image `note` gets what was read, e.g.
 /// "in.png: 640 x 480 pixels, a dark shape on a light ground, threshold 87
 /// of 255 in linear light (otsu)"; for a mask it is left empty. A file that
-/// is neither (it holds control characters, or is an image of another
-/// format) is refused.
+/// is neither (control characters in its first bytes, or an image of
+/// another format) is refused.
 bool LoadDrawing(const std::string& path, const ShapeOptions& options,
                  Drawing* drawing, std::string* note, std::string* err);
 

@@ -638,11 +638,13 @@ void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
                 "instead of filling it whole; specks are then kept");
 }
 
-CLI::App* AddMask(CLI::App& app, MaskOptions& opt) {
+CLI::App* AddMask(CLI::App& app, MaskOptions& opt, bool full) {
   CLI::App* cmd = app.add_subcommand(
       "mask",
       "Write the text mask of a PNG or JPEG image, to touch up by hand "
       "before forging.");
+  if (!full)
+    return cmd;
   cmd->footer(
       "Transparent pixels are the ground; without them the shape is found by "
       "brightness. Specks of fewer than three cells are cleared, one-cell "
@@ -667,11 +669,13 @@ CLI::App* AddMask(CLI::App& app, MaskOptions& opt) {
   return cmd;
 }
 
-CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
+CLI::App* AddForge(CLI::App& app, ForgeOptions& opt, bool full) {
   CLI::App* cmd = app.add_subcommand(
       "forge",
       "Write the source text anew from the three drawings (text masks or "
       "PNG or JPEG images), each scaled so that the program text fills it.");
+  if (!full)
+    return cmd;
   cmd->add_option("--source", opt.source,
                   "Source text that gives main, the caption and the "
                   "directives")
@@ -704,11 +708,13 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt) {
   return cmd;
 }
 
-CLI::App* AddFit(CLI::App& app, FitOptions& opt) {
+CLI::App* AddFit(CLI::App& app, FitOptions& opt, bool full) {
   CLI::App* cmd = app.add_subcommand(
       "fit",
       "Fit one mask alone and report the codes it takes, for drawing "
       "masks to size.");
+  if (!full)
+    return cmd;
   cmd->add_option("mask", opt.mask, "The mask")->required();
   cmd->add_option("--source", opt.source, "Source text that gives main")
       ->capture_default_str();
@@ -719,9 +725,11 @@ CLI::App* AddFit(CLI::App& app, FitOptions& opt) {
   return cmd;
 }
 
-CLI::App* AddCheck(CLI::App& app, CheckOptions& opt) {
+CLI::App* AddCheck(CLI::App& app, CheckOptions& opt, bool full) {
   CLI::App* cmd = app.add_subcommand(
       "check", "Check every rule of a source text, for the three pictures.");
+  if (!full)
+    return cmd;
   cmd->footer(
       "Prints each fault as FILE:ROW:COL: RULE: what was found. The rules:\n" +
       RulesHelp() +
@@ -741,17 +749,21 @@ CLI::App* AddCheck(CLI::App& app, CheckOptions& opt) {
   return cmd;
 }
 
-CLI::App* AddStats(CLI::App& app, StatsOptions& opt) {
+CLI::App* AddStats(CLI::App& app, StatsOptions& opt, bool full) {
   CLI::App* cmd = app.add_subcommand(
       "stats", "Print the figures of a source text and of its three pictures.");
+  if (!full)
+    return cmd;
   cmd->add_option("file", opt.file, "The source text")->required();
   cmd->add_flag("--json", opt.json, "Print them as JSON");
   return cmd;
 }
 
-CLI::App* AddShow(CLI::App& app, ShowOptions& opt) {
+CLI::App* AddShow(CLI::App& app, ShowOptions& opt, bool full) {
   CLI::App* cmd = app.add_subcommand(
       "show", "Print exactly what the build in one dialect prints.");
+  if (!full)
+    return cmd;
   cmd->add_option("file", opt.file, "The source text")->required();
   cmd->add_option("--dialect", opt.dialect, "c, c++98 or c++11")
       ->capture_default_str()
@@ -759,10 +771,12 @@ CLI::App* AddShow(CLI::App& app, ShowOptions& opt) {
   return cmd;
 }
 
-CLI::App* AddPreview(CLI::App& app, PreviewOptions& opt) {
+CLI::App* AddPreview(CLI::App& app, PreviewOptions& opt, bool full) {
   CLI::App* cmd = app.add_subcommand(
       "preview",
       "Render what the three builds print, side by side, into a PNG image.");
+  if (!full)
+    return cmd;
   cmd->add_option("file", opt.file, "The source text")->required();
   cmd->add_option("-o,--output", opt.output, "The PNG file to write")
       ->required();
@@ -798,6 +812,9 @@ int Main(int argc, char** argv) {
       "Makes and inspects the portrait source text: a program that "
       "prints itself as a picture."};
   app.require_subcommand(1);
+  // Only the verb named gets its options: setting up every verb's would
+  // cost each run more than some verbs take to do their work.
+  const std::string named = argc > 1 ? argv[1] : "";
   app.set_version_flag("--version", "portrait_forge " PORTRAIT_VERSION);
   ForgeOptions forge;
   MaskOptions mask;
@@ -806,13 +823,13 @@ int Main(int argc, char** argv) {
   StatsOptions stats;
   ShowOptions show;
   PreviewOptions preview;
-  CLI::App* forge_cmd = AddForge(app, forge);
-  CLI::App* mask_cmd = AddMask(app, mask);
-  CLI::App* fit_cmd = AddFit(app, fit);
-  CLI::App* check_cmd = AddCheck(app, check);
-  CLI::App* stats_cmd = AddStats(app, stats);
-  CLI::App* show_cmd = AddShow(app, show);
-  CLI::App* preview_cmd = AddPreview(app, preview);
+  CLI::App* forge_cmd = AddForge(app, forge, named == "forge");
+  CLI::App* mask_cmd = AddMask(app, mask, named == "mask");
+  CLI::App* fit_cmd = AddFit(app, fit, named == "fit");
+  CLI::App* check_cmd = AddCheck(app, check, named == "check");
+  CLI::App* stats_cmd = AddStats(app, stats, named == "stats");
+  CLI::App* show_cmd = AddShow(app, show, named == "show");
+  CLI::App* preview_cmd = AddPreview(app, preview, named == "preview");
   const std::vector<std::string> verbs = VerbNames(app);
   if (argc > 1 && argv[1][0] != '-' &&
       std::find(verbs.begin(), verbs.end(), argv[1]) == verbs.end()) {
