@@ -498,6 +498,7 @@ struct PreviewOptions {
   std::vector<std::string> drawings;  // none, or one for each picture
   ShapeCli shape;
   PreviewStyle style;
+  bool quiet = false;
 };
 
 // Reads the text of FILE and what each build prints; says why and returns
@@ -544,8 +545,10 @@ bool PreviewPictures(const PreviewOptions& opt,
         Complain(err);
         return false;
       }
-      picture.drawing = Scaled(Trimmed(drawing), CountRows(printed[k]),
-                               WidestRow(printed[k]));
+      // The printed text without the newline puts adds.
+      const std::string text = printed[k].substr(0, printed[k].size() - 1);
+      picture.drawing =
+          Scaled(Trimmed(drawing), CountRows(text), WidestRow(text));
     }
     pictures->push_back(std::move(picture));
   }
@@ -569,6 +572,10 @@ int RunPreview(const PreviewOptions& opt) {
     Complain(err);
     return kExitInput;
   }
+  if (!opt.quiet)
+    std::fprintf(stderr, "%s: %zu x %zu pixels, cells of %zu x %zu\n",
+                 opt.output.c_str(), image.width, image.height,
+                 geometry.cell_width, geometry.cell_height);
   return 0;
 }
 
@@ -794,6 +801,7 @@ CLI::App* AddPreview(CLI::App& app, PreviewOptions& opt, bool full) {
                   "The font's size in pixels")
       ->capture_default_str()
       ->check(CLI::Range(size_t{4}, size_t{64}));
+  cmd->add_flag("-q,--quiet", opt.quiet, "Do not report the image's size");
   return cmd;
 }
 

@@ -163,13 +163,16 @@ TEST(ImageFiles, ThreeImagesForgeASourceThatCompilersProve) {
 }
 
 // The preview command writes the PNG the renderer makes of the three
-// printed pictures.
+// printed pictures, and says how large it is.
 TEST(ImageFiles, PreviewWritesTheRenderedPictures) {
   const fs::path dir = Dir("preview");
   const std::string out = (dir / "preview.png").string();
   const Ran ran =
       RunProgram({PORTRAIT_FORGE, "preview", PORTRAIT_SOURCE_FILE, "-o", out});
   ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(ran.err.find(out + ": 2244 x 1020 pixels, cells of 7 x 15"),
+            std::string::npos)
+      << ran.err;
   portrait::Image written;
   std::string err;
   ASSERT_TRUE(portrait::LoadImage(out, &written, &err)) << err;
@@ -191,6 +194,30 @@ TEST(ImageFiles, PreviewWritesTheRenderedPictures) {
   EXPECT_EQ(written.height, rendered.height);
   EXPECT_EQ(written.channels, rendered.channels);
   EXPECT_TRUE(written.pixels == rendered.pixels);
+}
+
+// The preview the README shows is the one the command makes of the
+// checked-in source and drawings now.
+TEST(ImageFiles, TheCheckedInPreviewIsCurrent) {
+  const fs::path dir = Dir("checked-in-preview");
+  const std::string out = (dir / "preview.png").string();
+  const std::string pictures = PORTRAIT_PICTURES_DIR;
+  const Ran ran = RunProgram(
+      {PORTRAIT_FORGE, "preview", "-q", PORTRAIT_SOURCE_FILE, "-o", out,
+       "--drawings", pictures + "/kestrel.txt", pictures + "/heron.txt",
+       pictures + "/glass.txt"});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.err, "");
+  portrait::Image made, checked_in;
+  std::string err;
+  ASSERT_TRUE(portrait::LoadImage(out, &made, &err)) << err;
+  ASSERT_TRUE(portrait::LoadImage(pictures + "/preview.png", &checked_in, &err))
+      << err;
+  EXPECT_EQ(made.width, checked_in.width);
+  EXPECT_EQ(made.height, checked_in.height);
+  EXPECT_TRUE(made.pixels == checked_in.pixels)
+      << "pictures/preview.png is stale: make it again with the command the "
+         "README gives";
 }
 
 }  // namespace
