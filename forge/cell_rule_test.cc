@@ -76,6 +76,13 @@ TEST(CellRule, SettledFillsTheCellsItsRuleSays) {
        {"##..", "##.."}},
       {"and shades half cover with every other cell", {.dither = true},
        {"5555", "5555"}, {"#.#.", ".#.#"}},
+      // The first row passes 7/16 of each cell's error on to the right
+      // (300, 431, 488, then 513 is filled), and 3/16, 5/16 and 1/16 to the
+      // cells below left, below and below right.
+      {"rows of 0.3 filled by error diffusion",
+       {.dither = true},
+       {"33333333", "33333333", "33333333"},
+       {"...#....", ".#...#.#", "..#.#..."}},
   };
   for (const Case& c : cases) {
     const Drawing settled = Settled(Picture(c.from, c.rule));

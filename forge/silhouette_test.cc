@@ -8,9 +8,10 @@
 namespace portrait {
 namespace {
 
-// An image drawn in characters: '#' dark, '.' light, 'o' mid-grey, ' '
-// transparent (over garbage colour, which must not be read). With any ' '
-// the image is RGBA; else `channels` says how it is stored.
+// An image drawn in characters: '#' dark, '.' light, 'o' mid-grey, 'l' a
+// lighter grey, 'r' pure red, 'g' pure green, ' ' transparent (over garbage
+// colour, which must not be read). With any ' ' the image is RGBA; else
+// `channels` says how it is stored (colours need 3 or 4).
 Image Art(const std::vector<std::string>& rows, size_t channels = 3) {
   Image image;
   image.name = "art.png";
@@ -23,11 +24,16 @@ Image Art(const std::vector<std::string>& rows, size_t channels = 3) {
   uint8_t garbage = 7;
   for (const std::string& row : rows)
     for (char c : row) {
-      const uint8_t v = c == '#' ? 20 : c == 'o' ? 128 : 230;
+      const uint8_t v = c == '#' ? 20 : c == 'o' ? 128 : c == 'l' ? 190 : 230;
       garbage = static_cast<uint8_t>(garbage * 73 + 41);
       const uint8_t grey = c == ' ' ? garbage : v;
       if (channels <= 2) {
         image.pixels.push_back(grey);
+      } else if (c == 'r' || c == 'g') {
+        image.pixels.insert(image.pixels.end(),
+                            {uint8_t{c == 'r' ? uint8_t{255} : uint8_t{0}},
+                             uint8_t{c == 'g' ? uint8_t{255} : uint8_t{0}},
+                             uint8_t{0}});
       } else {
         image.pixels.insert(image.pixels.end(), {grey, grey, grey});
       }
@@ -61,6 +67,10 @@ TEST(Silhouette, FromImageToCells) {
       {"alpha is the shape, whatever colour is under it",
        Art({"      ", " #..# ", " .... ", "      "}), square,
        {"####", "####"}, true, false},
+      {"inverted, the transparent part is the shape",
+       Art({"      ", " #..# ", " .... ", "      "}),
+       {.invert = true, .font_ratio = 1.0},
+       {"######", "#....#", "#....#", "######"}, true, false},
       {"a dark shape on a light ground, margins trimmed",
        Art({"......", ".##...", ".###..", "......"}), square,
        {"##.", "###"}, false, true},
@@ -71,6 +81,8 @@ TEST(Silhouette, FromImageToCells) {
        Art({".......", ".##....", ".##....", "......."}), {
          .invert = true, .font_ratio = 1.0},
        {"#######", "#..####", "#..####", "#######"}, false, false},
+      {"red is darker than green in linear light (0.21 against 0.72)",
+       Art({"ggggg", "grrrg", "ggggg"}), square, {"###"}, false, true},
       {"an opaque alpha channel is read as brightness",
        Art({".....", ".###.", "....."}, 4), square, {"###"}, false, true},
       {"specks under three cells go and one-cell holes are filled",
@@ -98,6 +110,21 @@ TEST(Silhouette, FromImageToCells) {
     EXPECT_EQ(found.from_alpha, c.from_alpha) << c.what;
     EXPECT_EQ(found.dark_shape, c.dark_shape) << c.what;
   }
+}
+
+TEST(Silhouette, HalfAlphaIsOpaque) {
+  // Alpha 128 of 255 is past half: opaque; 127 is not.
+  Image image{
+      .name = "half.png", .width = 6, .height = 1, .channels = 4, .pixels = {}};
+  for (uint8_t alpha : {0, 128, 128, 128, 127, 0})
+    image.pixels.insert(image.pixels.end(), {9, 9, 9, alpha});
+  Drawing drawing;
+  ShapeFound found;
+  std::string err;
+  ASSERT_TRUE(DrawingOfImage(image, {.font_ratio = 1.0}, 100, &drawing, &found,
+                             &err))
+      << err;
+  EXPECT_EQ(Cells(drawing), (std::vector<std::string>{"###"}));
 }
 
 TEST(Silhouette, ThresholdsPartTheTwoClasses) {
@@ -158,6 +185,22 @@ TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
   // sRGB 128 is 0.22 in linear light: 78% of its cells are filled.
   EXPECT_GT(grey_filled, 9u);
   EXPECT_LT(grey_filled, 16u);
+  // sRGB 190 is about half: every other cell, each gap a one-cell hole that
+  // tidying would have filled.
+  const Image half =
+      Art({"..........", ".llllllll.", ".llllllll.", ".llllllll.",
+           ".llllllll.", ".llllllll.", ".llllllll.", ".llllllll.",
+           ".llllllll.", ".........."});
+  ASSERT_TRUE(DrawingOfImage(
+      half, {.threshold = ThresholdKind::kLevel, .level = 150,
+             .font_ratio = 1.0, .dither = true},
+      100, &drawing, &found, &err));
+  size_t half_filled = 0;
+  for (const std::string& row : Cells(drawing))
+    for (char c : row)
+      half_filled += c == '#';
+  EXPECT_GE(half_filled, 24u);
+  EXPECT_LE(half_filled, 40u);
 }
 
 TEST(Silhouette, DescribesWhatItFound) {
