@@ -11,9 +11,9 @@
 
 namespace portrait {
 
-/// The widest drawing made of an image, in cells: wider images are scaled
-/// down to it as they are read, keeping far more detail than any picture
-/// the program prints can show.
+/// The longest side of a drawing made of an image, in cells: larger images
+/// are scaled down to it as they are read, keeping far more detail than
+/// any picture the program prints can show.
 inline constexpr size_t kImageDrawingColumns = 1024;
 
 /// Reads the drawing in the file at `path`: a text mask cell for cell, or

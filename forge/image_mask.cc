@@ -11,8 +11,9 @@ namespace portrait {
 bool MaskOfImage(const Image& image, const ShapeOptions& options,
                  size_t columns, size_t rows, ImageMask* made,
                  std::string* err) {
-  // Detail enough for the cells asked: at least twice as many columns.
-  const size_t most = std::max(kImageDrawingColumns, 2 * columns);
+  // Detail enough for the cells asked: at least twice as many on each side.
+  const size_t most =
+      std::max(kImageDrawingColumns, 2 * std::max(columns, rows));
   Drawing drawing;
   if (!DrawingOfImage(image, options, most, &drawing, &made->found, err))
     return false;

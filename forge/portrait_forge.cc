@@ -185,10 +185,15 @@ void ReportForged(const Forged& forged) {
 // Writes the cells each picture filled, as masks named like its drawing,
 // into the --write-masks directory, when there is one.
 // The file --write-masks writes picture `k`'s cells to: its drawing's name.
+// An image's cells are a text mask: named like the image, as a .txt file.
 std::string MaskPath(const ForgeOptions& opt, size_t k) {
-  return (std::filesystem::path(opt.write_masks) /
-          std::filesystem::path(opt.masks[k]).filename())
-      .string();
+  std::filesystem::path name = std::filesystem::path(opt.masks[k]).filename();
+  std::string extension = name.extension().string();
+  for (char& c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".png" || extension == ".jpg" || extension == ".jpeg")
+    name.replace_extension(".txt");
+  return (std::filesystem::path(opt.write_masks) / name).string();
 }
 
 // Whether each picture's cells have a file of their own to go to; says which
@@ -706,7 +711,8 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt, bool full) {
       ->check(CLI::ExistingFile);
   cmd->add_option("--write-masks", opt.write_masks,
                   "Also write the cells each picture filled, at its size, as "
-                  "masks named like the drawings, into this directory")
+                  "masks named like the drawings (an image's as NAME.txt), "
+                  "into this directory")
       ->check(CLI::ExistingDirectory);
   AddShapeOptions(cmd, opt.shape);
   cmd->add_flag("--stdout", opt.to_stdout,

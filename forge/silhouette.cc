@@ -244,12 +244,16 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   pixels.columns = image.width;
   pixels.coverage = ShapeCoverage(image, options, found);
   // Cells of font_ratio: at the image's width in pixels, a cell is
-  // 1 / font_ratio pixels high.
-  const size_t columns = std::min(image.width, most_columns);
-  const double rows = static_cast<double>(image.height) * options.font_ratio *
-                      static_cast<double>(columns) /
-                      static_cast<double>(image.width);
-  Drawing cells = Scaled(pixels, std::max<size_t>(1, std::lround(rows)), columns);
+  // 1 / font_ratio pixels high. Neither side goes past `most_columns`
+  // cells, however tall the image or the cells.
+  const double wide = static_cast<double>(image.width);
+  const double high = static_cast<double>(image.height) * options.font_ratio;
+  const double most = static_cast<double>(most_columns);
+  const double scale = std::min({1.0, most / wide, most / high});
+  const auto side = [](double cells) {
+    return std::max<size_t>(1, static_cast<size_t>(std::lround(cells)));
+  };
+  Drawing cells = Scaled(pixels, side(high * scale), side(wide * scale));
   pixels = Drawing{};  // the pixels' coverage is not needed past here
   cells.rule.threshold = static_cast<uint16_t>(
       std::clamp(std::lround(options.coverage * kFullCover), 0l,

@@ -127,6 +127,21 @@ TEST(Silhouette, HalfAlphaIsOpaque) {
   EXPECT_EQ(Cells(drawing), (std::vector<std::string>{"###"}));
 }
 
+TEST(Silhouette, NeitherSideOfTheDrawingPassesItsBound) {
+  // 40 x 400 pixels in cells ten times as wide as high would be 4000 rows.
+  std::vector<std::string> rows(400, "." + std::string(38, '#') + ".");
+  rows.front() = rows.back() = std::string(40, '.');
+  Drawing drawing;
+  ShapeFound found;
+  std::string err;
+  ASSERT_TRUE(DrawingOfImage(Art(rows), {.font_ratio = 10.0}, 100, &drawing,
+                             &found, &err))
+      << err;
+  EXPECT_LE(drawing.rows, 100u);
+  EXPECT_GE(drawing.rows, 95u);
+  EXPECT_EQ(drawing.columns, 1u);
+}
+
 TEST(Silhouette, ThresholdsPartTheTwoClasses) {
   // Two classes of sRGB 50 and 200 (levels 8 and 148 in linear light):
   // Otsu's level parts them midway, where a little noise in either class

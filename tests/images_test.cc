@@ -135,10 +135,21 @@ TEST(ImageFiles, ThreeImagesForgeASourceThatCompilersProve) {
   const std::string cxx11 =
       WriteJpegFile(td::LightShapeOnDark(280, 280), dir / "light.jpg");
   const std::string source = (dir / "portrait.c").string();
-  const Ran forged = RunProgram({PORTRAIT_FORGE, "forge", "--source",
-                                 PORTRAIT_SOURCE_FILE, "-o", source, "--c", c,
-                                 "--cxx98", cxx98, "--cxx11", cxx11});
+  const fs::path masks = FreshDir(dir / "masks");
+  const Ran forged = RunProgram(
+      {PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE, "-o", source,
+       "--c", c, "--cxx98", cxx98, "--cxx11", cxx11, "--write-masks",
+       masks.string()});
   ASSERT_EQ(forged.status, 0) << forged.err;
+  // The cells each image filled, written as text masks named like the
+  // images, forge the same source again.
+  const Ran again = RunProgram(
+      {PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source",
+       PORTRAIT_SOURCE_FILE, "--c", (masks / "alpha.txt").string(), "--cxx98",
+       (masks / "dark.txt").string(), "--cxx11",
+       (masks / "light.txt").string()});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, Slurp(source));
   for (const char* said :
        {": 300 x 240 pixels, the opaque part",
         ": 320 x 240 pixels, a dark shape on a light ground",
