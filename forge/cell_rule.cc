@@ -120,30 +120,44 @@ void Outline(size_t rows, size_t columns, size_t thickness, Cells* cells) {
       (*cells)[i] = 0;
 }
 
-// Fills, in each blank row between the first and the last rows that have a
-// filled cell, the cell under the middle of the row above's filled cells.
-void Thread(size_t rows, size_t columns, Cells* cells) {
-  bool above = false;  // a row above has a filled cell
-  size_t middle = 0;   // ... and the middle of the last one's is here
-  for (size_t r = 0; r < rows; ++r) {
-    const auto row = cells->begin() + static_cast<std::ptrdiff_t>(r * columns);
-    const auto first = std::find(row, row + columns, 1);
-    if (first != row + columns) {
-      const auto last = std::find(std::make_reverse_iterator(row + columns),
-                                  std::make_reverse_iterator(row), 1);
-      middle = (static_cast<size_t>(first - row) +
-                static_cast<size_t>(last.base() - 1 - row)) /
-               2;
-      above = true;
+// The middle of the longest run of filled cells in `row`, or `columns`
+// when it has none.
+size_t MiddleOfLongestRun(Cells::const_iterator row, size_t columns) {
+  size_t best = columns, best_length = 0;
+  for (size_t c = 0; c < columns;) {
+    if (!row[static_cast<std::ptrdiff_t>(c)]) {
+      ++c;
       continue;
     }
-    if (!above)
-      continue;
-    // Only between filled rows: a blank row with none below stays blank.
-    const auto rest = row + columns;
-    if (std::find(rest, cells->end(), 1) == cells->end())
-      return;
-    row[static_cast<std::ptrdiff_t>(middle)] = 1;
+    const size_t begin = c;
+    while (c < columns && row[static_cast<std::ptrdiff_t>(c)])
+      ++c;
+    if (c - begin > best_length) {
+      best_length = c - begin;
+      best = begin + (c - begin - 1) / 2;
+    }
+  }
+  return best;
+}
+
+// Fills, in each blank row between the first and the last rows that have a
+// filled cell, the cell under the middle of the longest run of the row
+// above: the thread goes on down from the part it leaves.
+void Thread(size_t rows, size_t columns, Cells* cells) {
+  size_t last = rows;  // the last row with a filled cell
+  for (size_t r = rows; r-- > 0 && last == rows;)
+    if (MiddleOfLongestRun(cells->cbegin() + static_cast<std::ptrdiff_t>(
+                               r * columns),
+                           columns) < columns)
+      last = r;
+  size_t middle = columns;  // under the row above; none above yet
+  for (size_t r = 0; r < last; ++r) {
+    const auto row = cells->begin() + static_cast<std::ptrdiff_t>(r * columns);
+    const size_t here = MiddleOfLongestRun(row, columns);
+    if (here < columns)
+      middle = here;
+    else if (middle < columns)
+      row[static_cast<std::ptrdiff_t>(middle)] = 1;
   }
 }
 

@@ -65,11 +65,13 @@ TEST(CellRule, SettledFillsTheCellsItsRuleSays) {
        {.outline = 2},
        {"......", ".#####", ".#####", ".#####", ".#####", ".#####"},
        {"......", ".#####", ".#####", ".##.##", ".#####", ".#####"}},
-      {"blank rows between parts get a thread under the middle above, "
-       "blank rows at the ends none",
+      {"blank rows between parts get a thread under the middle of the "
+       "longest run above, blank rows at the ends none",
        {.thread = true},
-       {".......", "..##...", ".......", ".......", "#######", "......."},
-       {".......", "..##...", "..#....", "..#....", "#######", "......."}},
+       {"..........", "##...#####", "..........", "..........", "##########",
+        ".........."},
+       {"..........", "##...#####", ".......#..", ".......#..", "##########",
+        ".........."}},
       {"error diffusion fills full cells and leaves blank ones",
        {.dither = true},
        {"##..", "##.."},

@@ -34,8 +34,9 @@ struct CellRule {
   /// threshold.
   bool dither = false;
   /// A blank row between filled ones gets one cell, under the middle of
-  /// the row above: a picture cannot print an empty row, and the thread
-  /// lets the text pass from one part of the shape to the next.
+  /// the longest run of the row above: a picture cannot print an empty row,
+  /// and the thread lets the text pass from one part of the shape to the
+  /// next.
   bool thread = false;
 
   bool operator==(const CellRule&) const = default;

@@ -1,5 +1,7 @@
 #include "image_mask.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 
 #include "drawing.h"
@@ -24,12 +26,26 @@ bool MaskOfImage(const Image& image, const ShapeOptions& options,
     rows = std::max<size_t>(1, (columns * drawing.rows * 2 + drawing.columns) /
                                    (drawing.columns * 2));
   }
+  if (columns > kMostMaskSide || rows > kMostMaskSide) {
+    *err = fmt::format("{}: the mask would be {} x {} cells; the most is {} "
+                       "a side",
+                       image.name, rows, columns, kMostMaskSide);
+    return false;
+  }
   made->mask = MaskOf(Scaled(drawing, rows, columns));
   made->mask.name = image.name;
-  // The cells the shape covers to the share asked, without tidying,
-  // outline or error diffusion, are what the mask is measured against.
+  if (made->mask.Cells() == 0) {
+    *err = fmt::format("{}: the shape fills no cell at {} x {} cells: its "
+                       "parts are specks at that size",
+                       image.name, rows, columns);
+    return false;
+  }
+  // The cells the shape covers to the share asked (or, dithered, as error
+  // diffusion fills them), without tidying, outline or thread, are what
+  // the mask is measured against.
   Drawing covered = drawing;
-  covered.rule = CellRule{.threshold = drawing.rule.threshold};
+  covered.rule = CellRule{.threshold = drawing.rule.threshold,
+                          .dither = drawing.rule.dither};
   made->overlap = Overlap(made->mask, Scaled(covered, rows, columns));
   return true;
 }

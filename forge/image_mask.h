@@ -12,6 +12,9 @@
 
 namespace portrait {
 
+/// The most cells a mask the mask command writes has along either side.
+inline constexpr size_t kMostMaskSide = 2000;
+
 /// The mask of an image and what making it found.
 struct ImageMask {
   Mask mask;
@@ -22,7 +25,8 @@ struct ImageMask {
 
 /// The mask of `image` at `columns` cells wide, or with `columns` 0 at
 /// `rows` rows, the other side following the shape's proportions in cells
-/// of `options.font_ratio`. Fails when the shape fills no cell.
+/// of `options.font_ratio`. Fails when the shape fills no cell, or when the
+/// side that follows would pass kMostMaskSide.
 bool MaskOfImage(const Image& image, const ShapeOptions& options,
                  size_t columns, size_t rows, ImageMask* made,
                  std::string* err);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -620,6 +621,21 @@ const CLI::Validator kThreshold(
     },
     "otsu|mean|0-255");
 
+// Accepts a finite number: a range check passes NaN, which compares false
+// with any bound.
+const CLI::Validator kFinite(
+    [](std::string& value) -> std::string {
+      double number = 0;
+      try {
+        number = std::stod(value);
+      } catch (const std::exception&) {
+        return "takes a number, not '" + value + "'";
+      }
+      return std::isfinite(number) ? "" : "takes a finite number, not '" +
+                                               value + "'";
+    },
+    "FINITE");
+
 // The options that say how an image is read into a shape.
 void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
   cmd->add_option("--threshold", opt.threshold,
@@ -636,11 +652,11 @@ void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
   cmd->add_option("--font-ratio", opt.options.font_ratio,
                   "A character cell's width over its height")
       ->capture_default_str()
-      ->check(CLI::Range(0.1, 10.0));
+      ->check(kFinite & CLI::Range(0.1, 10.0));
   cmd->add_option("--coverage", opt.options.coverage,
                   "The share of a cell the shape must cover to fill it")
       ->capture_default_str()
-      ->check(CLI::Range(0.001, 1.0));
+      ->check(kFinite & CLI::Range(0.001, 1.0));
   cmd->add_option("--outline", opt.options.outline,
                   "Draw an outline this many cells thick instead of the "
                   "whole shape")
@@ -661,8 +677,9 @@ CLI::App* AddMask(CLI::App& app, MaskOptions& opt, bool full) {
       "Transparent pixels are the ground; without them the shape is found by "
       "brightness. Specks of fewer than three cells are cleared, one-cell "
       "holes filled and empty margins trimmed. What was found goes to "
-      "standard error. Exit status: 0 written, 1 the shape fills no cell, 2 "
-      "the image cannot be read or the mask not written.");
+      "standard error. Exit status: 0 written, 1 the shape fills no cell or "
+      "the mask would be over 2000 cells a side, 2 the image cannot be read "
+      "or the mask not written.");
   cmd->add_option("image", opt.image, "The image, PNG or JPEG")->required();
   cmd->add_option("-o,--output", opt.output,
                   "Where to write the mask (default: standard output)");
@@ -671,10 +688,10 @@ CLI::App* AddMask(CLI::App& app, MaskOptions& opt, bool full) {
                       fmt::format("Columns of the mask (default {}); the rows "
                                   "follow the image's proportions",
                                   kDefaultMaskWidth))
-          ->check(CLI::Range(size_t{1}, size_t{2000}));
+          ->check(CLI::Range(size_t{1}, kMostMaskSide));
   cmd->add_option("--rows", opt.rows,
                   "Rows of the mask instead; the columns follow")
-      ->check(CLI::Range(size_t{1}, size_t{2000}))
+      ->check(CLI::Range(size_t{1}, kMostMaskSide))
       ->excludes(width);
   AddShapeOptions(cmd, opt.shape);
   cmd->add_flag("-q,--quiet", opt.quiet, "Do not report what was found");

@@ -14,6 +14,10 @@ namespace {
 // The brightest linear-light value, and the levels thresholds are given in.
 constexpr uint32_t kBrightest = 65535;
 constexpr int kLevels = 256;
+// The most cells an image's drawing has: more detail than any picture the
+// program prints can show, and few enough that every step after reading
+// stays quick.
+constexpr double kMostDrawingCells = 4'000'000;
 // Alpha from which a pixel is opaque: half of 255, rounded up.
 constexpr uint8_t kOpaque = 128;
 
@@ -249,7 +253,10 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   const double wide = static_cast<double>(image.width);
   const double high = static_cast<double>(image.height) * options.font_ratio;
   const double most = static_cast<double>(most_columns);
-  const double scale = std::min({1.0, most / wide, most / high});
+  const double scale =
+      std::min({1.0, most / wide, most / high,
+                std::sqrt(static_cast<double>(kMostDrawingCells) /
+                          (wide * high))});
   const auto side = [](double cells) {
     return std::max<size_t>(1, static_cast<size_t>(std::lround(cells)));
   };

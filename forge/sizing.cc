@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace portrait {
@@ -37,6 +38,55 @@ Trial TryAt(const StreamFitter& fitter, const Drawing& drawing, size_t rows,
   return t;
 }
 
+// Filled cells of `shape` scaled to `rows` rows in its proportions, its
+// rule applied.
+size_t CellsAt(const Drawing& shape, size_t rows);
+
+// The rows at which the cells of `shape` would about hold `need`
+// characters, as a start for the search of the size: with the plain rule
+// cells grow with the square of the scale. Under another rule (dithered, or
+// an outline, which grows only with the scale) the cells are counted at two
+// sizes, and the growth between them says how far to go. False when the
+// shape has no filled cell.
+bool StartingRows(const Drawing& shape, double need, size_t* rows) {
+  if (shape.rule.Plain()) {
+    const size_t cells = shape.Cells();
+    if (cells == 0)
+      return false;
+    *rows = static_cast<size_t>(
+        std::lround(static_cast<double>(shape.rows) *
+                    std::sqrt(need / static_cast<double>(cells))));
+    return true;
+  }
+  // A first guess from the coverage, which a dithered shape fills in
+  // proportion, then the cells counted at it and at twice it.
+  uint64_t cover = 0;
+  for (uint16_t c : shape.coverage)
+    cover += c;
+  if (cover == 0)
+    return false;
+  const double guess = std::max(
+      static_cast<double>(kFewestRows),
+      static_cast<double>(shape.rows) *
+          std::sqrt(need * kFullCover / static_cast<double>(cover)));
+  const size_t at = static_cast<size_t>(std::lround(guess));
+  const double first = static_cast<double>(CellsAt(shape, at));
+  const double second = static_cast<double>(CellsAt(shape, 2 * at));
+  if (first == 0 || second == 0) {
+    *rows = 2 * at;
+    return true;
+  }
+  // Cells grow as rows to the power `growth`, between 1 and 2.
+  const double growth = std::clamp(std::log2(second / first), 1.0, 2.0);
+  *rows = static_cast<size_t>(std::lround(
+      static_cast<double>(at) * std::pow(need / first, 1.0 / growth)));
+  return true;
+}
+
+size_t CellsAt(const Drawing& shape, size_t rows) {
+  return Scaled(shape, rows, ColumnsFor(shape, rows)).Cells();
+}
+
 }  // namespace
 
 size_t ColumnsFor(const Drawing& drawing, size_t rows) {
@@ -61,17 +111,12 @@ bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
     }
   }
   const Drawing shape = Trimmed(drawing);
-  const size_t cells = shape.Cells();
-  if (cells == 0) {
+  const double need = static_cast<double>(fitter.text_size());
+  size_t rows = 0;
+  if (!StartingRows(shape, need, &rows)) {
     *err = fmt::format("{}: the drawing has no filled cells", drawing.name);
     return false;
   }
-  // The rows at which the drawing's cells would about hold the text, as a
-  // start: cells grow with the square of the scale.
-  const double need = static_cast<double>(fitter.text_size());
-  size_t rows = static_cast<size_t>(
-      std::lround(static_cast<double>(shape.rows) *
-                  std::sqrt(need / static_cast<double>(cells))));
   rows = std::max(rows, kFewestRows);
   const size_t most = 4 * rows + kFewestRows;
   // Down while the text still fits, then up until it does.

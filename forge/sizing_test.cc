@@ -114,3 +114,41 @@ TEST(Sizing, ADrawingWithoutCellsIsRefused) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// Under a rule other than the plain one the cells are not the coverage's:
+// a dithered shape fills in proportion to a coverage under half, an outline
+// grows with the scale, not its square. Both are sized to the text all the
+// same.
+TEST(Sizing, SizesShapesUnderTheirCellRule) {
+  const Stream stream = CheckedInStream();
+  const StreamFitter fitter(stream);
+  struct Case {
+    const char* what;
+    CellRule rule;
+    uint16_t cover;
+  };
+  const Case cases[] = {
+      {"dithered at 0.42", {.dither = true}, 420},
+      {"an outline one cell thick", {.outline = 1, .thread = true}, 1000},
+      {"an outline three cells thick", {.outline = 3, .thread = true}, 1000},
+  };
+  for (const Case& c : cases) {
+    Drawing drawing = Ellipse(72, 200);
+    for (uint16_t& cell : drawing.coverage)
+      cell = cell ? c.cover : 0;
+    drawing.rule = c.rule;
+    Mask mask;
+    std::string err;
+    ASSERT_TRUE(SizeToFill(fitter, drawing, &mask, &err)) << c.what << ": "
+                                                          << err;
+    Fit fit;
+    ASSERT_TRUE(fitter.Fit(mask, &fit, &err)) << c.what << ": " << err;
+    EXPECT_EQ(fit.rows_used, mask.rows.size()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace portrait

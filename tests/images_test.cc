@@ -122,6 +122,37 @@ TEST(ImageFiles, MaskCommandWritesTheMaskOfTheSizeAsked) {
   EXPECT_NEAR(static_cast<double>(again.Width()), 40.0, 1.0);
 }
 
+// Options the mask command cannot make a mask of: each refused with its
+// reason, and nothing written.
+TEST(ImageFiles, MaskCommandRefusesWhatItCannotMake) {
+  const fs::path dir = Dir("refused");
+  const std::string image =
+      WritePngFile(td::SilhouetteWithAlpha(240, 180), dir / "alpha.png");
+  const std::string out = (dir / "out.txt").string();
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string said;
+  } cases[] = {
+      {{"--font-ratio", "nan"}, 2, "--font-ratio: takes a finite number"},
+      {{"--coverage", "nan"}, 2, "--coverage: takes a finite number"},
+      {{"--width", "2001"}, 2, "--width: Value 2001 not in range"},
+      {{"--width", "1"}, 1, image + ": the shape fills no cell at 1 x 1 cells"},
+      {{"--rows", "2000", "--font-ratio", "0.1"},
+       1,
+       image + ": the mask would be 2000 x "},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE, "mask", image, "-o", out};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.status, c.status) << c.args[0] << ": " << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos)
+        << c.args[0] << ": " << ran.err;
+    EXPECT_FALSE(fs::exists(out)) << c.args[0];
+  }
+}
+
 // Three images in, a source out: the checker passes it, and gcc and clang
 // build it and every text it prints into programs that print what the
 // model says: themselves in their own dialect, the others' pictures in
