@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <freetype/freetype.h>  // includes <ft2build.h> first itself
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -31,16 +32,19 @@ using Face = std::unique_ptr<FT_FaceRec_, FaceDone>;
 long Pixels(FT_Pos length) { return (length + 32) >> 6; }
 
 // Why the file at `path` cannot be read at all, or "" when it can: the
-// system's reason, which FreeType's own errors do not give.
+// system's reason, which FreeType's own errors do not give. Only a regular
+// file is opened: a FIFO would block the reader.
 std::string FileProblem(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr)
-    return std::strerror(errno);
   struct stat status;
-  const bool directory =
-      fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
-  std::fclose(file);
-  return directory ? std::strerror(EISDIR) : "";
+  if (stat(path.c_str(), &status) != 0)
+    return std::strerror(errno);
+  if (S_ISDIR(status.st_mode))
+    return std::strerror(EISDIR);
+  if (!S_ISREG(status.st_mode))
+    return "not a regular file";
+  if (access(path.c_str(), R_OK) != 0)
+    return std::strerror(errno);
+  return "";
 }
 
 // What a FreeType error says of a file that could be opened.

@@ -572,8 +572,11 @@ int RunPreview(const PreviewOptions& opt) {
   Image image;
   PreviewGeometry geometry;
   std::string png, err;
-  if (!RenderPreview(pictures, opt.style, &image, &geometry, &err) ||
-      !EncodePng(image, &png, &err) ||
+  if (!RenderPreview(pictures, opt.style, &image, &geometry, &err)) {
+    Complain(fmt::format("{}: {}", opt.output, err));
+    return kExitInput;
+  }
+  if (!EncodePng(image, &png, &err) ||
       !WriteFileAtomically(opt.output, png, &err)) {
     Complain(err);
     return kExitInput;

@@ -1,8 +1,10 @@
 #include "preview.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -268,6 +270,9 @@ TEST(PreviewTint, TintsTheDrawingsFilledCellsBehindTheText) {
 }
 
 TEST(PreviewErrors, RefusesAFontItCannotSetNamingTheFile) {
+  const std::string fifo = testing::TempDir() + "preview_font.fifo";
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     PreviewStyle style;
     const char* says;
@@ -277,6 +282,8 @@ TEST(PreviewErrors, RefusesAFontItCannotSetNamingTheFile) {
        "cannot read the font: No such file or directory"},
       {Font(PORTRAIT_README), "cannot read the font: not a font file"},
       {Font(PORTRAIT_TESTDATA), "cannot read the font: Is a directory"},
+      // A FIFO would block whoever opened it.
+      {Font(fifo), "cannot read the font: not a regular file"},
       {Font("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
        "the font is not monospaced"},
       {Font(kPreviewFont, 0), "the font cannot be set at 0 pixels"},
@@ -297,6 +304,7 @@ TEST(PreviewErrors, RefusesAFontItCannotSetNamingTheFile) {
     EXPECT_EQ(image.name, "untouched");
     EXPECT_EQ(geometry.cell_width, 99u);
   }
+  std::remove(fifo.c_str());
 }
 
 TEST(PreviewErrors, RefusesTextItCannotSetAndImagesTooLarge) {
