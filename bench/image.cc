@@ -3,6 +3,8 @@
 // much memory the forge command takes at its peak beside the decoded
 // image's size.
 //   bench_image [RUNS]   RUNS: timed runs of each step, default 5
+#include "image.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,7 +20,6 @@
 #include "drawing_file.h"
 #include "file.h"
 #include "forge.h"
-#include "image.h"
 #include "silhouette.h"
 #include "source.h"
 #include "testdata/images.h"

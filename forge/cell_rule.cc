@@ -80,7 +80,8 @@ void Tidy(size_t rows, size_t columns, Cells* cells) {
   for (size_t i = 0; i < cells->size(); ++i) {
     if (!(*cells)[i] || seen[i])
       continue;
-    const std::vector<size_t> group = Component(*cells, rows, columns, i, &seen);
+    const std::vector<size_t> group =
+        Component(*cells, rows, columns, i, &seen);
     if (group.size() < kSpeck)
       for (size_t j : group)
         (*cells)[j] = 0;
@@ -89,8 +90,8 @@ void Tidy(size_t rows, size_t columns, Cells* cells) {
   for (size_t r = 1; r + 1 < rows; ++r)
     for (size_t c = 1; c + 1 < columns; ++c) {
       const size_t i = r * columns + c;
-      if (!before[i] && before[i - 1] && before[i + 1] &&
-          before[i - columns] && before[i + columns])
+      if (!before[i] && before[i - 1] && before[i + 1] && before[i - columns] &&
+          before[i + columns])
         (*cells)[i] = 1;
     }
 }
@@ -146,9 +147,9 @@ size_t MiddleOfLongestRun(Cells::const_iterator row, size_t columns) {
 void Thread(size_t rows, size_t columns, Cells* cells) {
   size_t last = rows;  // the last row with a filled cell
   for (size_t r = rows; r-- > 0 && last == rows;)
-    if (MiddleOfLongestRun(cells->cbegin() + static_cast<std::ptrdiff_t>(
-                               r * columns),
-                           columns) < columns)
+    if (MiddleOfLongestRun(
+            cells->cbegin() + static_cast<std::ptrdiff_t>(r * columns),
+            columns) < columns)
       last = r;
   size_t middle = columns;  // under the row above; none above yet
   for (size_t r = 0; r < last; ++r) {
@@ -170,9 +171,9 @@ uint16_t Rescaled(uint16_t coverage, uint16_t threshold) {
     return static_cast<uint16_t>(uint32_t{coverage} * kHalfCover / threshold);
   if (threshold >= kFullCover)
     return kFullCover;
-  return static_cast<uint16_t>(
-      kHalfCover + (uint32_t{coverage} - threshold) * (kFullCover - kHalfCover) /
-                       (kFullCover - threshold));
+  return static_cast<uint16_t>(kHalfCover + (uint32_t{coverage} - threshold) *
+                                                (kFullCover - kHalfCover) /
+                                                (kFullCover - threshold));
 }
 
 }  // namespace

@@ -56,9 +56,12 @@ TEST(CellRule, SettledFillsTheCellsItsRuleSays) {
         "###.#####", "#.#......"},
        {".......#.", ".......##", ".........", "###.#####", "###.#..##",
         "###.#####", "#.#......"}},
-      {"a diagonal pair is one speck of two", {.tidy = true},
-       {"#....", ".#...", "....."}, {".....", ".....", "....."}},
-      {"an outline one cell thick", {.outline = 1},
+      {"a diagonal pair is one speck of two",
+       {.tidy = true},
+       {"#....", ".#...", "....."},
+       {".....", ".....", "....."}},
+      {"an outline one cell thick",
+       {.outline = 1},
        {"#####", "#####", "#####", "#####"},
        {"#####", "#...#", "#...#", "#####"}},
       {"two cells thick, the grid's edge counting as outside",
@@ -76,8 +79,10 @@ TEST(CellRule, SettledFillsTheCellsItsRuleSays) {
        {.dither = true},
        {"##..", "##.."},
        {"##..", "##.."}},
-      {"and shades half cover with every other cell", {.dither = true},
-       {"5555", "5555"}, {"#.#.", ".#.#"}},
+      {"and shades half cover with every other cell",
+       {.dither = true},
+       {"5555", "5555"},
+       {"#.#.", ".#.#"}},
       // The first row passes 7/16 of each cell's error on to the right
       // (300, 431, 488, then 513 is filled), and 3/16, 5/16 and 1/16 to the
       // cells below left, below and below right.
@@ -100,9 +105,8 @@ TEST(CellRule, CoverageKeepsItsOrderAroundTheNewHalf) {
       Settled(Picture({"1#26."}, CellRule{.threshold = 200}));
   EXPECT_EQ(settled.coverage, (std::vector<uint16_t>{250, 1000, 500, 750, 0}));
   // Cells tidying turned are decided: the speck blank, the hole full.
-  const Drawing tidied =
-      Settled(Picture({"#....", ".....", "###..", "#.#..", "###.."},
-                      CellRule{.tidy = true}));
+  const Drawing tidied = Settled(Picture(
+      {"#....", ".....", "###..", "#.#..", "###.."}, CellRule{.tidy = true}));
   EXPECT_EQ(tidied.At(0, 0), 0);
   EXPECT_EQ(tidied.At(3, 1), kFullCover);
 }
@@ -110,10 +114,10 @@ TEST(CellRule, CoverageKeepsItsOrderAroundTheNewHalf) {
 TEST(CellRule, ScaledAndMaskOfApplyTheRuleAtTheNewSize) {
   // A lone speck survives at 1 x 1 only if it is not cleared there: scaled
   // down, the block of four is one cell, a speck, and goes.
-  const Drawing d = Picture({"##..", "##..", "....", "...."},
-                            CellRule{.tidy = true});
-  EXPECT_EQ(Filled(Scaled(d, 4, 4)), (std::vector<std::string>{
-                                         "##..", "##..", "....", "...."}));
+  const Drawing d =
+      Picture({"##..", "##..", "....", "...."}, CellRule{.tidy = true});
+  EXPECT_EQ(Filled(Scaled(d, 4, 4)),
+            (std::vector<std::string>{"##..", "##..", "....", "...."}));
   EXPECT_EQ(Filled(Scaled(d, 2, 2)), (std::vector<std::string>{"..", ".."}));
   EXPECT_TRUE(Scaled(d, 2, 2).rule.Plain());
   EXPECT_EQ(MaskOf(Picture({"#...", "...."}, CellRule{.tidy = true})).Cells(),

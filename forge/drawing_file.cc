@@ -62,8 +62,8 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
   if (!DrawingOfImage(image, options, kImageDrawingColumns, drawing, &found,
                       err))
     return false;
-  *note = fmt::format("{}: {} x {} pixels, {}", path, image.width,
-                      image.height, Describe(found, options));
+  *note = fmt::format("{}: {} x {} pixels, {}", path, image.width, image.height,
+                      Describe(found, options));
   return true;
 }
 

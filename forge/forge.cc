@@ -558,9 +558,8 @@ void StartShapes(const std::array<Drawing, 3>& drawings, const Targets* targets,
     // A drawing of that size already is taken cell for cell, margins and
     // all: a mask the forge wrote comes back as it was.
     const bool at_size = given.rows == *rows && given.columns <= columns;
-    shape.drawing =
-        at_size ? Widened(Settled(given), columns)
-                : Scaled(shape_of(), *rows, columns);
+    shape.drawing = at_size ? Widened(Settled(given), columns)
+                            : Scaled(shape_of(), *rows, columns);
     shape.mask = StartingMask(shape.drawing, *aim, false);
   }
 }

@@ -27,17 +27,19 @@ bool MaskOfImage(const Image& image, const ShapeOptions& options,
                                    (drawing.columns * 2));
   }
   if (columns > kMostMaskSide || rows > kMostMaskSide) {
-    *err = fmt::format("{}: the mask would be {} x {} cells; the most is {} "
-                       "a side",
-                       image.name, rows, columns, kMostMaskSide);
+    *err = fmt::format(
+        "{}: the mask would be {} x {} cells; the most is {} "
+        "a side",
+        image.name, rows, columns, kMostMaskSide);
     return false;
   }
   made->mask = MaskOf(Scaled(drawing, rows, columns));
   made->mask.name = image.name;
   if (made->mask.Cells() == 0) {
-    *err = fmt::format("{}: the shape fills no cell at {} x {} cells: its "
-                       "parts are specks at that size",
-                       image.name, rows, columns);
+    *err = fmt::format(
+        "{}: the shape fills no cell at {} x {} cells: its "
+        "parts are specks at that size",
+        image.name, rows, columns);
     return false;
   }
   // The cells the shape covers to the share asked (or, dithered, as error

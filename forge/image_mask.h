@@ -18,9 +18,9 @@ inline constexpr size_t kMostMaskSide = 2000;
 /// The mask of an image and what making it found.
 struct ImageMask {
   Mask mask;
-  ShapeFound found;       ///< how the shape was found
-  double overlap = 100;   ///< the mask against the cells the shape covers
-                          ///< to the share asked, in percent
+  ShapeFound found;      ///< how the shape was found
+  double overlap = 100;  ///< the mask against the cells the shape covers
+                         ///< to the share asked, in percent
 };
 
 /// The mask of `image` at `columns` cells wide, or with `columns` 0 at

@@ -21,8 +21,8 @@ Image Grey(const std::vector<std::string>& rows) {
 TEST(ImageMask, TakesTheSizeAskedAndMeasuresWhatTidyingChanged) {
   // A 6 x 4 block with a one-pixel hole: at one cell a pixel the hole is
   // filled, and the mask then differs from the cells the shape covers.
-  const Image image = Grey({"........", ".######.", ".###.##.", ".######.",
-                            ".######.", "........"});
+  const Image image = Grey(
+      {"........", ".######.", ".###.##.", ".######.", ".######.", "........"});
   ImageMask made;
   std::string err;
   ASSERT_TRUE(MaskOfImage(image, {.font_ratio = 1.0}, 6, 0, &made, &err))

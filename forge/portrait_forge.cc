@@ -24,8 +24,8 @@
 #include "location.h"
 #include "mask.h"
 #include "model.h"
-#include "probe.h"
 #include "preview.h"
+#include "probe.h"
 #include "rules.h"
 #include "silhouette.h"
 #include "source.h"
@@ -522,9 +522,10 @@ bool ReadPrinted(const std::string& file, std::array<std::string, 3>* printed) {
   for (size_t k = 0; k < kPictures; ++k) {
     const Layout& layout = analysis.layouts[k];
     if (analysis.status[k] == PictureStatus::kCutShort || layout.over_limit) {
-      Complain(fmt::format("{}: {} cannot be laid out; portrait_forge check "
-                           "{} says why",
-                           file, PictureName(k), file));
+      Complain(
+          fmt::format("{}: {} cannot be laid out; portrait_forge check "
+                      "{} says why",
+                      file, PictureName(k), file));
       return false;
     }
     (*printed)[k] = layout.text + "\n";
@@ -614,10 +615,10 @@ const CLI::Validator kThreshold(
     [](std::string& value) -> std::string {
       if (value == "otsu" || value == "mean")
         return "";
-      const bool digits =
-          !value.empty() && value.size() <= 3 &&
-          std::all_of(value.begin(), value.end(),
-                      [](char c) { return c >= '0' && c <= '9'; });
+      const bool digits = !value.empty() && value.size() <= 3 &&
+                          std::all_of(value.begin(), value.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                          });
       if (digits && std::stoi(value) <= 255)
         return "";
       return "takes otsu, mean or a level from 0 to 255, not '" + value + "'";
@@ -634,8 +635,9 @@ const CLI::Validator kFinite(
       } catch (const std::exception&) {
         return "takes a number, not '" + value + "'";
       }
-      return std::isfinite(number) ? "" : "takes a finite number, not '" +
-                                               value + "'";
+      return std::isfinite(number)
+                 ? ""
+                 : "takes a finite number, not '" + value + "'";
     },
     "FINITE");
 
@@ -716,13 +718,16 @@ CLI::App* AddForge(CLI::App& app, ForgeOptions& opt, bool full) {
       cmd->add_option("-o,--output", opt.output,
                       "Where to write (default: the --source file itself)");
   cmd->add_option("--c", opt.masks[0],
-                  "Drawing of picture 1, the C build's: a text mask, or a PNG or JPEG image")
+                  "Drawing of picture 1, the C build's: a text mask, or a PNG "
+                  "or JPEG image")
       ->capture_default_str();
   cmd->add_option("--cxx98", opt.masks[1],
-                  "Drawing of picture 2, the C++98 build's: a text mask, or a PNG or JPEG image")
+                  "Drawing of picture 2, the C++98 build's: a text mask, or a "
+                  "PNG or JPEG image")
       ->capture_default_str();
   cmd->add_option("--cxx11", opt.masks[2],
-                  "Drawing of picture 3, the C++11 build's: a text mask, or a PNG or JPEG image")
+                  "Drawing of picture 3, the C++11 build's: a text mask, or a "
+                  "PNG or JPEG image")
       ->capture_default_str();
   cmd->add_option("--targets", opt.targets,
                   "A file of figures to meet exactly, of the shape stats "

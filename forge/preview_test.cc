@@ -241,12 +241,11 @@ TEST(PreviewTint, TintsTheDrawingsFilledCellsBehindTheText) {
                                     500, 499, 0, 0, 0, 1000,    //
                                     0, 0, 0, 0, 1000, 0},
                        .rule = {}};
-  const Drawing smaller{
-      .name = "smaller",
-      .rows = 1,
-      .columns = 2,
-      .coverage = {0, 1000},
-      .rule = {}};
+  const Drawing smaller{.name = "smaller",
+                        .rows = 1,
+                        .columns = 2,
+                        .coverage = {0, 1000},
+                        .rule = {}};
   const std::vector<PreviewPicture> pictures = {
       {"big", "ab  \nc d\n", larger},
       {"small", "x  y\n z\n", smaller},

@@ -57,8 +57,8 @@ std::vector<uint16_t> Brightness(const Image& image) {
       continue;
     }
     // Weights in 1/65536: 0.2126, 0.7152, 0.0722.
-    const uint32_t y = 13933u * linear[p[0]] + 46871u * linear[p[1]] +
-                       4732u * linear[p[2]];
+    const uint32_t y =
+        13933u * linear[p[0]] + 46871u * linear[p[1]] + 4732u * linear[p[2]];
     out[i] = static_cast<uint16_t>((y + 32768) >> 16);
   }
   return out;
@@ -158,8 +158,9 @@ std::vector<uint16_t> AlphaCoverage(const Image& image, bool invert,
     const bool shape = (*p >= kOpaque) != invert;
     const uint32_t opacity = invert ? 255u - *p : *p;
     cover[i] = !shape ? 0
-               : tone ? static_cast<uint16_t>((opacity * kFullCover + 127) / 255)
-                      : kFullCover;
+               : tone
+                   ? static_cast<uint16_t>((opacity * kFullCover + 127) / 255)
+                   : kFullCover;
   }
   return cover;
 }
@@ -192,10 +193,9 @@ std::vector<uint16_t> ShapeCoverage(const Image& image,
   }
   std::vector<uint16_t> bright = Brightness(image);
   const std::array<uint64_t, kLevels> counts = Histogram(bright);
-  found->level = options.threshold == ThresholdKind::kOtsu ? OtsuLevel(counts)
-                 : options.threshold == ThresholdKind::kMean
-                     ? MeanLevel(counts)
-                     : options.level;
+  found->level = options.threshold == ThresholdKind::kOtsu   ? OtsuLevel(counts)
+                 : options.threshold == ThresholdKind::kMean ? MeanLevel(counts)
+                                                             : options.level;
   // The ground is the class that holds most of the border.
   const bool ground_dark =
       BorderIsDark(bright, image.width, image.height, found->level);
@@ -253,10 +253,9 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   const double wide = static_cast<double>(image.width);
   const double high = static_cast<double>(image.height) * options.font_ratio;
   const double most = static_cast<double>(most_columns);
-  const double scale =
-      std::min({1.0, most / wide, most / high,
-                std::sqrt(static_cast<double>(kMostDrawingCells) /
-                          (wide * high))});
+  const double scale = std::min(
+      {1.0, most / wide, most / high,
+       std::sqrt(static_cast<double>(kMostDrawingCells) / (wide * high))});
   const auto side = [](double cells) {
     return std::max<size_t>(1, static_cast<size_t>(std::lround(cells)));
   };
@@ -271,9 +270,10 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   cells.rule.thread = true;
   *drawing = WithoutMargins(cells);
   if (drawing->rows == 0) {
-    *err = fmt::format("{}: the shape fills no cell: {}, a cell filled from "
-                       "{:g} of its area",
-                       image.name, Describe(*found, options), options.coverage);
+    *err = fmt::format(
+        "{}: the shape fills no cell: {}, a cell filled from "
+        "{:g} of its area",
+        image.name, Describe(*found, options), options.coverage);
     return false;
   }
   return true;
@@ -284,12 +284,12 @@ std::string Describe(const ShapeFound& found, const ShapeOptions& options) {
     return options.invert ? "the transparent part (alpha under 0.5), inverted"
                           : "the opaque part (alpha from 0.5)";
   static const char* const kKinds[] = {"otsu", "mean", "given"};
-  return fmt::format("a {} shape on a {} ground, threshold {} of 255 in "
-                     "linear light ({}){}",
-                     found.dark_shape ? "dark" : "light",
-                     found.dark_shape ? "light" : "dark", found.level,
-                     kKinds[static_cast<int>(options.threshold)],
-                     options.invert ? ", inverted" : "");
+  return fmt::format(
+      "a {} shape on a {} ground, threshold {} of 255 in "
+      "linear light ({}){}",
+      found.dark_shape ? "dark" : "light", found.dark_shape ? "light" : "dark",
+      found.level, kKinds[static_cast<int>(options.threshold)],
+      options.invert ? ", inverted" : "");
 }
 
 }  // namespace portrait

@@ -51,8 +51,8 @@ uint16_t LinearLight(uint8_t srgb);
 
 /// The drawing of `image`: its shape's coverage of character cells of
 /// `options.font_ratio`, at most `most_columns` cells on either side (the
-/// image's own width in pixels when narrower), with the cell rule the options give
-/// (threshold from `coverage`; specks and holes tidied unless dithered;
+/// image's own width in pixels when narrower), with the cell rule the options
+/// give (threshold from `coverage`; specks and holes tidied unless dithered;
 /// outline; error diffusion; a thread of cells across blank rows between
 /// parts of the shape), trimmed of its empty margins. Under 0.5 alpha
 /// is transparent, and the colour under it is not read. `found` says how

@@ -30,10 +30,10 @@ Image Art(const std::vector<std::string>& rows, size_t channels = 3) {
       if (channels <= 2) {
         image.pixels.push_back(grey);
       } else if (c == 'r' || c == 'g') {
-        image.pixels.insert(image.pixels.end(),
-                            {uint8_t{c == 'r' ? uint8_t{255} : uint8_t{0}},
-                             uint8_t{c == 'g' ? uint8_t{255} : uint8_t{0}},
-                             uint8_t{0}});
+        image.pixels.insert(
+            image.pixels.end(),
+            {uint8_t{c == 'r' ? uint8_t{255} : uint8_t{0}},
+             uint8_t{c == 'g' ? uint8_t{255} : uint8_t{0}}, uint8_t{0}});
       } else {
         image.pixels.insert(image.pixels.end(), {grey, grey, grey});
       }
@@ -65,40 +65,73 @@ TEST(Silhouette, FromImageToCells) {
   const ShapeOptions square{.font_ratio = 1.0};
   const Case cases[] = {
       {"alpha is the shape, whatever colour is under it",
-       Art({"      ", " #..# ", " .... ", "      "}), square,
-       {"####", "####"}, true, false},
+       Art({"      ", " #..# ", " .... ", "      "}),
+       square,
+       {"####", "####"},
+       true,
+       false},
       {"inverted, the transparent part is the shape",
        Art({"      ", " #..# ", " .... ", "      "}),
        {.invert = true, .font_ratio = 1.0},
-       {"######", "#....#", "#....#", "######"}, true, false},
+       {"######", "#....#", "#....#", "######"},
+       true,
+       false},
       {"a dark shape on a light ground, margins trimmed",
-       Art({"......", ".##...", ".###..", "......"}), square,
-       {"##.", "###"}, false, true},
+       Art({"......", ".##...", ".###..", "......"}),
+       square,
+       {"##.", "###"},
+       false,
+       true},
       {"a light shape on a dark ground, in grey",
-       Art({"######", "##..##", "##..##", "######"}, 1), square,
-       {"##", "##"}, false, false},
+       Art({"######", "##..##", "##..##", "######"}, 1),
+       square,
+       {"##", "##"},
+       false,
+       false},
       {"inverted, the ground is the shape and the hole in it stays",
-       Art({".......", ".##....", ".##....", "......."}), {
-         .invert = true, .font_ratio = 1.0},
-       {"#######", "#..####", "#..####", "#######"}, false, false},
+       Art({".......", ".##....", ".##....", "......."}),
+       {.invert = true, .font_ratio = 1.0},
+       {"#######", "#..####", "#..####", "#######"},
+       false,
+       false},
       {"red is darker than green in linear light (0.21 against 0.72)",
-       Art({"ggggg", "grrrg", "ggggg"}), square, {"###"}, false, true},
+       Art({"ggggg", "grrrg", "ggggg"}),
+       square,
+       {"###"},
+       false,
+       true},
       {"an opaque alpha channel is read as brightness",
-       Art({".....", ".###.", "....."}, 4), square, {"###"}, false, true},
+       Art({".....", ".###.", "....."}, 4),
+       square,
+       {"###"},
+       false,
+       true},
       {"specks under three cells go and one-cell holes are filled",
        Art({"#.......", "........", "...###..", "...#.#..", "...###..",
             "........"}),
-       square, {"###", "###", "###"}, false, true},
+       square,
+       {"###", "###", "###"},
+       false,
+       true},
       {"a cell is twice as high as wide: rows halve",
        Art({"........", "........", ".######.", ".######.", ".######.",
             ".######.", "........", "........"}),
-       {}, {"######", "######"}, false, true},
+       {},
+       {"######", "######"},
+       false,
+       true},
       {"a cell is filled from half its area",
-       Art({"......", "......", "####..", "###...", "......", "......"}), {}, {"####"}, false,
+       Art({"......", "......", "####..", "###...", "......", "......"}),
+       {},
+       {"####"},
+       false,
        true},
       {"or from the share given",
-       Art({"......", "......", "####..", "###...", "......", "......"}), {.coverage = 0.75},
-       {"###"}, false, true},
+       Art({"......", "......", "####..", "###...", "......", "......"}),
+       {.coverage = 0.75},
+       {"###"},
+       false,
+       true},
   };
   for (const Case& c : cases) {
     Drawing drawing;
@@ -121,8 +154,8 @@ TEST(Silhouette, HalfAlphaIsOpaque) {
   Drawing drawing;
   ShapeFound found;
   std::string err;
-  ASSERT_TRUE(DrawingOfImage(image, {.font_ratio = 1.0}, 100, &drawing, &found,
-                             &err))
+  ASSERT_TRUE(
+      DrawingOfImage(image, {.font_ratio = 1.0}, 100, &drawing, &found, &err))
       << err;
   EXPECT_EQ(Cells(drawing), (std::vector<std::string>{"###"}));
 }
@@ -155,8 +188,8 @@ TEST(Silhouette, ThresholdsPartTheTwoClasses) {
   Drawing drawing;
   ShapeFound found;
   std::string err;
-  ASSERT_TRUE(DrawingOfImage(image, {.font_ratio = 1.0}, 100, &drawing, &found,
-                             &err));
+  ASSERT_TRUE(
+      DrawingOfImage(image, {.font_ratio = 1.0}, 100, &drawing, &found, &err));
   EXPECT_EQ(found.level, (dark + light - 1) / 2);
   EXPECT_EQ(Cells(drawing), (std::vector<std::string>{"##", "##"}));
   // The mean of 4 dark and 28 light pixels falls between them too.
@@ -166,16 +199,16 @@ TEST(Silhouette, ThresholdsPartTheTwoClasses) {
   EXPECT_EQ(found.level, (4 * dark + 28 * light) / 32);
   // A level above both takes every pixel as dark: the ground is dark, and no
   // pixel is of the light shape.
-  EXPECT_FALSE(DrawingOfImage(
-      image, {.threshold = ThresholdKind::kLevel, .level = 250}, 100, &drawing,
-      &found, &err));
+  EXPECT_FALSE(
+      DrawingOfImage(image, {.threshold = ThresholdKind::kLevel, .level = 250},
+                     100, &drawing, &found, &err));
   EXPECT_NE(err.find("art.png: the shape fills no cell"), std::string::npos)
       << err;
 }
 
 TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
-  const Image block = Art({"........", ".######.", ".######.", ".######.",
-                           ".######.", "........"});
+  const Image block = Art(
+      {"........", ".######.", ".######.", ".######.", ".######.", "........"});
   Drawing drawing;
   ShapeFound found;
   std::string err;
@@ -186,10 +219,12 @@ TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
   // Mid-grey inside a dark shape is shaded with gaps; the dark part is full.
   const Image shaded = Art({"..........", ".####oooo.", ".####oooo.",
                             ".####oooo.", ".####oooo.", ".........."});
-  ASSERT_TRUE(DrawingOfImage(
-      shaded, {.threshold = ThresholdKind::kLevel, .level = 150,
-               .font_ratio = 1.0, .dither = true},
-      100, &drawing, &found, &err));
+  ASSERT_TRUE(DrawingOfImage(shaded,
+                             {.threshold = ThresholdKind::kLevel,
+                              .level = 150,
+                              .font_ratio = 1.0,
+                              .dither = true},
+                             100, &drawing, &found, &err));
   const std::vector<std::string> cells = Cells(drawing);
   size_t grey_filled = 0;
   for (const std::string& row : cells) {
@@ -202,14 +237,15 @@ TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
   EXPECT_LT(grey_filled, 16u);
   // sRGB 190 is about half: every other cell, each gap a one-cell hole that
   // tidying would have filled.
-  const Image half =
-      Art({"..........", ".llllllll.", ".llllllll.", ".llllllll.",
-           ".llllllll.", ".llllllll.", ".llllllll.", ".llllllll.",
-           ".llllllll.", ".........."});
-  ASSERT_TRUE(DrawingOfImage(
-      half, {.threshold = ThresholdKind::kLevel, .level = 150,
-             .font_ratio = 1.0, .dither = true},
-      100, &drawing, &found, &err));
+  const Image half = Art(
+      {"..........", ".llllllll.", ".llllllll.", ".llllllll.", ".llllllll.",
+       ".llllllll.", ".llllllll.", ".llllllll.", ".llllllll.", ".........."});
+  ASSERT_TRUE(DrawingOfImage(half,
+                             {.threshold = ThresholdKind::kLevel,
+                              .level = 150,
+                              .font_ratio = 1.0,
+                              .dither = true},
+                             100, &drawing, &found, &err));
   size_t half_filled = 0;
   for (const std::string& row : Cells(drawing))
     for (char c : row)
@@ -219,10 +255,10 @@ TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
 }
 
 TEST(Silhouette, DescribesWhatItFound) {
-  EXPECT_EQ(Describe({.from_alpha = false, .level = 87, .dark_shape = true},
-                     {}),
-            "a dark shape on a light ground, threshold 87 of 255 in linear "
-            "light (otsu)");
+  EXPECT_EQ(
+      Describe({.from_alpha = false, .level = 87, .dark_shape = true}, {}),
+      "a dark shape on a light ground, threshold 87 of 255 in linear "
+      "light (otsu)");
   EXPECT_EQ(Describe({.from_alpha = true}, {.invert = true}),
             "the transparent part (alpha under 0.5), inverted");
 }

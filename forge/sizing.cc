@@ -42,34 +42,31 @@ Trial TryAt(const StreamFitter& fitter, const Drawing& drawing, size_t rows,
 // rule applied.
 size_t CellsAt(const Drawing& shape, size_t rows);
 
-// The rows at which the cells of `shape` would about hold `need`
-// characters, as a start for the search of the size: with the plain rule
-// cells grow with the square of the scale. Under another rule (dithered, or
-// an outline, which grows only with the scale) the cells are counted at two
-// sizes, and the growth between them says how far to go. False when the
-// shape has no filled cell.
-bool StartingRows(const Drawing& shape, double need, size_t* rows) {
-  if (shape.rule.Plain()) {
-    const size_t cells = shape.Cells();
-    if (cells == 0)
-      return false;
-    *rows = static_cast<size_t>(
-        std::lround(static_cast<double>(shape.rows) *
-                    std::sqrt(need / static_cast<double>(cells))));
-    return true;
-  }
-  // A first guess from the coverage, which a dithered shape fills in
-  // proportion, then the cells counted at it and at twice it.
-  uint64_t cover = 0;
+// The cells of `shape` at its own size, its rule's threshold applied; a
+// dithered shape fills cells in proportion to its coverage.
+double CellsAtOwnSize(const Drawing& shape) {
+  uint64_t cells = 0;
   for (uint16_t c : shape.coverage)
-    cover += c;
-  if (cover == 0)
+    cells +=
+        shape.rule.dither ? c : (c >= shape.rule.threshold ? kFullCover : 0);
+  return static_cast<double>(cells) / kFullCover;
+}
+
+// The rows at which the cells of `shape` would about hold `need`
+// characters, as a start for the search of the size: cells grow with the
+// square of the scale. An outline grows more slowly, so its cells are
+// counted at two sizes, and the growth between them says how far to go.
+// False when the shape has no filled cell.
+bool StartingRows(const Drawing& shape, double need, size_t* rows) {
+  const double cells = CellsAtOwnSize(shape);
+  if (cells < 1)
     return false;
-  const double guess = std::max(
-      static_cast<double>(kFewestRows),
-      static_cast<double>(shape.rows) *
-          std::sqrt(need * kFullCover / static_cast<double>(cover)));
-  const size_t at = static_cast<size_t>(std::lround(guess));
+  const double guess =
+      static_cast<double>(shape.rows) * std::sqrt(need / cells);
+  *rows = static_cast<size_t>(std::lround(guess));
+  if (shape.rule.outline == 0)
+    return true;
+  const size_t at = std::max(kFewestRows, *rows);
   const double first = static_cast<double>(CellsAt(shape, at));
   const double second = static_cast<double>(CellsAt(shape, 2 * at));
   if (first == 0 || second == 0) {

@@ -142,8 +142,8 @@ TEST(Sizing, SizesShapesUnderTheirCellRule) {
     drawing.rule = c.rule;
     Mask mask;
     std::string err;
-    ASSERT_TRUE(SizeToFill(fitter, drawing, &mask, &err)) << c.what << ": "
-                                                          << err;
+    ASSERT_TRUE(SizeToFill(fitter, drawing, &mask, &err))
+        << c.what << ": " << err;
     Fit fit;
     ASSERT_TRUE(fitter.Fit(mask, &fit, &err)) << c.what << ": " << err;
     EXPECT_EQ(fit.rows_used, mask.rows.size()) << c.what;

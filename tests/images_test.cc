@@ -1,6 +1,8 @@
 // From images to a portrait, as a user meets it: the mask command, the
 // forge on PNG and JPEG drawings, the preview, and the clear refusal of
 // files that are not images the tool can read.
+#include "testdata/images.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,7 +13,6 @@
 #include "mask.h"
 #include "preview.h"
 #include "run.h"
-#include "testdata/images.h"
 
 namespace {
 
@@ -167,25 +168,24 @@ TEST(ImageFiles, ThreeImagesForgeASourceThatCompilersProve) {
       WriteJpegFile(td::LightShapeOnDark(280, 280), dir / "light.jpg");
   const std::string source = (dir / "portrait.c").string();
   const fs::path masks = FreshDir(dir / "masks");
-  const Ran forged = RunProgram(
-      {PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE, "-o", source,
-       "--c", c, "--cxx98", cxx98, "--cxx11", cxx11, "--write-masks",
-       masks.string()});
+  const Ran forged =
+      RunProgram({PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE,
+                  "-o", source, "--c", c, "--cxx98", cxx98, "--cxx11", cxx11,
+                  "--write-masks", masks.string()});
   ASSERT_EQ(forged.status, 0) << forged.err;
   // The cells each image filled, written as text masks named like the
   // images, forge the same source again.
-  const Ran again = RunProgram(
-      {PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source",
-       PORTRAIT_SOURCE_FILE, "--c", (masks / "alpha.txt").string(), "--cxx98",
-       (masks / "dark.txt").string(), "--cxx11",
-       (masks / "light.txt").string()});
+  const Ran again =
+      RunProgram({PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source",
+                  PORTRAIT_SOURCE_FILE, "--c", (masks / "alpha.txt").string(),
+                  "--cxx98", (masks / "dark.txt").string(), "--cxx11",
+                  (masks / "light.txt").string()});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, Slurp(source));
-  for (const char* said :
-       {": 300 x 240 pixels, the opaque part",
-        ": 320 x 240 pixels, a dark shape on a light ground",
-        ": 280 x 280 pixels, a light shape on a dark ground",
-        "% overlap between the picture and its drawing"})
+  for (const char* said : {": 300 x 240 pixels, the opaque part",
+                           ": 320 x 240 pixels, a dark shape on a light ground",
+                           ": 280 x 280 pixels, a light shape on a dark ground",
+                           "% overlap between the picture and its drawing"})
     EXPECT_NE(forged.err.find(said), std::string::npos) << said << forged.err;
   const Ran checked = RunProgram({PORTRAIT_FORGE, "check", source});
   EXPECT_EQ(checked.status, 0) << checked.err;
@@ -244,10 +244,10 @@ TEST(ImageFiles, TheCheckedInPreviewIsCurrent) {
   const fs::path dir = Dir("checked-in-preview");
   const std::string out = (dir / "preview.png").string();
   const std::string pictures = PORTRAIT_PICTURES_DIR;
-  const Ran ran = RunProgram(
-      {PORTRAIT_FORGE, "preview", "-q", PORTRAIT_SOURCE_FILE, "-o", out,
-       "--drawings", pictures + "/kestrel.txt", pictures + "/heron.txt",
-       pictures + "/glass.txt"});
+  const Ran ran =
+      RunProgram({PORTRAIT_FORGE, "preview", "-q", PORTRAIT_SOURCE_FILE, "-o",
+                  out, "--drawings", pictures + "/kestrel.txt",
+                  pictures + "/heron.txt", pictures + "/glass.txt"});
   ASSERT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ran.err, "");
   portrait::Image made, checked_in;
