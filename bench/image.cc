@@ -5,10 +5,6 @@
 //   bench_image [RUNS]   RUNS: timed runs of each step, default 5
 #include "image.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +16,7 @@
 #include "drawing_file.h"
 #include "file.h"
 #include "forge.h"
+#include "run.h"
 #include "silhouette.h"
 #include "source.h"
 #include "testdata/images.h"
@@ -50,25 +47,11 @@ double MedianMs(size_t runs, const std::function<void()>& step) {
 
 // Runs `argv` with its output discarded; its peak resident memory in KiB.
 long PeakKiB(const std::vector<std::string>& argv) {
-  const pid_t pid = fork();
-  if (pid < 0)
-    Fail("cannot fork");
-  if (pid == 0) {
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-      args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (!std::freopen("/dev/null", "w", stdout))
-      _exit(127);
-    execv(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    Fail("the forge command failed on the image");
-  return usage.ru_maxrss;
+  const portrait_tests::Ran ran =
+      portrait_tests::RunProgram(argv, portrait_tests::Stdout::kDiscard);
+  if (ran.status != 0)
+    Fail("the forge command failed on the image: " + ran.err);
+  return ran.peak_kib;
 }
 
 }  // namespace

@@ -109,12 +109,16 @@ Drawing DrawingOf(const Mask& mask) {
   return drawing;
 }
 
-Drawing Trimmed(const Drawing& drawing) {
-  size_t top = drawing.rows, bottom = 0;
-  size_t left = drawing.columns, right = 0;
-  for (size_t r = 0; r < drawing.rows; ++r) {
-    for (size_t c = 0; c < drawing.columns; ++c) {
-      if (drawing.At(r, c) == 0)
+namespace {
+
+// `drawing` cut to the rows and columns where `guide`, of the same size,
+// has coverage from `least` up; empty when it has none.
+Drawing CutTo(const Drawing& drawing, const Drawing& guide, uint16_t least) {
+  size_t top = guide.rows, bottom = 0;
+  size_t left = guide.columns, right = 0;
+  for (size_t r = 0; r < guide.rows; ++r) {
+    for (size_t c = 0; c < guide.columns; ++c) {
+      if (guide.At(r, c) < least)
         continue;
       top = std::min(top, r);
       bottom = std::max(bottom, r + 1);
@@ -125,6 +129,19 @@ Drawing Trimmed(const Drawing& drawing) {
   if (bottom == 0)
     return Blank(drawing.name, 0, 0, drawing.rule);
   return Crop(drawing, top, left, bottom - top, right - left);
+}
+
+}  // namespace
+
+Drawing Trimmed(const Drawing& drawing) { return CutTo(drawing, drawing, 1); }
+
+Drawing TrimmedToFilled(const Drawing& drawing) {
+  // An outline and a thread keep to the bounds of the cells they start
+  // from: the bounds need neither.
+  Drawing guide = drawing;
+  guide.rule.outline = 0;
+  guide.rule.thread = false;
+  return CutTo(drawing, Settled(std::move(guide)), kHalfCover);
 }
 
 Drawing Scaled(const Drawing& drawing, size_t rows, size_t columns) {

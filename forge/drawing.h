@@ -77,6 +77,10 @@ Drawing DrawingOf(const Mask& mask);
 /// (0 x 0).
 Drawing Trimmed(const Drawing& drawing);
 
+/// The drawing, under its rule, cut to the cells its rule fills at this
+/// size: margins that hold only specks go with the empty ones.
+Drawing TrimmedToFilled(const Drawing& drawing);
+
 /// The drawing scaled to `rows` x `columns` by area averaging: each new
 /// cell's coverage is the area-weighted mean of the old cells it overlaps,
 /// rounded to nearest with halves up. The arithmetic is exact and in

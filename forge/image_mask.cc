@@ -19,13 +19,10 @@ bool MaskOfImage(const Image& image, const ShapeOptions& options,
   Drawing drawing;
   if (!DrawingOfImage(image, options, most, &drawing, &made->found, err))
     return false;
-  if (columns == 0) {
+  if (columns == 0)
     columns = ColumnsFor(drawing, rows);
-  } else {
-    // The rows that keep the proportions at these columns, rounded.
-    rows = std::max<size_t>(1, (columns * drawing.rows * 2 + drawing.columns) /
-                                   (drawing.columns * 2));
-  }
+  else
+    rows = RowsFor(drawing, columns);
   if (columns > kMostMaskSide || rows > kMostMaskSide) {
     *err = fmt::format(
         "{}: the mask would be {} x {} cells; the most is {} "

@@ -461,6 +461,44 @@ struct ShowOptions {
   std::string dialect = "c";
 };
 
+// Reads FILE and analyses it; says why and returns false when it cannot.
+bool ReadAndAnalyse(const std::string& file, std::string* text,
+                    Analysis* analysis) {
+  Diagnostic why;
+  if (!ReadInput(file, text))
+    return false;
+  if (Analyse(*text, analysis, &why))
+    return true;
+  ComplainAt(file, *text, why);
+  return false;
+}
+
+// Whether picture `k` of the analysed `text` can be laid out as its build
+// prints it; says at its place why not: a row break with nothing to
+// continue, or more than the program's buffer holds.
+bool LaidOut(const std::string& file, std::string_view text,
+             const Analysis& analysis, size_t k) {
+  const Layout& layout = analysis.layouts[k];
+  if (analysis.status[k] == PictureStatus::kCutShort) {
+    ComplainAt(file, text,
+               Diagnostic{analysis.program.At(layout.steps.back().code),
+                          fmt::format("{}: a row break inside the literal has "
+                                      "no character to continue; the build "
+                                      "cannot lay its picture out",
+                                      PictureName(k))});
+    return false;
+  }
+  if (layout.over_limit) {
+    ComplainAt(file, text,
+               Diagnostic{analysis.CodeAt(k, kOutputLimit),
+                          fmt::format("{} prints more than {} characters; the "
+                                      "build overruns its buffer",
+                                      PictureName(k), kOutputLimit)});
+    return false;
+  }
+  return true;
+}
+
 // Prints what the build in one dialect prints, without compiling. A file
 // that check and stats cannot read is refused the same way; a picture the
 // program cannot lay out is a rule that fails.
@@ -470,32 +508,11 @@ int RunShow(const ShowOptions& opt) {
   const size_t k = static_cast<size_t>(dialect);
   std::string text;
   Analysis analysis;
-  Diagnostic why;
-  if (!ReadInput(opt.file, &text))
+  if (!ReadAndAnalyse(opt.file, &text, &analysis))
     return kExitInput;
-  if (!Analyse(text, &analysis, &why)) {
-    ComplainAt(opt.file, text, why);
-    return kExitInput;
-  }
-  const Layout& layout = analysis.layouts[k];
-  if (analysis.status[k] == PictureStatus::kCutShort) {
-    ComplainAt(opt.file, text,
-               Diagnostic{analysis.program.At(layout.steps.back().code),
-                          fmt::format("{}: a row break inside the literal has "
-                                      "no character to continue; the build "
-                                      "cannot lay its picture out",
-                                      PictureName(k))});
+  if (!LaidOut(opt.file, text, analysis, k))
     return kExitRule;
-  }
-  if (layout.over_limit) {
-    ComplainAt(opt.file, text,
-               Diagnostic{analysis.CodeAt(k, kOutputLimit),
-                          fmt::format("{} prints more than {} characters; the "
-                                      "build overruns its buffer",
-                                      PictureName(k), kOutputLimit)});
-    return kExitRule;
-  }
-  return WriteOut(layout.text + "\n") ? 0 : kExitInput;
+  return WriteOut(analysis.layouts[k].text + "\n") ? 0 : kExitInput;
 }
 
 struct PreviewOptions {
@@ -507,28 +524,17 @@ struct PreviewOptions {
   bool quiet = false;
 };
 
-// Reads the text of FILE and what each build prints; says why and returns
-// false when a picture cannot be laid out.
+// Reads what each build of FILE prints; says why and returns false when a
+// picture cannot be laid out.
 bool ReadPrinted(const std::string& file, std::array<std::string, 3>* printed) {
   std::string text;
   Analysis analysis;
-  Diagnostic why;
-  if (!ReadInput(file, &text))
+  if (!ReadAndAnalyse(file, &text, &analysis))
     return false;
-  if (!Analyse(text, &analysis, &why)) {
-    ComplainAt(file, text, why);
-    return false;
-  }
   for (size_t k = 0; k < kPictures; ++k) {
-    const Layout& layout = analysis.layouts[k];
-    if (analysis.status[k] == PictureStatus::kCutShort || layout.over_limit) {
-      Complain(
-          fmt::format("{}: {} cannot be laid out; portrait_forge check "
-                      "{} says why",
-                      file, PictureName(k), file));
+    if (!LaidOut(file, text, analysis, k))
       return false;
-    }
-    (*printed)[k] = layout.text + "\n";
+    (*printed)[k] = analysis.layouts[k].text + "\n";
   }
   return true;
 }

@@ -204,33 +204,6 @@ std::vector<uint16_t> ShapeCoverage(const Image& image,
   return bright;
 }
 
-// The drawing cut to the cells its rule fills at this size: margins that
-// hold only specks go with the empty ones.
-Drawing WithoutMargins(const Drawing& drawing) {
-  const Drawing settled = Settled(drawing);
-  size_t top = drawing.rows, bottom = 0, left = drawing.columns, right = 0;
-  for (size_t r = 0; r < drawing.rows; ++r)
-    for (size_t c = 0; c < drawing.columns; ++c)
-      if (settled.Filled(r, c)) {
-        top = std::min(top, r);
-        bottom = std::max(bottom, r + 1);
-        left = std::min(left, c);
-        right = std::max(right, c + 1);
-      }
-  Drawing cut;
-  cut.name = drawing.name;
-  cut.rule = drawing.rule;
-  if (bottom == 0)
-    return cut;
-  cut.rows = bottom - top;
-  cut.columns = right - left;
-  for (size_t r = top; r < bottom; ++r) {
-    const auto row = drawing.coverage.begin() + r * drawing.columns;
-    cut.coverage.insert(cut.coverage.end(), row + left, row + right);
-  }
-  return cut;
-}
-
 }  // namespace
 
 uint16_t LinearLight(uint8_t srgb) { return Linear()[srgb]; }
@@ -268,7 +241,7 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   cells.rule.outline = options.outline;
   cells.rule.dither = options.dither;
   cells.rule.thread = true;
-  *drawing = WithoutMargins(cells);
+  *drawing = TrimmedToFilled(cells);
   if (drawing->rows == 0) {
     *err = fmt::format(
         "{}: the shape fills no cell: {}, a cell filled from "

@@ -54,6 +54,30 @@ std::vector<std::string> Cells(const Drawing& drawing) {
   return rows;
 }
 
+// What DrawingOfImage made of an image, at most 100 cells a side.
+struct Read {
+  bool ok = false;
+  Drawing drawing;
+  ShapeFound found;
+  std::string err;
+};
+
+Read ReadShape(const Image& image, const ShapeOptions& options) {
+  Read read;
+  read.ok = DrawingOfImage(image, options, 100, &read.drawing, &read.found,
+                           &read.err);
+  return read;
+}
+
+// The filled cells of each row of a drawing, counted from `from` on.
+size_t FilledFrom(const Drawing& drawing, size_t from) {
+  size_t filled = 0;
+  for (const std::string& row : Cells(drawing))
+    for (size_t c = from; c < row.size(); ++c)
+      filled += row[c] == '#';
+  return filled;
+}
+
 TEST(Silhouette, FromImageToCells) {
   struct Case {
     const char* what;
@@ -134,14 +158,11 @@ TEST(Silhouette, FromImageToCells) {
        true},
   };
   for (const Case& c : cases) {
-    Drawing drawing;
-    ShapeFound found;
-    std::string err;
-    ASSERT_TRUE(DrawingOfImage(c.image, c.options, 100, &drawing, &found, &err))
-        << c.what << ": " << err;
-    EXPECT_EQ(Cells(drawing), c.want) << c.what;
-    EXPECT_EQ(found.from_alpha, c.from_alpha) << c.what;
-    EXPECT_EQ(found.dark_shape, c.dark_shape) << c.what;
+    const Read read = ReadShape(c.image, c.options);
+    ASSERT_TRUE(read.ok) << c.what << ": " << read.err;
+    EXPECT_EQ(Cells(read.drawing), c.want) << c.what;
+    EXPECT_EQ(read.found.from_alpha, c.from_alpha) << c.what;
+    EXPECT_EQ(read.found.dark_shape, c.dark_shape) << c.what;
   }
 }
 
@@ -151,28 +172,20 @@ TEST(Silhouette, HalfAlphaIsOpaque) {
       .name = "half.png", .width = 6, .height = 1, .channels = 4, .pixels = {}};
   for (uint8_t alpha : {0, 128, 128, 128, 127, 0})
     image.pixels.insert(image.pixels.end(), {9, 9, 9, alpha});
-  Drawing drawing;
-  ShapeFound found;
-  std::string err;
-  ASSERT_TRUE(
-      DrawingOfImage(image, {.font_ratio = 1.0}, 100, &drawing, &found, &err))
-      << err;
-  EXPECT_EQ(Cells(drawing), (std::vector<std::string>{"###"}));
+  const Read read = ReadShape(image, {.font_ratio = 1.0});
+  ASSERT_TRUE(read.ok) << read.err;
+  EXPECT_EQ(Cells(read.drawing), (std::vector<std::string>{"###"}));
 }
 
 TEST(Silhouette, NeitherSideOfTheDrawingPassesItsBound) {
   // 40 x 400 pixels in cells ten times as wide as high would be 4000 rows.
   std::vector<std::string> rows(400, "." + std::string(38, '#') + ".");
   rows.front() = rows.back() = std::string(40, '.');
-  Drawing drawing;
-  ShapeFound found;
-  std::string err;
-  ASSERT_TRUE(DrawingOfImage(Art(rows), {.font_ratio = 10.0}, 100, &drawing,
-                             &found, &err))
-      << err;
-  EXPECT_LE(drawing.rows, 100u);
-  EXPECT_GE(drawing.rows, 95u);
-  EXPECT_EQ(drawing.columns, 1u);
+  const Read read = ReadShape(Art(rows), {.font_ratio = 10.0});
+  ASSERT_TRUE(read.ok) << read.err;
+  EXPECT_LE(read.drawing.rows, 100u);
+  EXPECT_GE(read.drawing.rows, 95u);
+  EXPECT_EQ(read.drawing.columns, 1u);
 }
 
 TEST(Silhouette, ThresholdsPartTheTwoClasses) {
@@ -185,53 +198,44 @@ TEST(Silhouette, ThresholdsPartTheTwoClasses) {
     image.pixels[i] = image.pixels[i] == 20 ? 50 : 200;
   const int dark = LinearLight(50) * 255 / 65535;
   const int light = (LinearLight(200) * 255 + 32767) / 65535;
-  Drawing drawing;
-  ShapeFound found;
-  std::string err;
-  ASSERT_TRUE(
-      DrawingOfImage(image, {.font_ratio = 1.0}, 100, &drawing, &found, &err));
-  EXPECT_EQ(found.level, (dark + light - 1) / 2);
-  EXPECT_EQ(Cells(drawing), (std::vector<std::string>{"##", "##"}));
+  const Read otsu = ReadShape(image, {.font_ratio = 1.0});
+  ASSERT_TRUE(otsu.ok);
+  EXPECT_EQ(otsu.found.level, (dark + light - 1) / 2);
+  EXPECT_EQ(Cells(otsu.drawing), (std::vector<std::string>{"##", "##"}));
   // The mean of 4 dark and 28 light pixels falls between them too.
-  ASSERT_TRUE(DrawingOfImage(
-      image, {.threshold = ThresholdKind::kMean, .font_ratio = 1.0}, 100,
-      &drawing, &found, &err));
-  EXPECT_EQ(found.level, (4 * dark + 28 * light) / 32);
+  const Read mean =
+      ReadShape(image, {.threshold = ThresholdKind::kMean, .font_ratio = 1.0});
+  ASSERT_TRUE(mean.ok);
+  EXPECT_EQ(mean.found.level, (4 * dark + 28 * light) / 32);
   // A level above both takes every pixel as dark: the ground is dark, and no
   // pixel is of the light shape.
-  EXPECT_FALSE(
-      DrawingOfImage(image, {.threshold = ThresholdKind::kLevel, .level = 250},
-                     100, &drawing, &found, &err));
-  EXPECT_NE(err.find("art.png: the shape fills no cell"), std::string::npos)
-      << err;
+  const Read above =
+      ReadShape(image, {.threshold = ThresholdKind::kLevel, .level = 250});
+  EXPECT_FALSE(above.ok);
+  EXPECT_NE(above.err.find("art.png: the shape fills no cell"),
+            std::string::npos)
+      << above.err;
 }
 
 TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
   const Image block = Art(
       {"........", ".######.", ".######.", ".######.", ".######.", "........"});
-  Drawing drawing;
-  ShapeFound found;
-  std::string err;
-  ASSERT_TRUE(DrawingOfImage(block, {.font_ratio = 1.0, .outline = 1}, 100,
-                             &drawing, &found, &err));
-  EXPECT_EQ(Cells(drawing),
+  const Read outline = ReadShape(block, {.font_ratio = 1.0, .outline = 1});
+  ASSERT_TRUE(outline.ok);
+  EXPECT_EQ(Cells(outline.drawing),
             (std::vector<std::string>{"######", "#....#", "#....#", "######"}));
+  const ShapeOptions dithered = {.threshold = ThresholdKind::kLevel,
+                                 .level = 150,
+                                 .font_ratio = 1.0,
+                                 .dither = true};
   // Mid-grey inside a dark shape is shaded with gaps; the dark part is full.
   const Image shaded = Art({"..........", ".####oooo.", ".####oooo.",
                             ".####oooo.", ".####oooo.", ".........."});
-  ASSERT_TRUE(DrawingOfImage(shaded,
-                             {.threshold = ThresholdKind::kLevel,
-                              .level = 150,
-                              .font_ratio = 1.0,
-                              .dither = true},
-                             100, &drawing, &found, &err));
-  const std::vector<std::string> cells = Cells(drawing);
-  size_t grey_filled = 0;
-  for (const std::string& row : cells) {
+  const Read grey = ReadShape(shaded, dithered);
+  ASSERT_TRUE(grey.ok);
+  for (const std::string& row : Cells(grey.drawing))
     EXPECT_EQ(row.substr(0, 4), "####");
-    for (char c : row.substr(4))
-      grey_filled += c == '#';
-  }
+  const size_t grey_filled = FilledFrom(grey.drawing, 4);
   // sRGB 128 is 0.22 in linear light: 78% of its cells are filled.
   EXPECT_GT(grey_filled, 9u);
   EXPECT_LT(grey_filled, 16u);
@@ -240,16 +244,9 @@ TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
   const Image half = Art(
       {"..........", ".llllllll.", ".llllllll.", ".llllllll.", ".llllllll.",
        ".llllllll.", ".llllllll.", ".llllllll.", ".llllllll.", ".........."});
-  ASSERT_TRUE(DrawingOfImage(half,
-                             {.threshold = ThresholdKind::kLevel,
-                              .level = 150,
-                              .font_ratio = 1.0,
-                              .dither = true},
-                             100, &drawing, &found, &err));
-  size_t half_filled = 0;
-  for (const std::string& row : Cells(drawing))
-    for (char c : row)
-      half_filled += c == '#';
+  const Read halves = ReadShape(half, dithered);
+  ASSERT_TRUE(halves.ok);
+  const size_t half_filled = FilledFrom(halves.drawing, 0);
   EXPECT_GE(half_filled, 24u);
   EXPECT_LE(half_filled, 40u);
 }

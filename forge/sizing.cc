@@ -94,6 +94,13 @@ size_t ColumnsFor(const Drawing& drawing, size_t rows) {
       1, (rows * drawing.columns * 2 + drawing.rows) / (drawing.rows * 2));
 }
 
+size_t RowsFor(const Drawing& drawing, size_t columns) {
+  if (drawing.columns == 0)
+    return 0;
+  return std::max<size_t>(1, (columns * drawing.rows * 2 + drawing.columns) /
+                                 (drawing.columns * 2));
+}
+
 bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
                 std::string* err, Drawing* sized) {
   {

@@ -15,6 +15,9 @@ namespace portrait {
 /// The columns that keep the proportions of `drawing` at `rows` rows.
 size_t ColumnsFor(const Drawing& drawing, size_t rows);
 
+/// The rows that keep the proportions of `drawing` at `columns` columns.
+size_t RowsFor(const Drawing& drawing, size_t columns);
+
 /// The mask of `drawing` (trimmed of its margins) scaled so that the text
 /// of `fitter`'s stream fills it and ends on its last row: the fewest rows
 /// at which the text fits (or a few more), at the columns nearest the

@@ -16,6 +16,9 @@ struct Ran {
   int status = -1;  ///< exit status, or 128 + signal
   std::string out;  ///< standard output, when captured
   std::string err;  ///< standard error
+  /// Peak resident memory in KiB; a forked child's counts the pages it
+  /// shared with this process before it ran the program.
+  long peak_kib = 0;
 };
 
 /// Runs `argv` (no shell) and waits for it.
