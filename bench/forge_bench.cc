@@ -6,13 +6,13 @@
 #include <array>
 #include <string>
 
-#include "checker.h"
-#include "file.h"
-#include "forge.h"
-#include "mask.h"
-#include "search.h"
-#include "source.h"
-#include "targets.h"
+#include "check/checker.h"
+#include "model/file.h"
+#include "make/forge.h"
+#include "drawing/mask.h"
+#include "make/search.h"
+#include "model/source.h"
+#include "make/targets.h"
 
 namespace {
 

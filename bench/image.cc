@@ -3,7 +3,7 @@
 // much memory the forge command takes at its peak beside the decoded
 // image's size.
 //   bench_image [RUNS]   RUNS: timed runs of each step, default 5
-#include "image.h"
+#include "images/image_file.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "drawing_file.h"
-#include "file.h"
-#include "forge.h"
+#include "images/drawing_file.h"
+#include "model/file.h"
+#include "make/forge.h"
 #include "run.h"
-#include "silhouette.h"
-#include "source.h"
+#include "drawing/silhouette.h"
+#include "model/source.h"
 #include "testdata/images.h"
 
 namespace {

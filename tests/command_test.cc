@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "checker.h"
+#include "check/checker.h"
 #include "run.h"
 
 namespace {

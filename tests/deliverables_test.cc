@@ -8,15 +8,15 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "checker.h"
-#include "compaction.h"
-#include "difference.h"
-#include "figures.h"
-#include "forge.h"
-#include "interpreter.h"
-#include "model.h"
+#include "check/checker.h"
+#include "model/compaction.h"
+#include "model/difference.h"
+#include "check/figures.h"
+#include "make/forge.h"
+#include "model/interpreter.h"
+#include "model/model.h"
 #include "run.h"
-#include "targets.h"
+#include "make/targets.h"
 
 namespace {
 

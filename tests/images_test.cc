@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
-#include "checker.h"
-#include "compile.h"
-#include "image.h"
-#include "mask.h"
-#include "preview.h"
+#include "check/checker.h"
+#include "check/compile.h"
+#include "images/image_file.h"
+#include "drawing/mask.h"
+#include "images/preview.h"
 #include "run.h"
 
 namespace {

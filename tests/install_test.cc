@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "difference.h"
+#include "model/difference.h"
 #include "run.h"
 
 namespace {

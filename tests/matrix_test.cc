@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
-#include "difference.h"
-#include "model.h"
+#include "model/difference.h"
+#include "model/model.h"
 #include "run.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "difference.h"
-#include "model.h"
+#include "model/difference.h"
+#include "model/model.h"
 #include "run.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <filesystem>
 
-#include "checker.h"
-#include "difference.h"
-#include "model.h"
+#include "check/checker.h"
+#include "model/difference.h"
+#include "model/model.h"
 #include "run.h"
 
 namespace {

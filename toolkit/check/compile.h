@@ -1,0 +1,44 @@
+// Proving the closure with real compilers: a source text and the three texts
+// its builds print, each built in the three dialects and run, print exactly
+// what the model predicts.
+#ifndef PORTRAIT_CHECK_COMPILE_H_
+#define PORTRAIT_CHECK_COMPILE_H_
+
+#include <string>
+#include <string_view>
+
+namespace portrait {
+
+/// The compilers the closure is built with: a program name, looked up on
+/// PATH, or a path each.
+struct Compilers {
+  std::string cc = "gcc";   ///< builds the C dialect
+  std::string cxx = "g++";  ///< builds C++98 and C++11
+};
+
+/// The compilers named by $CC and $CXX; gcc and g++ where one is unset or
+/// empty.
+Compilers CompilersFromEnvironment();
+
+/// Why the compiled closure does not hold.
+struct CompileFailure {
+  /// True when nothing could be judged: a compiler that cannot be started,
+  /// or no directory to build in. False when a build, a run or an output is
+  /// at fault.
+  bool cannot_build = false;
+  std::string message;
+};
+
+/// Builds `text` with `compilers` in the three dialects, in a private
+/// temporary directory under $TMPDIR (or /tmp) removed afterwards, and runs
+/// each program; then builds and runs each of the three texts printed the
+/// same way. Every build of every text must compile, exit with status 0 and
+/// print the model's prediction for that text and dialect, with the newline
+/// that puts adds. Fails at the first build that does not, naming the text
+/// and the dialect.
+bool CompileClosure(std::string_view text, const Compilers& compilers,
+                    CompileFailure* failure);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_CHECK_COMPILE_H_

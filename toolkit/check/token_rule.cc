@@ -1,0 +1,157 @@
+#include "check/token_rule.h"
+
+#include <fmt/core.h>
+
+#include <array>
+
+#include "model/lexer.h"
+
+namespace portrait {
+
+namespace {
+
+// Where the literal of N opens and closes in a printed text: its third
+// double quote, and the first unescaped one after it. npos when absent.
+void FindLiteral(std::string_view printed, size_t* open, size_t* close) {
+  *open = *close = std::string_view::npos;
+  int quotes = 0;
+  size_t k = 0;
+  for (; k < printed.size(); ++k)
+    if (printed[k] == '"' && ++quotes == kOpeningQuote)
+      break;
+  if (k >= printed.size())
+    return;
+  *open = k;
+  for (++k; k < printed.size(); ++k) {
+    if (printed[k] == '\\') {
+      ++k;
+    } else if (printed[k] == '"') {
+      *close = k;
+      return;
+    }
+  }
+}
+
+// Where a picture's tokens first part from the file's.
+struct Miss {
+  bool found = false;
+  bool in_tail = false;  // after the literal, not before it
+  size_t index = 0;      // the token where they part
+  std::string spelled;   // what the picture prints there
+  size_t out = 0;        // output offset to blame
+  std::string what;
+};
+
+// Compares the tokens `got` of one part of a printed text with the file's
+// tokens `want`; true, with `miss` filled in, where they part.
+bool Compare(const Spelled& got, const Spelled& want, size_t text_end,
+             Miss* miss) {
+  size_t j = 0;
+  while (j < got.words.size() && j < want.words.size() &&
+         got.words[j] == want.words[j])
+    ++j;
+  if (j == got.words.size() && j == want.words.size())
+    return false;
+  const std::string_view g = j < got.words.size() ? got.words[j] : "";
+  const std::string_view w = j < want.words.size() ? want.words[j] : "";
+  miss->found = true;
+  miss->index = j;
+  miss->spelled = std::string(g);
+  if (g.size() < w.size() && w.starts_with(g)) {
+    miss->out = got.at[j] + g.size();
+    miss->what =
+        fmt::format("breaks the token {} after {}", Quoted(w), Quoted(g));
+  } else if (w.size() < g.size() && g.starts_with(w)) {
+    miss->out = got.at[j] + w.size();
+    miss->what = fmt::format(
+        "joins {} and what follows into {} with nothing "
+        "between them",
+        Quoted(w), Quoted(g));
+  } else {
+    miss->out = j < got.at.size() ? got.at[j] : text_end;
+    miss->what =
+        fmt::format("prints {} where the source has {}", Quoted(g), Quoted(w));
+  }
+  return true;
+}
+
+// Checks the printed text of picture `k` against the file's tokens before
+// and after the literal.
+void CheckPicture(const Analysis& a, size_t k, const Spelled& head,
+                  const Spelled& tail, Miss* miss, std::vector<Fault>* out) {
+  const std::string& t = a.layouts[k].text;
+  size_t open, close;
+  FindLiteral(t, &open, &close);
+  if (close == std::string::npos)
+    return;  // the literal rows are at fault, and reported
+  if (close + 1 < t.size() && !IsWhiteSpace(t[close + 1]))
+    out->push_back(Fault{a.CodeAt(k, close), Rule::kTokens,
+                         a.RowName(k, close) +
+                             " writes q right after the literal's closing "
+                             "quote; C++11 reads them as one token"});
+  std::string err;
+  for (int part = 0; part < 2; ++part) {
+    Spelled got;
+    const size_t from = part ? close + 1 : 0;
+    const size_t to = part ? t.size() : open;
+    if (!Spell(std::string_view(t).substr(from, to - from), from, &got, &err))
+      continue;
+    miss->in_tail = part;
+    if (Compare(got, part ? tail : head, t.empty() ? 0 : t.size() - 1, miss))
+      return;
+  }
+}
+
+// When every picture parts from the file at the same token in the same way,
+// it is the file that breaks the program's tokens.
+bool BlameFile(const Analysis& a, const std::array<Miss, 3>& misses,
+               const Spelled& head, const Spelled& tail,
+               std::vector<Fault>* out) {
+  for (size_t k = 0; k < kPictures; ++k)
+    if (!a.Complete(k) || !misses[k].found ||
+        misses[k].in_tail != misses[0].in_tail ||
+        misses[k].index != misses[0].index ||
+        misses[k].spelled != misses[0].spelled)
+      return false;
+  const Spelled& want = misses[0].in_tail ? tail : head;
+  if (misses[0].index >= want.words.size())
+    return false;
+  out->push_back(Fault{
+      want.at[misses[0].index], Rule::kTokens,
+      fmt::format("the source writes {} where every picture prints {}; white "
+                  "space here splits or joins a token",
+                  Quoted(want.words[misses[0].index]),
+                  Quoted(misses[0].spelled))});
+  return true;
+}
+
+}  // namespace
+
+void CheckTokens(const Analysis& a, std::vector<Fault>* out) {
+  const Source& s = a.program.source;
+  const std::string_view text = a.text;
+  std::string err;
+  Spelled head, tail;
+  if (!Spell(text.substr(s.text_begin, s.open_quote - s.text_begin),
+             s.text_begin, &head, &err) ||
+      !Spell(text.substr(s.close_quote + 1), s.close_quote + 1, &tail, &err)) {
+    out->push_back(Fault{0, Rule::kTokens, err});
+    return;
+  }
+  if (s.close_quote + 1 < text.size() && !IsWhiteSpace(text[s.close_quote + 1]))
+    out->push_back(Fault{s.close_quote + 1, Rule::kTokens,
+                         "nothing stands between the literal's closing quote "
+                         "and q; C++11 reads them as one token"});
+  std::array<Miss, 3> misses;
+  for (size_t k = 0; k < kPictures; ++k)
+    if (a.Complete(k))
+      CheckPicture(a, k, head, tail, &misses[k], out);
+  if (BlameFile(a, misses, head, tail, out))
+    return;
+  for (size_t k = 0; k < kPictures; ++k)
+    if (misses[k].found)
+      out->push_back(Fault{a.CodeAt(k, misses[k].out), Rule::kTokens,
+                           a.RowName(k, misses[k].out) + " " + misses[k].what});
+}
+
+}  // namespace portrait

@@ -1,0 +1,257 @@
+#include "drawing/drawing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+namespace portrait {
+
+size_t Drawing::Cells() const {
+  return std::count_if(coverage.begin(), coverage.end(),
+                       [](uint16_t c) { return c >= kHalfCover; });
+}
+
+namespace {
+
+// rows * columns, or the largest size when the product does not fit: a grid
+// too big to count is then refused by the vector as one too big to hold,
+// instead of getting a wrapped-around smaller size.
+size_t GridCells(size_t rows, size_t columns) {
+  if (columns != 0 && rows > SIZE_MAX / columns)
+    return SIZE_MAX;
+  return rows * columns;
+}
+
+// A drawing of `rows` x `columns` blank cells; empty (0 x 0) when either is 0.
+Drawing Blank(const std::string& name, size_t rows, size_t columns,
+              const CellRule& rule = {}) {
+  Drawing drawing;
+  drawing.name = name;
+  drawing.rule = rule;
+  if (rows == 0 || columns == 0)
+    return drawing;
+  drawing.rows = rows;
+  drawing.columns = columns;
+  drawing.coverage.assign(GridCells(rows, columns), 0);
+  return drawing;
+}
+
+// The `rows` x `columns` part of `drawing` from row `top`, column `left`.
+Drawing Crop(const Drawing& drawing, size_t top, size_t left, size_t rows,
+             size_t columns) {
+  Drawing part = Blank(drawing.name, rows, columns, drawing.rule);
+  for (size_t r = 0; r < part.rows; ++r) {
+    const auto from =
+        drawing.coverage.begin() + (top + r) * drawing.columns + left;
+    std::copy(from, from + part.columns,
+              part.coverage.begin() + r * part.columns);
+  }
+  return part;
+}
+
+// One old cell's part in a new one along a side: the old cell's index and
+// the length they share.
+struct Share {
+  size_t from = 0;
+  uint64_t length = 0;
+};
+
+// For each of `to` new cells along a side of `from` old cells, the old cells
+// it overlaps. Lengths are in units of 1 / (from * to) of the side, so every
+// overlap is a whole number: new cell i spans [i * from, (i + 1) * from),
+// old cell k spans [k * to, (k + 1) * to), and a new cell's lengths sum to
+// `from`.
+std::vector<std::vector<Share>> Shares(uint64_t from, uint64_t to) {
+  std::vector<std::vector<Share>> shares(to);
+  for (uint64_t i = 0; i < to; ++i) {
+    const uint64_t begin = i * from;
+    const uint64_t end = begin + from;
+    for (uint64_t k = begin / to; k < from && k * to < end; ++k) {
+      const uint64_t length =
+          std::min(end, (k + 1) * to) - std::max(begin, k * to);
+      shares[i].push_back(Share{k, length});
+    }
+  }
+  return shares;
+}
+
+// The old drawing's rows summed into each new row, weighted by their shares:
+// one sum for each new row and old column, row after row.
+std::vector<uint64_t> SumRows(const Drawing& drawing,
+                              const std::vector<std::vector<Share>>& rows) {
+  const size_t width = drawing.columns;
+  std::vector<uint64_t> sums(GridCells(rows.size(), width), 0);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    uint64_t* out = sums.data() + i * width;
+    for (const Share& share : rows[i]) {
+      const uint16_t* in = drawing.coverage.data() + share.from * width;
+      for (size_t x = 0; x < width; ++x)
+        out[x] += in[x] * share.length;
+    }
+  }
+  return sums;
+}
+
+}  // namespace
+
+Drawing DrawingOf(const Mask& mask) {
+  Drawing drawing = Blank(mask.name, mask.rows.size(), mask.Width());
+  for (size_t r = 0; r < drawing.rows; ++r) {
+    auto row = drawing.coverage.begin() + r * drawing.columns;
+    for (const Run& run : mask.rows[r]) {
+      // Width() goes by each row's last run: one out of order is cut at the
+      // edge rather than written past it.
+      const size_t begin = std::min(run.column, drawing.columns);
+      const size_t length = std::min(run.length, drawing.columns - begin);
+      std::fill(row + begin, row + begin + length, kFullCover);
+    }
+  }
+  return drawing;
+}
+
+namespace {
+
+// `drawing` cut to the rows and columns where `guide`, of the same size,
+// has coverage from `least` up; empty when it has none.
+Drawing CutTo(const Drawing& drawing, const Drawing& guide, uint16_t least) {
+  size_t top = guide.rows, bottom = 0;
+  size_t left = guide.columns, right = 0;
+  for (size_t r = 0; r < guide.rows; ++r) {
+    for (size_t c = 0; c < guide.columns; ++c) {
+      if (guide.At(r, c) < least)
+        continue;
+      top = std::min(top, r);
+      bottom = std::max(bottom, r + 1);
+      left = std::min(left, c);
+      right = std::max(right, c + 1);
+    }
+  }
+  if (bottom == 0)
+    return Blank(drawing.name, 0, 0, drawing.rule);
+  return Crop(drawing, top, left, bottom - top, right - left);
+}
+
+}  // namespace
+
+Drawing Trimmed(const Drawing& drawing) { return CutTo(drawing, drawing, 1); }
+
+Drawing TrimmedToFilled(const Drawing& drawing) {
+  // An outline and a thread keep to the bounds of the cells they start
+  // from: the bounds need neither.
+  Drawing guide = drawing;
+  guide.rule.outline = 0;
+  guide.rule.thread = false;
+  return CutTo(drawing, Settled(std::move(guide)), kHalfCover);
+}
+
+Drawing Scaled(const Drawing& drawing, size_t rows, size_t columns) {
+  Drawing scaled = Blank(drawing.name, rows, columns, drawing.rule);
+  if (scaled.rows == 0 || drawing.rows == 0 || drawing.columns == 0)
+    return Settled(std::move(scaled));
+  const std::vector<uint64_t> sums =
+      SumRows(drawing, Shares(drawing.rows, scaled.rows));
+  const std::vector<std::vector<Share>> across =
+      Shares(drawing.columns, scaled.columns);
+  // The shares of a new cell cover rows x columns of the old area in all.
+  const uint64_t area = uint64_t{drawing.rows} * drawing.columns;
+  for (size_t i = 0; i < scaled.rows; ++i) {
+    const uint64_t* row = sums.data() + i * drawing.columns;
+    for (size_t j = 0; j < scaled.columns; ++j) {
+      uint64_t sum = 0;
+      for (const Share& share : across[j])
+        sum += row[share.from] * share.length;
+      scaled.coverage[i * scaled.columns + j] =
+          static_cast<uint16_t>((sum + area / 2) / area);
+    }
+  }
+  return Settled(std::move(scaled));
+}
+
+Mask MaskOf(const Drawing& given) {
+  if (!given.rule.Plain())
+    return MaskOf(Settled(given));
+  const Drawing& drawing = given;
+  Mask mask;
+  mask.name = drawing.name;
+  mask.rows.resize(drawing.rows);
+  for (size_t r = 0; r < drawing.rows; ++r) {
+    const uint16_t* row = drawing.coverage.data() + r * drawing.columns;
+    std::vector<Run>& runs = mask.rows[r];
+    for (size_t c = 0; c < drawing.columns;) {
+      if (row[c] < kHalfCover) {
+        ++c;
+        continue;
+      }
+      const size_t begin = c;
+      while (c < drawing.columns && row[c] >= kHalfCover)
+        ++c;
+      runs.push_back(Run{begin, c - begin});
+    }
+  }
+  return mask;
+}
+
+namespace {
+
+// Filled cells of a mask and a drawing laid over each other.
+struct Tally {
+  size_t mask = 0;     ///< filled in the mask
+  size_t drawing = 0;  ///< filled in the drawing
+  size_t both = 0;     ///< filled in both
+};
+
+// Counts the filled cells of `mask` and `drawing`, each cell once: a row
+// of the mask is laid out as cells beside the drawing's row.
+Tally Count(const Mask& mask, const Drawing& drawing) {
+  Tally tally;
+  tally.drawing = drawing.Cells();
+  std::vector<uint8_t> cells;
+  for (size_t r = 0; r < mask.rows.size(); ++r) {
+    cells.clear();
+    for (const Run& run : mask.rows[r]) {
+      if (cells.size() < run.column + run.length)
+        cells.resize(run.column + run.length, 0);
+      std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(run.column),
+                  run.length, 1);
+    }
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (!cells[c])
+        continue;
+      ++tally.mask;
+      tally.both += drawing.Filled(r, c);
+    }
+  }
+  return tally;
+}
+
+}  // namespace
+
+size_t CellsChanged(const Mask& mask, const Drawing& drawing) {
+  const Tally tally = Count(mask, drawing);
+  return tally.mask + tally.drawing - 2 * tally.both;
+}
+
+double Overlap(const Mask& mask, const Drawing& drawing) {
+  const Tally tally = Count(mask, drawing);
+  const size_t either = tally.mask + tally.drawing - tally.both;
+  if (either == 0)
+    return 100.0;
+  return 100.0 * static_cast<double>(tally.both) / static_cast<double>(either);
+}
+
+size_t ColumnsFor(const Drawing& drawing, size_t rows) {
+  if (drawing.rows == 0)
+    return 0;
+  // Rounded to nearest, in whole numbers.
+  return std::max<size_t>(
+      1, (rows * drawing.columns * 2 + drawing.rows) / (drawing.rows * 2));
+}
+
+size_t RowsFor(const Drawing& drawing, size_t columns) {
+  if (drawing.columns == 0)
+    return 0;
+  return std::max<size_t>(1, (columns * drawing.rows * 2 + drawing.columns) /
+                                 (drawing.columns * 2));
+}
+
+}  // namespace portrait

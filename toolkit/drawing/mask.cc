@@ -1,0 +1,114 @@
+#include "drawing/mask.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/file.h"
+#include "model/location.h"
+
+namespace portrait {
+
+size_t Mask::Cells() const {
+  size_t cells = 0;
+  for (const auto& row : rows)
+    for (const Run& run : row)
+      cells += run.length;
+  return cells;
+}
+
+size_t Mask::Width() const {
+  size_t width = 0;
+  for (const auto& row : rows)
+    if (!row.empty())
+      width = std::max(width, row.back().column + row.back().length);
+  return width;
+}
+
+namespace {
+
+// The cells of one mask row: a cell is a character, so the bytes that go on
+// a UTF-8 sequence take no column of their own.
+bool ParseRow(std::string_view line, const std::string& name, size_t row,
+              std::vector<Run>* runs, std::string* err) {
+  size_t col = 0;
+  for (size_t k = 0; k < line.size();) {
+    const unsigned char c = static_cast<unsigned char>(line[k]);
+    if (c == ' ') {
+      ++k;
+      ++col;
+      continue;
+    }
+    // A run of filled cells, up to the next space.
+    const size_t begin = col;
+    for (; k < line.size() && line[k] != ' '; ++k) {
+      const unsigned char d = static_cast<unsigned char>(line[k]);
+      if ((d & 0xC0) == 0x80 && k > 0)
+        continue;  // a continuation byte: the same cell
+      if (d == '\t') {
+        *err = WhereIn(name, row, col + 1) +
+               "a tab has no known width; use spaces";
+        return false;
+      }
+      ++col;
+    }
+    if (col > begin)  // not a stray continuation byte after a space
+      runs->push_back(Run{begin, col - begin});
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
+               std::string* err) {
+  mask->name = name;
+  mask->rows.clear();
+  if (text.starts_with("\xEF\xBB\xBF"))
+    text.remove_prefix(3);  // a byte order mark is no cell
+  size_t row_number = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos)
+      end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+    pos = end + 1;
+    ++row_number;
+    std::vector<Run> runs;
+    if (!ParseRow(line, name, row_number, &runs, err))
+      return false;
+    mask->rows.push_back(std::move(runs));
+  }
+  while (!mask->rows.empty() && mask->rows.back().empty())
+    mask->rows.pop_back();
+  if (mask->rows.empty()) {
+    *err = WhereIn(name, 1, 1) + "the mask has no filled cell";
+    return false;
+  }
+  return true;
+}
+
+bool LoadMask(const std::string& path, Mask* mask, std::string* err) {
+  std::string text;
+  if (!ReadFile(path, &text, err))
+    return false;
+  return ParseMask(text, path, mask, err);
+}
+
+std::string MaskText(const Mask& mask) {
+  std::string text;
+  for (const auto& row : mask.rows) {
+    size_t column = 0;
+    for (const Run& run : row) {
+      text.append(run.column - std::min(run.column, column), ' ');
+      text.append(run.length, '#');
+      column = run.column + run.length;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace portrait

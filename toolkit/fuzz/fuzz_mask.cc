@@ -1,0 +1,50 @@
+// Fuzz target: the mask reader and the fitter on any bytes, against the
+// checked-in program text. Any mask must fit or end in a message, never in
+// a crash.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/file.h"
+#include "make/forge.h"
+#include "drawing/mask.h"
+#include "model/source.h"
+
+namespace {
+
+// The program text of the checked-in source and its caption, read once.
+struct Base {
+  portrait::Source source;
+  std::vector<std::string> caption;
+};
+
+const Base& CheckedIn() {
+  static const Base base = [] {
+    Base b;
+    std::string text, err;
+    portrait::Diagnostic why;
+    if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err) ||
+        !portrait::ReadSource(text, &b.source, &why) ||
+        !portrait::ReadCaption(text, b.source, &b.caption, &err))
+      __builtin_trap();
+    return b;
+  }();
+  return base;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  portrait::Mask mask;
+  std::string err;
+  if (!portrait::ParseMask(text, "fuzz.txt", &mask, &err))
+    return 0;
+  portrait::Fit fit;
+  size_t slots = 0;
+  portrait::FitAlone(CheckedIn().source, CheckedIn().caption, mask, 1301, &fit,
+                     &slots, &err);
+  return 0;
+}

@@ -1,0 +1,30 @@
+// Reading a drawing from a file: a text mask, or a PNG or JPEG image, told
+// apart by the file's first bytes.
+#ifndef PORTRAIT_IMAGES_DRAWING_FILE_H_
+#define PORTRAIT_IMAGES_DRAWING_FILE_H_
+
+#include <cstddef>
+#include <string>
+
+#include "drawing/drawing.h"
+#include "drawing/silhouette.h"
+
+namespace portrait {
+
+/// The longest side of a drawing made of an image, in cells: larger images
+/// are scaled down to it as they are read, keeping far more detail than
+/// any picture the program prints can show.
+inline constexpr size_t kImageDrawingColumns = 1024;
+
+/// Reads the drawing in the file at `path`: a text mask cell for cell, or
+/// an image as `options` say. For an image `note` gets what was read, e.g.
+/// "in.png: 640 x 480 pixels, a dark shape on a light ground, threshold 87
+/// of 255 in linear light (otsu)"; for a mask it is left empty. A file that
+/// is neither (control characters in its first bytes, or an image of
+/// another format) is refused.
+bool LoadDrawing(const std::string& path, const ShapeOptions& options,
+                 Drawing* drawing, std::string* note, std::string* err);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_IMAGES_DRAWING_FILE_H_

@@ -1,0 +1,41 @@
+// Images read from PNG and JPEG files, and PNG written: the pixels a shape
+// is taken from, and the pixels a preview is drawn into. The format is known
+// by the file's first bytes, never by its name.
+//
+// Reading is bounded: an image that claims more than kMaxImageSide pixels a
+// side or kMaxImagePixels in all is refused from its header, before anything
+// is allocated for it, and a file that is truncated, corrupt or warns while
+// it is decoded is refused whole; a half-decoded picture is never returned.
+#ifndef PORTRAIT_IMAGES_IMAGE_FILE_H_
+#define PORTRAIT_IMAGES_IMAGE_FILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "drawing/image.h"
+
+namespace portrait {
+
+/// What a file's first bytes say it holds.
+enum class ImageFormat { kNone, kPng, kJpeg };
+
+/// The format of `bytes`, by their signature; kNone for anything else.
+ImageFormat SniffImage(std::string_view bytes);
+
+/// Decodes the PNG or JPEG in `bytes`, under `name` for messages. PNG keeps
+/// grey as 1 or 2 channels and colour as 3 or 4, with a tRNS chunk read as
+/// alpha and 16-bit samples cut to 8; JPEG gives grey (1) or RGB (3),
+/// turned upright as its EXIF orientation says. Errors read "NAME: what".
+bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
+                 std::string* err);
+
+
+/// Reads and decodes the image file at `path`, at most kMaxImageFileBytes.
+bool LoadImage(const std::string& path, Image* image, std::string* err);
+
+/// The image as a PNG file's bytes, 8 bits a channel, in `png`.
+bool EncodePng(const Image& image, std::string* png, std::string* err);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_IMAGES_IMAGE_FILE_H_

@@ -1,0 +1,789 @@
+#include "make/forge.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "check/checker.h"
+#include "model/codes.h"
+#include "model/compaction.h"
+#include "make/fitter.h"
+#include "model/layout_loop.h"
+#include "model/location.h"
+#include "model/probe.h"
+#include "check/rules.h"
+#include "make/search.h"
+#include "make/sizing.h"
+#include "model/stream.h"
+
+namespace portrait {
+
+namespace {
+
+constexpr size_t kMaxRounds = 4096;
+constexpr size_t kJitter = 8;
+// Times the pictures with targets are searched at most, each time on the
+// text the fixed point found with the cells of the time before.
+constexpr size_t kSearchRounds = 3;
+constexpr size_t kCodesPerLine = 100;
+const char* const kGap = "   ";
+
+// The caption's words as the literal holds them, three spaces apart.
+std::string Join(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words)
+    out += (out.empty() ? "" : kGap) + w;
+  return out;
+}
+
+// The caption's words with nothing between them, as they compact.
+std::string Packed(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words)
+    out += w;
+  return out;
+}
+
+// Writes `text` as literal content: double quotes escaped.
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"')
+      out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The compacted text of a base source in the pieces that stay the same from
+// one forge round to the next: all but the codes and the probe values.
+struct PackedText {
+  std::string preamble;             ///< the stored preamble, no spaces
+  std::string caption;              ///< the caption and its quote, no spaces
+  std::array<std::string, 4> main;  ///< main, no spaces, cut at the probe
+};
+
+// Packs the pieces of `base` around its codes and probe values.
+PackedText Pack(const Source& base, const std::vector<std::string>& caption,
+                const ProbeSite& site) {
+  PackedText packed;
+  packed.preamble = RemoveSpaces(StoredPreamble(base));
+  packed.caption = Packed(caption) + "\"";
+  size_t from = 0;
+  for (size_t k = 0; k < 3; ++k) {
+    packed.main[k] = RemoveSpaces(
+        std::string_view(base.main_text).substr(from, site.offset[k] - from));
+    from = site.offset[k] + site.length[k];
+  }
+  packed.main[3] = RemoveSpaces(std::string_view(base.main_text).substr(from));
+  return packed;
+}
+
+// The compacted text with these codes and probe values, as Compact makes it
+// of the stored text; codes are never spaces (every code is above 32).
+std::string Assemble(const PackedText& packed, std::string_view codes,
+                     const std::array<size_t, 3>& probe) {
+  return fmt::format("{}{}{}{}{}{}{}{}{}{})", packed.preamble, codes,
+                     packed.caption, packed.main[0], probe[0], packed.main[1],
+                     probe[1], packed.main[2], probe[2], packed.main[3]);
+}
+
+// Checks what the model says of a candidate: every picture within the
+// output limit, and no trigraph. That each printed text reads back to the
+// same program is checked on the rendered source, by the checker.
+bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
+            Forged* forged, std::string* err) {
+  for (size_t k = 0; k < kPictures; ++k) {
+    Layout& layout = forged->layouts[k];
+    if (!RunLayout(compacted, forged->probe[k], &layout, err)) {
+      *err = fmt::format("{}: picture {}: {}", masks[k].name, k + 1, *err);
+      return false;
+    }
+    if (layout.text.size() > kOutputLimit) {
+      const size_t row = CountRows(layout.text.substr(0, kOutputLimit));
+      *err = FormatAt(masks[k].name, row, 1,
+                      fmt::format("picture {} would print more than {} "
+                                  "characters (the limit falls in this row)",
+                                  k + 1, kOutputLimit));
+      return false;
+    }
+  }
+  const size_t trigraph = FindTrigraph(compacted, 0);
+  if (trigraph != std::string::npos) {
+    *err = fmt::format(
+        "two question marks meet at position {}, where a "
+        "trigraph could form",
+        trigraph);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string RenderSource(const Source& base, const std::string& codes,
+                         const std::vector<std::string>& caption,
+                         const std::string& main_raw) {
+  const std::string splice = "\\\n";
+  std::string out = base.include_line + "\n" + base.define_line + "\n" +
+                    base.declaration + "\"";
+  out += Escape(base.include_line + kGap) + splice;
+  out += Escape(base.define_line + kGap) + splice;
+  out += Escape(base.declaration + "\"" + kGap) + splice;
+  for (size_t at = 0; at < codes.size(); at += kCodesPerLine)
+    out += codes.substr(at, kCodesPerLine) + splice;
+  out += Escape(kGap + Join(caption) + "\"") + "\" q(," + main_raw + ")\n";
+  return out;
+}
+
+namespace {
+
+// `count` spare codes.
+std::string Spare(size_t count) { return std::string(count, kSpareCode); }
+
+// One fitting of the three masks to a text whose codes take `total`
+// characters and whose probe holds `probe`.
+struct Trial {
+  std::array<std::string, 3> codes;     ///< each picture's codes
+  std::array<size_t, 3> probe{};        ///< where each picture would start
+  std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
+  /// Text left after the last row of a mask too small for it, 0 where the
+  /// text fits.
+  std::array<size_t, 3> chars_left{};
+  // Code characters of the three pictures together.
+  size_t total() const {
+    return codes[0].size() + codes[1].size() + codes[2].size();
+  }
+};
+
+// What the forge takes from the base source: the caption, and where the
+// probe stands in main as written and as stringized.
+struct BaseParts {
+  std::vector<std::string> caption;  ///< the caption's words
+  ProbeSite raw_site;                ///< the probe in main as written
+  ProbeSite text_site;               ///< the probe in main stringized
+};
+
+// How one picture takes its drawing: scaled anew each round so that the
+// text fills it, or at a size settled once (by the targets, or by the
+// search), its cells kept from round to round.
+struct Shape {
+  /// The drawing, trimmed of its margins; once searched, at the size it was
+  /// searched at.
+  Drawing drawing;
+  bool sized_each_round = true;
+  Mask mask;      ///< the cells the last round fitted
+  Drawing sized;  ///< sized each round: the drawing at the last round's size
+};
+
+// Fits the pictures to the texts of one base source, round after round.
+// The parts outside the literal are lexed and marked once, for every round.
+class FixedPoint {
+ public:
+  FixedPoint(const Source& base, const BaseParts& read,
+             std::array<Shape, 3>* shapes)
+      : base_(base),
+        read_(read),
+        shapes_(*shapes),
+        packed_(Pack(base, read.caption, read.text_site)) {}
+
+  // Lexes and marks the parts outside the literal.
+  bool Prepare(std::string* err) {
+    return PrepareStream(base_, &read_.text_site, &maker_.parts, err);
+  }
+
+  // Characters of the literal before the first code.
+  size_t preamble() const { return packed_.preamble.size(); }
+
+  // The compacted text for these codes and probe values.
+  std::string Text(const std::string& all_codes,
+                   const std::array<size_t, 3>& probe) const {
+    return Assemble(packed_, all_codes, probe);
+  }
+
+  // The stream of a text with `total` code characters, all stand-ins.
+  bool StreamFor(size_t total, const std::array<size_t, 3>& probe,
+                 Stream* stream, std::string* err) {
+    const std::string compacted = Text(std::string(total, kStandInCode), probe);
+    return MakeStream(compacted, total, probe, &maker_, stream, err);
+  }
+
+  // What the text fixes for targets, with `total` code characters.
+  bool Facts(size_t total, const std::array<size_t, 3>& probe, TextFacts* facts,
+             std::string* err) {
+    Stream stream;
+    if (!StreamFor(total, probe, &stream, err))
+      return false;
+    facts->preamble = preamble();
+    facts->text_slots = stream.chars.size();
+    facts->include_length = stream.include_length;
+    facts->define_word = stream.define_word;
+    facts->define_rest = stream.define_rest;
+    return true;
+  }
+
+  // Fits the pictures to a text with `total` code characters, all
+  // stand-ins, the drawings sized each round scaled to it first.
+  bool Evaluate(size_t total, const std::array<size_t, 3>& probe, Trial* trial,
+                std::string* err) {
+    Stream stream;
+    if (!StreamFor(total, probe, &stream, err))
+      return false;
+    const StreamFitter fitter(stream);
+    return Size(fitter, err) && FitAll(fitter, trial, err);
+  }
+
+  // Fits the masks to one compacted text, made with `probe`, as the text
+  // cursor writes it.
+  bool Fit(const std::string& compacted, const std::array<size_t, 3>& probe,
+           Trial* trial, std::string* err) const {
+    Stream stream;
+    return BuildStream(compacted, maker_.parts, probe, &stream, err) &&
+           FitAll(StreamFitter(stream), trial, err);
+  }
+
+  // Evaluates `total`, again with the probe the fit gives when its digits
+  // differ from the guess. True in `settled` when the probe the fit gives
+  // has the digits the text was fitted with: only then is the fit its own.
+  bool Try(size_t total, std::array<size_t, 3>* probe, Trial* trial,
+           bool* settled, std::string* err) {
+    for (int pass = 0; pass < 2; ++pass) {
+      if (!Evaluate(total, *probe, trial, err))
+        return false;
+      const bool same_digits = DigitCounts(trial->probe) == DigitCounts(*probe);
+      *probe = trial->probe;
+      if (same_digits) {
+        *settled = true;
+        return true;
+      }
+    }
+    *settled = false;
+    return true;
+  }
+
+ private:
+  // Fits the three masks with `fitter`; the probe values follow from the
+  // codes.
+  bool FitAll(const StreamFitter& fitter, Trial* trial,
+              std::string* err) const {
+    // A mask too small for the text still gives the codes of all its rows:
+    // the rounds go on, so that the text left over is told for the text at
+    // its fixed point, not for the short one of an early round. The first
+    // fault is the one told.
+    bool faulted = false;
+    for (size_t k = 0; k < 3; ++k) {
+      const Mask& mask = shapes_[k].mask;
+      portrait::Fit fit;
+      std::string why;
+      if (!fitter.Fit(mask, &fit, &why) && !faulted) {
+        *err = why;
+        faulted = true;
+      }
+      if (!fit.complete && fit.chars_left == 0)
+        return false;
+      trial->codes[k] = std::move(fit.codes);
+      trial->rows_unused[k] = mask.rows.size() - fit.rows_used;
+      trial->chars_left[k] = fit.chars_left;
+    }
+    const size_t first = preamble();
+    trial->probe = {first, first + trial->codes[0].size(),
+                    first + trial->codes[0].size() + trial->codes[1].size()};
+    return true;
+  }
+
+  // Scales the drawings sized each round so that the text of `fitter`'s
+  // stream fills them.
+  bool Size(const StreamFitter& fitter, std::string* err) {
+    for (Shape& shape : shapes_)
+      if (shape.sized_each_round &&
+          !SizeToFill(fitter, shape.drawing, &shape.mask, err, &shape.sized))
+        return false;
+    return true;
+  }
+
+  const Source& base_;
+  const BaseParts& read_;
+  std::array<Shape, 3>& shapes_;
+  const PackedText packed_;
+  StreamMaker maker_;
+};
+
+// Reads what the forge needs of `base`: the probe sites, and (unless the
+// caller has `checked` it) that the caption and main can stand in the
+// literal.
+bool ReadBase(const Source& base, const std::vector<std::string>& caption,
+              bool checked, BaseParts* read, std::string* err) {
+  Diagnostic why;
+  if (!checked && !CheckBase(base, caption, &why)) {
+    *err = fmt::format("the source: {}", why.message);
+    return false;
+  }
+  read->caption = caption;
+  return FindProbe(base.main_raw, &read->raw_site, err) &&
+         FindProbe(base.main_text, &read->text_site, err);
+}
+
+// More codes make more text, which needs more codes. Grows the number of
+// code characters, `total`, from `first`, until the pictures fit in it with
+// at least the two spare codes left over; those spare codes, never read,
+// absorb the rest. `trial` gets the fit of the fixed point.
+bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
+                    size_t* total, size_t* rounds, std::string* err) {
+  const size_t min_spare = kMinSpareCodes;
+  std::array<size_t, 3> probe;
+  probe.fill(point->preamble());
+  *total = std::max(first, min_spare);
+  for (size_t round = 1;; ++round) {
+    bool settled = false;
+    if (!point->Try(*total, &probe, trial, &settled, err))
+      return false;
+    *rounds = round;
+    if (settled && trial->total() + min_spare <= *total)
+      return true;
+    if (round == kMaxRounds) {
+      *err = "the picture codes and the text they hold reach no fixed point";
+      return false;
+    }
+    // Near the fixed point, step one at a time: moving a run end makes the
+    // count jitter by a few codes, so a jump could pass over the least one.
+    const size_t wanted = trial->total() + min_spare;
+    *total = std::max(*total + 1, wanted - std::min(wanted, kJitter));
+  }
+}
+
+// The source text of the fixed point: the real codes in place of the
+// stand-ins, which must fit the same way, checked on the model and laid
+// out. `compacted` gets its compacted text.
+bool WriteForged(const Source& base, const BaseParts& read,
+                 const FixedPoint& point, const std::array<Mask, 3>& masks,
+                 const Trial& trial, Forged* forged, std::string* compacted,
+                 std::string* err) {
+  forged->codes = trial.codes;
+  forged->probe = trial.probe;
+  forged->rows_unused = trial.rows_unused;
+  const std::string all_codes =
+      trial.codes[0] + trial.codes[1] + trial.codes[2] + Spare(forged->spare);
+  *compacted = point.Text(all_codes, trial.probe);
+  Trial check;
+  if (!point.Fit(*compacted, trial.probe, &check, err) ||
+      check.codes != trial.codes) {
+    *err = "internal error: the forged codes do not hold their own text";
+    return false;
+  }
+  if (!Verify(*compacted, masks, forged, err))
+    return false;
+  const std::string main_raw =
+      WithProbeValues(base.main_raw, read.raw_site, forged->probe);
+  forged->source = RenderSource(base, all_codes, read.caption, main_raw);
+  return true;
+}
+
+// Fails, naming the first mask too small for the text at the fixed point,
+// and the text left after its last row.
+bool TooSmall(const std::array<Mask, 3>& masks, const Trial& trial,
+              std::string* err) {
+  for (size_t k = 0; k < kPictures; ++k) {
+    if (trial.chars_left[k] == 0)
+      continue;
+    *err = FormatAt(masks[k].name, masks[k].rows.size(), 1,
+                    fmt::format("the mask is too small: {} characters of text "
+                                "are left after its last row",
+                                trial.chars_left[k]));
+    return false;
+  }
+  return true;
+}
+
+// The checker reads the forged source as any other source: it must hold
+// the forged text, and every rule must hold in it.
+bool ReadBack(const Forged& forged, const std::string& compacted,
+              const std::array<Mask, 3>& masks, Checked* read_back,
+              std::string* err) {
+  Checked& checked = *read_back;
+  Diagnostic why;
+  const bool read = CheckSource(forged.source, &checked, &why);
+  if (read && checked.program.compacted != compacted) {
+    *err = "internal error: the rendered source does not hold the forged text";
+    return false;
+  }
+  if (!read) {
+    *err = fmt::format("internal error: the forged source does not read: {}",
+                       Format("forged", forged.source, why));
+    return false;
+  }
+  if (!checked.faults.empty()) {
+    *err = DescribeForgedFault(forged, checked, masks, checked.faults.front());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
+                                const std::array<Mask, 3>& masks,
+                                const Fault& fault) {
+  const std::string what = fmt::format(
+      "internal error: the forged source breaks {}: {}; this is a "
+      "fault of portrait_forge, not of the mask",
+      RuleName(fault.rule), fault.what);
+  const std::vector<size_t>& at = checked.program.compacted_at;
+  const size_t pos = static_cast<size_t>(
+      std::lower_bound(at.begin(), at.end(), fault.offset) - at.begin());
+  for (size_t k = 0; k < kPictures; ++k) {
+    const size_t first = forged.probe[k];
+    const std::vector<Step>& steps = forged.layouts[k].steps;
+    if (pos < first || pos - first >= steps.size())
+      continue;
+    // The mask row and column where the picture prints what that code wrote.
+    const std::string& text = forged.layouts[k].text;
+    const size_t out = steps[pos - first].out_begin;
+    const LineMap lines(text);
+    return FormatAt(masks[k].name, lines.Row(out), lines.Column(out), what);
+  }
+  return Format("the forged source", forged.source,
+                Diagnostic{fault.offset, what});
+}
+
+bool ReadCaption(std::string_view text, const Source& base,
+                 std::vector<std::string>* caption, std::string* err) {
+  std::string codes;
+  const bool split = SplitLiteral(base, &codes, caption, err);
+  // In a source the forge wrote, the codes are one word, from the first
+  // picture's first code past the last one's; a printed text spreads them
+  // over rows, and its caption is what follows the codes its pictures read.
+  ProbeSite probe;
+  std::string no_probe;
+  if (split && FindProbe(base.main_text, &probe, &no_probe) &&
+      codes.size() > probe.value[2] - std::min(probe.value[2], probe.value[0]))
+    return true;
+  Analysis analysis;
+  Diagnostic why;
+  if (!Analyse(text, &analysis, &why))
+    return split;
+  std::vector<std::string> words = CaptionWords(analysis);
+  if (!words.empty())
+    *caption = std::move(words);
+  if (caption->empty()) {
+    *err = "the literal holds no caption after the picture codes";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// Where the `index`th character of the caption's words stands in the text
+// `base` was read from: the caption ends the literal, before its quote.
+size_t CaptionAt(const Source& base, const std::vector<std::string>& caption,
+                 size_t index) {
+  size_t after = Packed(caption).size() - index - 1;  // characters after it
+  size_t k = base.literal.size() - 1;                 // the quote
+  while (k-- > 0) {
+    if (base.literal[k] == ' ')
+      continue;
+    if (after-- == 0)
+      return base.literal_at[k];
+  }
+  return base.open_quote;
+}
+
+}  // namespace
+
+bool CheckBase(const Source& base, const std::vector<std::string>& caption,
+               Diagnostic* err) {
+  const std::string joined = Packed(caption);
+  size_t bad = FindUnquotable(joined, true);
+  if (bad != std::string::npos) {
+    *err = Diagnostic{CaptionAt(base, caption, bad),
+                      fmt::format("{} in the caption: it cannot stand in the "
+                                  "literal",
+                                  Shown(joined[bad]))};
+    return false;
+  }
+  bad = FindUnquotable(base.main_text, false);
+  if (bad != std::string::npos) {
+    *err = Diagnostic{base.main_at[bad],
+                      fmt::format("{} in the text of main: it cannot stand in "
+                                  "the literal and the macro call",
+                                  Shown(base.main_text[bad]))};
+    return false;
+  }
+  return MainIsTheLayoutLoop(base, err);
+}
+
+namespace {
+
+// `drawing` with blank columns added on the right up to `columns`.
+Drawing Widened(const Drawing& drawing, size_t columns) {
+  Drawing wide = drawing;
+  wide.columns = columns;
+  wide.coverage.assign(drawing.rows * columns, 0);
+  for (size_t r = 0; r < drawing.rows; ++r)
+    for (size_t c = 0; c < drawing.columns; ++c)
+      wide.coverage[r * columns + c] = drawing.At(r, c);
+  return wide;
+}
+
+// The shape each picture starts from: sized to the text each round, or,
+// with targets that give its rows, scaled once to that size (and to the
+// widest row they give, else to the drawing's proportions).
+void StartShapes(const std::array<Drawing, 3>& drawings, const Targets* targets,
+                 std::array<Shape, 3>* shapes) {
+  for (size_t k = 0; k < kPictures; ++k) {
+    Shape& shape = (*shapes)[k];
+    const Drawing& given = drawings[k];
+    const PictureTargets* aim = targets ? &targets->pictures[k] : nullptr;
+    const std::optional<size_t> rows =
+        aim ? (*aim)[Figure::kRows] : std::nullopt;
+    const std::optional<size_t> widest =
+        aim ? (*aim)[Figure::kWidestRow] : std::nullopt;
+    // The drawing without its margins, made only when it is needed.
+    std::optional<Drawing> trimmed;
+    auto shape_of = [&]() -> const Drawing& {
+      if (!trimmed) {
+        trimmed = Trimmed(given);
+        trimmed->name = given.name;
+      }
+      return *trimmed;
+    };
+    shape.sized_each_round = !rows;
+    if (!rows) {
+      shape.drawing = shape_of();
+      continue;
+    }
+    const size_t columns = widest ? *widest : ColumnsFor(shape_of(), *rows);
+    // A drawing of that size already is taken cell for cell, margins and
+    // all: a mask the forge wrote comes back as it was.
+    const bool at_size = given.rows == *rows && given.columns <= columns;
+    shape.drawing = at_size ? Widened(Settled(given), columns)
+                            : Scaled(shape_of(), *rows, columns);
+    shape.mask = StartingMask(shape.drawing, *aim, false);
+  }
+}
+
+// The code characters and probe values that the targets settle, when they
+// give the codes each picture reads (or where each starts).
+bool PlannedText(const Targets& targets, size_t preamble, size_t* total,
+                 std::array<size_t, 3>* probe) {
+  std::array<size_t, 3> counts{};
+  for (size_t k = 0; k < kPictures; ++k) {
+    const PictureTargets& aim = targets.pictures[k];
+    const std::optional<size_t>& read = aim[Figure::kCodesRead];
+    const std::optional<size_t>& next =
+        k + 1 < kPictures ? targets.pictures[k + 1][Figure::kFirstCode]
+                          : std::optional<size_t>();
+    const std::optional<size_t>& first = aim[Figure::kFirstCode];
+    if (read)
+      counts[k] = *read;
+    else if (next && first && *next > *first)
+      counts[k] = *next - *first;
+    else
+      return false;
+  }
+  (*probe)[0] = preamble;
+  (*probe)[1] = preamble + counts[0];
+  (*probe)[2] = preamble + counts[0] + counts[1];
+  const size_t codes = counts[0] + counts[1] + counts[2];
+  size_t spare = kMinSpareCodes;
+  if (targets.caption_begin && *targets.caption_begin >= preamble + codes)
+    spare = std::max(spare, *targets.caption_begin - preamble - codes);
+  *total = codes + spare;
+  return true;
+}
+
+// The targets a picture's search missed, named, with the closest figures
+// it came to.
+std::string SearchMissed(size_t k, const Searched& searched,
+                         const PictureTargets& aim, const Mask& mask) {
+  std::string what;
+  for (const FigureName& name : FigureNames()) {
+    const std::optional<size_t>& want = aim[name.figure];
+    const size_t got = searched.figures[name.figure];
+    if (want && *want != got)
+      what += fmt::format("{}{} {} (the closest it came: {})",
+                          what.empty() ? "" : ", ", name.key, *want, got);
+  }
+  if (aim.first_codes && *aim.first_codes != searched.figures.first_codes)
+    what += fmt::format("{}first_codes {}", what.empty() ? "" : ", ",
+                        *aim.first_codes);
+  if (aim.regular && *aim.regular != searched.figures.regular)
+    what += fmt::format("{}{}the regular form", what.empty() ? "" : ", ",
+                        *aim.regular ? "" : "a picture out of ");
+  if (what.empty())
+    what = "the picture's end on its last row";
+  return fmt::format("{}: {}: the search could not meet {}", mask.name,
+                     PictureName(k), what);
+}
+
+// Searches the pictures that have targets, on the text of `total` code
+// characters and probe `probe`, from the cells each has now; their cells
+// are kept from then on.
+bool SearchPictures(FixedPoint* point, const Targets& targets,
+                    const ForgeAims& aims, size_t total,
+                    const std::array<size_t, 3>& probe,
+                    std::array<Shape, 3>* shapes, Forged* forged,
+                    std::string* err) {
+  Stream stream;
+  if (!point->StreamFor(total, probe, &stream, err))
+    return false;
+  const StreamFitter fitter(stream);
+  for (size_t k = 0; k < kPictures; ++k) {
+    const PictureTargets& aim = targets.pictures[k];
+    if (!aim.Any())
+      continue;
+    Shape& shape = (*shapes)[k];
+    // At the size the targets set, the drawing is there already; one sized
+    // to the text is sized to this text, and searched at that size from
+    // then on.
+    if (shape.sized_each_round) {
+      Drawing sized;
+      if (!SizeToFill(fitter, shape.drawing, &shape.mask, err, &sized))
+        return false;
+      shape.drawing = std::move(sized);
+      shape.sized_each_round = false;
+    }
+    Searched searched;
+    if (!SearchPicture(stream, probe[k], shape.drawing, aim, aims.limits,
+                       nullptr, &searched, err))
+      return false;
+    if (searched.distance > 0) {
+      *err = SearchMissed(k, searched, aim, shape.mask);
+      return false;
+    }
+    shape.mask = searched.mask;
+    forged->searched[k] = true;
+    forged->departures[k] = searched.departure;
+  }
+  return true;
+}
+
+// The targets the forged source misses, as one message; empty when it
+// meets them all.
+std::string MissedTargets(const Targets& targets, const Checked& checked) {
+  std::string what;
+  for (const Miss& miss : Missed(targets, Measure(checked)))
+    what += fmt::format("\n{}: {}: wanted {}, the closest reached {}",
+                        targets.name, miss.target, miss.wanted, miss.got);
+  return what.empty() ? what : "the forged source misses targets:" + what;
+}
+
+}  // namespace
+
+std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks) {
+  return {DrawingOf(masks[0]), DrawingOf(masks[1]), DrawingOf(masks[2])};
+}
+
+bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
+                 const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
+                 Forged* forged, std::string* err) {
+  BaseParts read;
+  if (!ReadBase(base, caption, aims.base_checked, &read, err))
+    return false;
+  // Targets past what the program can print are refused before the
+  // pictures and the text they ask for are built.
+  if (aims.targets && !CheckTargetSizes(*aims.targets, err)) {
+    *err = fmt::format("{}: the targets cannot all be met:\n{}",
+                       aims.targets->name, *err);
+    return false;
+  }
+  std::array<Shape, 3> shapes;
+  StartShapes(drawings, aims.targets, &shapes);
+  FixedPoint point(base, read, &shapes);
+  if (!point.Prepare(err))
+    return false;
+  Trial trial;
+  size_t total = 0;
+  std::array<size_t, 3> probe{};
+  const Targets* targets = aims.targets;
+  const bool planned =
+      targets && PlannedText(*targets, point.preamble(), &total, &probe);
+  // With the text settled by the targets, the pictures are searched on it
+  // at once; otherwise on the text the fitted drawings give, and the fixed
+  // point is found again from there with the cells found.
+  if (!planned && !FindFixedPoint(&point, kMinSpareCodes, &trial, &total,
+                                  &forged->rounds, err))
+    return false;
+  if (!planned)
+    probe = trial.probe;
+  if (targets) {
+    TextFacts facts;
+    if (!point.Facts(total, probe, &facts, err))
+      return false;
+    if (!CheckTargets(*targets, facts, err)) {
+      *err = fmt::format("{}: the targets cannot all be met:\n{}",
+                         targets->name, *err);
+      return false;
+    }
+    // The searched pictures keep their cells. Should the fixed point found
+    // with them move the text they were searched on, they are searched
+    // again on the text it moved to.
+    for (size_t round = 1;; ++round) {
+      const size_t searched_on = total;
+      if (!SearchPictures(&point, *targets, aims, total, probe, &shapes, forged,
+                          err) ||
+          !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
+        return false;
+      if ((total == searched_on && trial.probe == probe) ||
+          round == kSearchRounds)
+        break;
+      probe = trial.probe;
+    }
+  }
+  std::array<Mask, 3> masks;
+  for (size_t k = 0; k < kPictures; ++k)
+    masks[k] = shapes[k].mask;
+  if (!TooSmall(masks, trial, err))
+    return false;
+  forged->spare = total - trial.total();
+  forged->masks = masks;
+  for (size_t k = 0; k < kPictures; ++k)
+    forged->drawings[k] =
+        shapes[k].sized_each_round ? shapes[k].sized : shapes[k].drawing;
+  std::string compacted;
+  Checked checked;
+  if (!WriteForged(base, read, point, masks, trial, forged, &compacted, err) ||
+      !ReadBack(*forged, compacted, masks, &checked, err))
+    return false;
+  if (targets) {
+    const std::string missed = MissedTargets(*targets, checked);
+    if (!missed.empty()) {
+      *err = missed;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
+                 size_t total_codes, const std::array<size_t, 3>& probe,
+                 Stream* stream, std::string* err) {
+  ProbeSite site;
+  if (!FindProbe(base.main_text, &site, err))
+    return false;
+  const PackedText packed = Pack(base, caption, site);
+  const std::string compacted =
+      Assemble(packed, std::string(total_codes, kStandInCode), probe);
+  StreamParts parts;
+  return PrepareStream(base, &site, &parts, err) &&
+         BuildStream(compacted, parts, probe, stream, err);
+}
+
+bool FitAlone(const Source& base, const std::vector<std::string>& caption,
+              const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
+              std::string* err) {
+  // Probe values of the usual number of digits for a text of this size.
+  const size_t pre = RemoveSpaces(StoredPreamble(base)).size();
+  const std::array<size_t, 3> probe = {pre, pre + total_codes / 3,
+                                       pre + total_codes - total_codes / 4};
+  Stream stream;
+  if (!ForgeStream(base, caption, total_codes, probe, &stream, err) ||
+      !FitMask(stream, mask, fit, err))
+    return false;
+  *slots = stream.chars.size();
+  return true;
+}
+
+}  // namespace portrait

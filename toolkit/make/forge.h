@@ -1,0 +1,110 @@
+// Writing the source text anew from three masks: the picture codes and the
+// probe values as a fixed point, checked on the model before it is written.
+#ifndef PORTRAIT_MAKE_FORGE_H_
+#define PORTRAIT_MAKE_FORGE_H_
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/checker.h"
+#include "drawing/drawing.h"
+#include "make/fitter.h"
+#include "model/interpreter.h"
+#include "model/location.h"
+#include "drawing/mask.h"
+#include "make/search.h"
+#include "model/source.h"
+#include "make/targets.h"
+
+namespace portrait {
+
+/// What a forge run produced.
+struct Forged {
+  std::string source;                   ///< the new source text
+  std::array<std::string, 3> codes;     ///< each picture's codes
+  std::array<size_t, 3> probe{};        ///< where each picture starts
+  std::array<Layout, 3> layouts;        ///< what each build prints
+  std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
+  size_t spare = 0;                     ///< spare codes after picture 3
+  size_t rounds = 0;                    ///< fitting rounds to the fixed point
+  std::array<Mask, 3> masks;            ///< the cells each picture filled
+  std::array<Drawing, 3> drawings;      ///< each drawing at its mask's size
+  std::array<bool, 3> searched{};       ///< its cells were searched
+  std::array<Departure, 3> departures;  ///< how far those went from the
+                                        ///< drawing
+};
+
+/// What the forge aims at besides holding the text.
+struct ForgeAims {
+  const Targets* targets = nullptr;  ///< figures to meet exactly, if any
+  SearchLimits limits;               ///< the bounds of each search
+  /// The caller has run CheckBase on the source and caption already.
+  bool base_checked = false;
+};
+
+/// The caption of the source `text`, read into `base`: the words after the
+/// codes in a source the forge wrote, or in a printed text the caption after
+/// the codes every picture reads and the spare codes that follow them.
+bool ReadCaption(std::string_view text, const Source& base,
+                 std::vector<std::string>* caption, std::string* err);
+
+/// Checks that `base` and `caption` can give a source: a caption and a main
+/// that can stand in the literal, and a main that is the layout loop with
+/// its probe. On failure `err` has the offset in the text `base` was read
+/// from, and what stands there.
+bool CheckBase(const Source& base, const std::vector<std::string>& caption,
+               Diagnostic* err);
+
+/// The file names of the three checked-in drawings, pictures 1 to 3.
+constexpr const char* kDrawingNames[] = {"kestrel.txt", "heron.txt",
+                                         "glass.txt"};
+
+/// The drawings of three masks, as the forge takes them.
+std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
+
+/// Forges a source from `base` (which gives the directives, the declaration
+/// and the text of main), the words of `caption` and the drawings of
+/// pictures 1, 2 and 3. Each drawing is scaled so that the text fills it
+/// and ends on its last row; with targets, a picture they name is searched
+/// at the size they give until its figures meet them. Fails, with the
+/// drawing, row and reason, when a drawing cannot hold the text, a rule
+/// cannot be met, targets contradict each other or the text, a search
+/// cannot meet its targets, or a picture would print more than
+/// kOutputLimit characters.
+bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
+                 const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
+                 Forged* forged, std::string* err);
+
+/// A fault the checker found in a forged source, as a fault of the tool:
+/// placed at the mask row and column of the picture code behind it, or at
+/// its place in the forged source when no code is.
+std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
+                                const std::array<Mask, 3>& masks,
+                                const Fault& fault);
+
+/// Fits one mask alone to the text of `base` and `caption` with
+/// `total_codes` code characters in it, for sizing a new mask: the codes it
+/// would take, and in `slots` the characters the text needs without
+/// continuations.
+bool FitAlone(const Source& base, const std::vector<std::string>& caption,
+              const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
+              std::string* err);
+
+/// The stream of the text that `base` and `caption` give with `total_codes`
+/// code characters (stand-ins) and the probe values `probe`: what any
+/// picture of that text pours.
+bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
+                 size_t total_codes, const std::array<size_t, 3>& probe,
+                 Stream* stream, std::string* err);
+
+/// Lays out the source text: the directives, the literal split over lines
+/// at its parts and every 100 codes, and the macro call with main as given.
+std::string RenderSource(const Source& base, const std::string& codes,
+                         const std::vector<std::string>& caption,
+                         const std::string& main_raw);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_MAKE_FORGE_H_

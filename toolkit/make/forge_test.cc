@@ -1,0 +1,146 @@
+#include "make/forge.h"
+
+#include <gtest/gtest.h>
+
+#include "check/checker.h"
+#include "model/compaction.h"
+#include "model/file.h"
+#include "testdata/fixture.h"
+
+namespace portrait {
+namespace {
+
+Source CheckedIn() {
+  Diagnostic why;
+  Source source;
+  EXPECT_TRUE(ReadSource(CheckedInSource(), &source, &why)) << why.message;
+  return source;
+}
+
+// The words of the checked-in caption.
+std::vector<std::string> Caption(const Source& base) {
+  std::vector<std::string> caption;
+  std::string codes, err;
+  EXPECT_TRUE(SplitLiteral(base, &codes, &caption, &err)) << err;
+  return caption;
+}
+
+// Roomy masks: every row a long run, more rows than any text needs.
+std::array<Mask, 3> RoomyMasks() {
+  std::string text =
+      "        #################\n  ############################\n";
+  for (int row = 0; row < 60; ++row)
+    text += "  " + std::string(90, '#') + "\n";
+  std::array<Mask, 3> masks;
+  std::string err;
+  Diagnostic why;
+  for (Mask& m : masks)
+    EXPECT_TRUE(ParseMask(text, "roomy.txt", &m, &err)) << err;
+  return masks;
+}
+
+TEST(Forge, TheFixedPointHoldsItsOwnText) {
+  Forged forged;
+  std::string err;
+  Diagnostic why;
+  ASSERT_TRUE(ForgeSource(CheckedIn(), Caption(CheckedIn()),
+                          DrawingsOf(RoomyMasks()), {}, &forged, &err))
+      << err;
+  // The probe values are where the pictures start in the forged text.
+  Source again;
+  ASSERT_TRUE(ReadSource(forged.source, &again, &why)) << why.message;
+  const std::string compacted = Compact(again.Stored());
+  EXPECT_EQ(forged.probe[0], 77u);
+  EXPECT_EQ(compacted.substr(forged.probe[1], forged.codes[1].size()),
+            forged.codes[1]);
+  EXPECT_EQ(compacted.substr(forged.probe[2], forged.codes[2].size()),
+            forged.codes[2]);
+  EXPECT_GE(forged.spare, 2u);
+  // The drawings are larger than the text needs: each is scaled until the
+  // text fills it to its last row.
+  for (size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(forged.rows_unused[k], 0u) << k;
+    EXPECT_LT(forged.masks[k].rows.size(), RoomyMasks()[k].rows.size()) << k;
+  }
+}
+
+TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
+  struct Case {
+    const char* name;
+    void (*change)(Source*, std::vector<std::string>*);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"quote in the caption",
+       [](Source*, std::vector<std::string>* c) { c->back() += "a\"b"; },
+       "the source: a double quote in the caption"},
+      {"comma in main",
+       [](Source* s, std::vector<std::string>*) {
+         s->main_text.insert(s->main_text.size() - 1, "y,o;");
+       },
+       "the source: `,` in the text of main"},
+      {"another main",
+       [](Source* s, std::vector<std::string>*) {
+         s->main_text = "int main(){}";
+       },
+       "the source: the text of main has `}` where the layout loop has `for`"},
+      {"trigraph in the caption",
+       [](Source*, std::vector<std::string>* c) { c->back() += "??"; },
+       "two question marks meet"},
+  };
+  for (const Case& c : cases) {
+    Source source = CheckedIn();
+    std::vector<std::string> caption = Caption(source);
+    c.change(&source, &caption);
+    source.main_at.resize(source.main_text.size());
+    source.main_raw = source.main_text;
+    Forged forged;
+    std::string err;
+    EXPECT_FALSE(ForgeSource(source, caption, DrawingsOf(RoomyMasks()), {},
+                             &forged, &err))
+        << c.name;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+  }
+}
+
+// Should the checker ever find a fault in what the forge wrote, the message
+// says it is the tool's, at the mask cell of the code behind it.
+TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
+  const Source base = CheckedIn();
+  const std::array<Mask, 3> masks = RoomyMasks();
+  Forged forged;
+  std::string err;
+  ASSERT_TRUE(
+      ForgeSource(base, Caption(base), DrawingsOf(masks), {}, &forged, &err))
+      << err;
+  Checked checked;
+  Diagnostic why;
+  ASSERT_TRUE(CheckSource(forged.source, &checked, &why)) << why.message;
+  // The fifth code of picture 2 writes #define, which the roomy mask's
+  // second row (28 cells from column 3) centres at column 3.
+  const Fault in_codes{checked.program.compacted_at[forged.probe[1] + 4],
+                       Rule::kSlots, "x"};
+  EXPECT_EQ(DescribeForgedFault(forged, checked, masks, in_codes),
+            "roomy.txt:2:3: internal error: the forged source breaks rule 5 "
+            "(text slots): x; this is a fault of portrait_forge, not of the "
+            "mask");
+  const Fault elsewhere{0, Rule::kPreamble, "y"};
+  EXPECT_EQ(DescribeForgedFault(forged, checked, masks, elsewhere),
+            "the forged source:1:1: internal error: the forged source breaks "
+            "preamble: y; this is a fault of portrait_forge, not of the mask");
+}
+
+TEST(Forge, RenderedSourceReadsBack) {
+  const Source base = CheckedIn();
+  const std::string text =
+      RenderSource(base, "Wm!Qc#p!zz", {"*A", "*B"}, "\nint main(){}\n");
+  Source again;
+  std::string err;
+  Diagnostic why;
+  ASSERT_TRUE(ReadSource(text, &again, &why)) << why.message;
+  EXPECT_EQ(again.literal, StoredPreamble(base) + "   Wm!Qc#p!zz   *A   *B\"");
+  EXPECT_EQ(again.main_text, "int main(){}");
+}
+
+}  // namespace
+}  // namespace portrait

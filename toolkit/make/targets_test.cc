@@ -1,0 +1,327 @@
+#include "make/targets.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "check/analysis.h"
+#include "testdata/fixture.h"
+
+namespace portrait {
+namespace {
+
+// The facts of the fixture's text.
+constexpr TextFacts kFacts = {77, 1858, 17, 7, 20};
+
+// The figures of the fixture.
+Figures FixtureFigures() {
+  static const std::string text = Fixture();
+  Analysis a;
+  Diagnostic why;
+  EXPECT_TRUE(Analyse(text, &a, &why)) << why.message;
+  return Measure(a);
+}
+
+TEST(Targets, ParsesASubset) {
+  Targets t;
+  std::string err;
+  ASSERT_TRUE(ParseTargets(R"({
+      "stored": 1958,
+      "parts": {"codes": [77, 1378], "main": [1402, 1772]},
+      "pictures": [{"dialect": "c++11", "rows": 39, "widest_row": 1e2,
+                    "first_codes": "+m!%c#p!", "regular": false}]})",
+                           "t.json", &t, &err))
+      << err;
+  EXPECT_EQ(t.name, "t.json");
+  EXPECT_EQ(t.stored, 1958u);
+  EXPECT_FALSE(t.compacted);
+  EXPECT_EQ(t.codes_begin, 77u);
+  EXPECT_EQ(t.caption_begin, 1378u);
+  EXPECT_EQ(t.quote, 1401u);  // main begins after it
+  EXPECT_EQ(t.close, 1772u);
+  EXPECT_FALSE(t.pictures[0].Any());
+  EXPECT_FALSE(t.pictures[1].Any());
+  const PictureTargets& p = t.pictures[2];
+  EXPECT_EQ(p[Figure::kRows], 39u);
+  EXPECT_EQ(p[Figure::kWidestRow], 100u);
+  EXPECT_FALSE(p[Figure::kPrinted]);
+  EXPECT_EQ(p.first_codes, "+m!%c#p!");
+  EXPECT_EQ(p.regular, false);
+}
+
+// What stats prints of one source reads back whole as targets, which the
+// source meets and which agree with each other and with its text.
+TEST(Targets, StatsOfASourceAreTargetsItMeets) {
+  const Figures figures = FixtureFigures();
+  Targets t;
+  std::string err;
+  ASSERT_TRUE(ParseTargets(FiguresJson(figures), "stats.json", &t, &err))
+      << err;
+  EXPECT_TRUE(t.stored && t.compacted && t.codes_begin && t.caption_begin &&
+              t.quote && t.close);
+  for (const PictureTargets& p : t.pictures) {
+    for (const std::optional<size_t>& c : p.counts)
+      EXPECT_TRUE(c);
+    EXPECT_TRUE(p.first_codes && p.regular);
+  }
+  EXPECT_TRUE(Missed(t, figures).empty());
+  EXPECT_TRUE(CheckTargets(t, kFacts, &err)) << err;
+}
+
+// No text is a crash: every cut of a file is refused at a place in it.
+TEST(Targets, RefusesEveryCutOfAFileAtItsPlace) {
+  const std::string json = FiguresJson(FixtureFigures());
+  const size_t last = json.rfind('}');
+  for (size_t n = 0; n < last; ++n) {
+    Targets t;
+    std::string err;
+    EXPECT_FALSE(ParseTargets(json.substr(0, n), "t.json", &t, &err)) << n;
+    EXPECT_EQ(err.rfind("t.json:", 0), 0u) << n;
+    EXPECT_TRUE(err.size() > 7 && isdigit(err[7])) << n << ": " << err;
+  }
+}
+
+TEST(Targets, RefusesWhatIsNotATargetsFile) {
+  struct Case {
+    std::string json;
+    std::string want;  // the start of the message
+  };
+  const std::string deep(100000, '[');
+  const Case cases[] = {
+      {"[1]", "t.json: wants an object of targets, not an array"},
+      {R"({"pictures": [{"picture": 1, "rows": 3, "rows": 4}]})",
+       "t.json: the key `rows` is given twice in one object"},
+      {R"({"a/b": 1})",
+       "t.json: /a~1b: unknown key; the keys are stored, compacted, parts, "
+       "pictures"},
+      {R"({"pictures": [{"picture": 1}, {"picture": 2, "rowz": 3}]})",
+       "t.json: /pictures/1/rowz: unknown key; the keys are picture, dialect, "
+       "first_code, codes_read,"},
+      {R"({"parts": {"quote": 1401, "main": [1403, 1772]}})",
+       "t.json: /parts/main/0: 1403 puts the quote at 1402, /parts/quote at "
+       "1401"},
+      {R"({"parts": {"preamble": [1, 77]}})",
+       "t.json: /parts/preamble/0: the preamble begins at 0, not 1"},
+      {R"({"parts": {"main": [0, 9]}})",
+       "t.json: /parts/main/0: 0 leaves no room for the quote before it"},
+      {R"({"parts": {"codes": [77]}})",
+       "t.json: /parts/codes: wants a pair [begin, end], not an array"},
+      {R"({"parts": {"end": 3}})",
+       "t.json: /parts/end: unknown key; the keys are preamble, codes, "
+       "caption, quote, main, close"},
+      {R"({"stored": "38"})",
+       "t.json: /stored: wants a whole number from 0 to 1000000000, not the "
+       "string `38`"},
+      {R"({"pictures": [{"picture": 1, "rows": -1}]})",
+       "t.json: /pictures/0/rows: wants a whole number from 0 to 1000000000, "
+       "not -1"},
+      {R"({"pictures": [{"picture": 1, "rows": 2.5}]})",
+       "t.json: /pictures/0/rows: wants a whole number from 0 to 1000000000, "
+       "not 2.5"},
+      {R"({"compacted": 1000000001})",
+       "t.json: /compacted: wants a whole number from 0 to 1000000000, not "
+       "1000000001"},
+      {R"({"pictures": [{"picture": 4}]})",
+       "t.json: /pictures/0/picture: wants a whole number from 1 to 3, not 4"},
+      {R"({"pictures": [{"dialect": "c++17"}]})",
+       "t.json: /pictures/0/dialect: wants one of c, c++98, c++11, not the "
+       "string `c++17`"},
+      {R"({"pictures": [{"picture": 1, "first_codes": 5}]})",
+       "t.json: /pictures/0/first_codes: wants a string of codes, not 5"},
+      {R"({"pictures": [{"picture": 1, "regular": "yes"}]})",
+       "t.json: /pictures/0/regular: wants true or false, not the string "
+       "`yes`"},
+      {R"({"pictures": {"picture": 1}})",
+       "t.json: /pictures: wants an array of pictures, not an object"},
+      {R"({"pictures": [null]})",
+       "t.json: /pictures/0: wants an object of one picture's targets, not "
+       "null"},
+      {R"({"pictures": [{"rows": 3}]})",
+       "t.json: /pictures/0: says neither picture nor dialect"},
+      {R"({"pictures": [{"picture": 1, "dialect": "c++11"}]})",
+       "t.json: /pictures/0: picture 1 and dialect c++11 disagree: c++11 is "
+       "picture 3 (c++11)"},
+      {R"({"pictures": [{"picture": 2}, {"dialect": "c++98"}]})",
+       "t.json: /pictures/1: picture 2 (c++98) is given already at "
+       "/pictures/0"},
+      {"{\n  \"stored\": 12,\n  \"rows\" 3\n}", "t.json:3:10: syntax error"},
+      {"{\"\xff\": 1}", "t.json:1:3: syntax error"},
+      {deep, "t.json:1:17: nested deeper than 16 levels"},
+  };
+  for (const Case& c : cases) {
+    Targets t;
+    std::string err;
+    EXPECT_FALSE(ParseTargets(c.json, "t.json", &t, &err)) << c.json;
+    EXPECT_EQ(err.substr(0, c.want.size()), c.want) << c.json.substr(0, 80);
+  }
+}
+
+TEST(Targets, RefusesTargetsThatCannotHold) {
+  struct Case {
+    std::string json;
+    std::string want;  // every refusal, or "" when they may hold
+  };
+  auto p1 = [](const std::string& figures) {
+    return R"({"pictures": [{"picture": 1, )" + figures + "}]}";
+  };
+  const std::string in1 = "t.json: picture 1 (c): ";
+  const Case cases[] = {
+      {p1(R"("first_codes": "m!c#p!]]", "regular": false)"), ""},
+      {p1(R"("first_codes": "Wm!c#p!]", "longest_space_run": 53)"), ""},
+      // An indent wider than one space code takes two.
+      {p1(R"("first_codes": "[$m!Xc#p")"), ""},
+      {p1(R"("rows": 38, "row_breaks": 36)"),
+       in1 + "rows 38 is more than row_breaks 36 + 1 = 37: a row break ends "
+             "each row but the last"},
+      {p1(R"("codes_read": 10, "row_breaks": 3, "space_codes": 4,
+             "text_codes": 4)"),
+       in1 + "codes_read 10 is less than row_breaks 3 + space_codes 4 + "
+             "text_codes 4 = 11: each code read is a row break, a space code "
+             "or a text code"},
+      {p1(R"("slots_offered": 1900, "slots_spare": 0, "rows_continued": 24)"),
+       in1 + "slots_offered 1900 - slots_spare 0 = 1900 is more than the "
+             "text's slots 1858 + rows_continued 24 = 1882: the slots used "
+             "hold the text and a backslash for each continued row"},
+      {p1(R"("slots_spare": 34)"),
+       in1 + "slots_spare 34 is more than 33: a whole text code to spare "
+             "would not be read"},
+      {p1(R"("slots_spare": 5, "slots_offered": 5)"),
+       in1 +
+           "slots_offered 5 - slots_spare 5 = 0 is less than the text's "
+           "slots 1858: the slots used hold the text and a backslash for "
+           "each continued row\n" +
+           in1 +
+           "slots_spare 5 equals slots_offered 5: the last text code "
+           "writes something"},
+      {p1(R"("printed": 4000, "slots_offered": 1890, "slots_spare": 2,
+             "space_slots": 1000, "row_breaks": 40)"),
+       in1 + "printed 4000 is more than slots_offered 1890 - slots_spare 2 + "
+             "space_slots 1000 + row_breaks 40 = 2928: a picture prints the "
+             "slots it uses, its spaces and its newlines"},
+      {p1(R"("printed": 1900, "row_breaks": 50)"),
+       in1 + "printed 1900 is less than the text's slots 1858 + row_breaks 50 "
+             "= 1908: a picture prints its text, a backslash for each "
+             "continued row, its spaces and its newlines"},
+      {p1(R"("printed": 10000)"),
+       in1 + "printed 10000 is more than the output limit 9998: the "
+             "program's buffer holds no more"},
+      {p1(R"("rows_continued": 5, "row_breaks": 4)"),
+       in1 + "rows_continued 5 is more than row_breaks 4: a continued row is "
+             "ended by a row break"},
+      {p1(R"("rows": 38, "widest_row": 50, "printed": 3000,
+             "row_breaks": 37)"),
+       in1 + "rows 38 * widest_row 50 = 1900 is less than printed 3000 - "
+             "row_breaks 37 = 2963: the rows must hold the characters "
+             "printed"},
+      {p1(R"("space_slots": 200, "space_codes": 3)"),
+       in1 + "space_slots 200 is more than 57 * space_codes 3 = 171: a space "
+             "code writes at most 57 spaces"},
+      {p1(R"("slots_offered": 1900, "text_codes": 10)"),
+       in1 + "slots_offered 1900 is more than 34 * text_codes 10 = 340: a "
+             "text code offers at most 34 slots"},
+      {p1(R"("slots_offered": 1900, "text_codes": 2000)"),
+       in1 + "slots_offered 1900 is less than text_codes 2000: a text code "
+             "offers at least one slot"},
+      {p1(R"("longest_space_run": 58)"),
+       in1 + "longest_space_run 58 is more than 57: a space code writes at "
+             "most 57 spaces"},
+      {p1(R"("longest_space_run": 50, "space_slots": 40)"),
+       in1 + "longest_space_run 50 is more than space_slots 40: the longest "
+             "run is among the spaces written"},
+      {p1(R"("longest_space_run": 40, "first_codes": "Wm!Qc#p!")"),
+       in1 + "longest_space_run 40 is less than the widest space code of "
+             "first_codes 53: the first codes write that run"},
+      {p1(R"("longest_text_stretch": 2000, "slots_offered": 1900)"),
+       in1 + "longest_text_stretch 2000 is more than slots_offered 1900: the "
+             "longest stretch is among the slots offered"},
+      {p1(R"("codes_after_splice": 400, "codes_read": 400)"),
+       in1 + "codes_after_splice 400 equals codes_read 400: the splice is "
+             "made by a code read"},
+      {p1(R"("rows": 38, "widest_row": 200000)"),
+       "t.json: picture 1 (c) widest_row 200000 + picture 1 (c) rows 38 = "
+       "200038 is more than the output limit 9998 + 1 = 9999: a picture "
+       "prints its widest row and a newline between rows, and the program's "
+       "buffer holds no more"},
+      {p1(R"("codes_read": 20000)"),
+       "t.json: picture 1 (c) codes_read 20000 is more than the output limit "
+       "9998: every code read prints something, and the program's buffer "
+       "holds no more"},
+      {R"({"parts": {"codes": [77, 1000000000]}})",
+       "t.json: caption_begin 1000000000 is more than the output limit 9998: "
+       "a picture prints the compacted text, and the program's buffer holds "
+       "no more"},
+      {p1(R"("first_codes": "Wm!Qc#p")"),
+       in1 + "first_codes `Wm!Qc#p` holds 7 codes, not 8"},
+      {p1(R"("first_codes": "Wn!Qc#p!")"),
+       in1 + "first_codes `Wn!Qc#p!` do not open with the directive rows "
+             "`?m!?c#p!`, each ? space codes or none"},
+      {p1(R"("first_codes": "m!Qc#p!W", "regular": true)"),
+       in1 + "regular is true, yet first_codes `m!Qc#p!W` do not begin with "
+             "a space code"},
+      {p1(R"("first_code": 78)"),
+       "t.json: picture 1 (c) first_code 78 is more than the preamble 77: "
+       "the first picture begins after the preamble"},
+      {R"({"parts": {"codes": [76, 1378]}})",
+       "t.json: codes_begin 76 is less than the preamble 77: the codes begin "
+       "after the preamble"},
+      {R"({"pictures": [{"picture": 1, "first_code": 77, "codes_read": 361},
+                        {"picture": 2, "first_code": 439}]})",
+       "t.json: picture 2 (c++98) first_code 439 is more than picture 1 (c) "
+       "first_code 77 + picture 1 (c) codes_read 361 = 438: a picture "
+       "begins where the one before ends"},
+      {R"({"parts": {"caption": [1300, 1401]},
+           "pictures": [{"picture": 1, "codes_read": 361},
+                        {"picture": 2, "codes_read": 604},
+                        {"picture": 3, "codes_read": 334}]})",
+       "t.json: caption_begin 1300 is less than the preamble 77 + picture 1 "
+       "(c) codes_read 361 + picture 2 (c++98) codes_read 604 + picture 3 "
+       "(c++11) codes_read 334 + the spare codes 2 = 1378: the caption "
+       "follows the codes read and the spare codes"},
+      {R"({"parts": {"codes": [77, 1500], "quote": 1401}})",
+       "t.json: caption_begin 1500 is more than quote 1401: the caption ends "
+       "at the quote"},
+      {R"({"parts": {"quote": 1401, "close": 1401}})",
+       "t.json: quote 1401 equals close 1401: main follows the quote"},
+      {R"({"compacted": 1772, "parts": {"close": 1772}})",
+       "t.json: compacted 1772 is less than close 1772 + 1 = 1773: the close "
+       "is the last character"},
+  };
+  for (const Case& c : cases) {
+    Targets t;
+    std::string err;
+    ASSERT_TRUE(ParseTargets(c.json, "t.json", &t, &err)) << err;
+    EXPECT_EQ(CheckTargets(t, kFacts, &err), c.want.empty()) << c.json;
+    EXPECT_EQ(c.want.empty() ? "" : err, c.want) << c.json;
+  }
+}
+
+TEST(Targets, TheCheckedInTargetsHold) {
+  Targets t;
+  std::string err;
+  ASSERT_TRUE(LoadTargets(PORTRAIT_PICTURES "/targets.json", &t, &err)) << err;
+  EXPECT_TRUE(CheckTargets(t, kFacts, &err)) << err;
+}
+
+TEST(Targets, ListsTheTargetsMissedInTheOrderStatsPrintsThem) {
+  Targets t;
+  std::string err;
+  ASSERT_TRUE(ParseTargets(R"({
+      "pictures": [{"dialect": "c++11", "codes_read": 334,
+                    "first_codes": "+m!%c#p!", "regular": false}],
+      "stored": 1958, "compacted": 1, "parts": {"close": 1772}})",
+                           "t.json", &t, &err))
+      << err;
+  std::vector<std::string> misses;
+  for (const Miss& m : Missed(t, FixtureFigures()))
+    misses.push_back(m.target + ": wanted " + m.wanted + ", got " + m.got);
+  EXPECT_EQ(misses, (std::vector<std::string>{
+                        "compacted: wanted 1, got 1773",
+                        "picture 3 (c++11) codes_read: wanted 334, got 367",
+                        "picture 3 (c++11) first_codes: wanted `+m!%c#p!`, "
+                        "got `Cm!=c#p!`",
+                        "picture 3 (c++11) regular: wanted false, got true",
+                    }));
+}
+
+}  // namespace
+}  // namespace portrait

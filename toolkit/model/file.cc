@@ -1,0 +1,353 @@
+#include "model/file.h"
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+namespace portrait {
+
+namespace {
+
+// `path: reason`, the form of every message here.
+std::string Failure(const std::string& path, int error) {
+  return path + ": " + std::strerror(error);
+}
+
+// `bytes` as a message gives it: in MiB when whole ones, else in bytes.
+std::string SizeText(size_t bytes) {
+  const size_t mib = size_t{1} << 20;
+  if (bytes % mib == 0 && bytes > 0)
+    return fmt::format("{} MiB", bytes / mib);
+  return fmt::format("{} bytes", bytes);
+}
+
+// Appends what `fd` holds to `contents` until the end or `limit` bytes in
+// all; false with errno when a read fails.
+bool ReadAtMost(int fd, size_t limit, std::string* contents) {
+  // Read through a buffer of its own, so that the text grows by what came
+  // and is never filled ahead of it.
+  char buffer[1 << 14];
+  while (contents->size() < limit) {
+    const size_t want = std::min(limit - contents->size(), sizeof buffer);
+    const ssize_t got = read(fd, buffer, want);
+    if (got == 0)
+      return true;
+    if (got < 0 && errno != EINTR)
+      return false;
+    if (got > 0)
+      contents->append(buffer, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+// Writes all of `data` to `fd`; false with errno when a write fails.
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t wrote = write(fd, data.data() + done, data.size() - done);
+    if (wrote < 0 && errno != EINTR)
+      return false;
+    if (wrote > 0)
+      done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// The directory of `path` with its slash ("" for a bare name).
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+// What the symbolic link at `link` holds; false with errno.
+bool ReadLink(const std::string& link, std::string* to) {
+  std::string buf(256, '\0');
+  for (;;) {
+    const ssize_t n = readlink(link.c_str(), buf.data(), buf.size());
+    if (n < 0)
+      return false;
+    if (static_cast<size_t>(n) < buf.size()) {
+      *to = buf.substr(0, static_cast<size_t>(n));
+      return true;
+    }
+    buf.resize(buf.size() * 2);
+  }
+}
+
+// The path at the end of the chain of symbolic links from `path`, whether
+// or not a file is there; each relative link is taken from its own
+// directory, as the system takes it.
+bool FollowLinks(const std::string& path, std::string* file, std::string* err) {
+  std::string at = path;
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st;
+    const bool there = lstat(at.c_str(), &st) == 0;
+    if (!there && errno != ENOENT) {
+      *err = Failure(path, errno);
+      return false;
+    }
+    std::string to;
+    if (!there || !S_ISLNK(st.st_mode)) {
+      *file = at;
+      return true;
+    }
+    if (!ReadLink(at, &to)) {
+      *err = Failure(path, errno);
+      return false;
+    }
+    at = to.starts_with('/') ? to : DirectoryOf(at) + to;
+  }
+  *err = Failure(path, ELOOP);
+  return false;
+}
+
+// Where and how a path is written.
+struct Target {
+  enum { kReplace, kInPlace } way = kReplace;
+  std::string file;  // the file replaced or written through
+  bool exists = false;
+  struct stat old;  // the file there, if it exists
+};
+
+// Where and how to write `path`; a directory is refused here.
+bool FindTarget(const std::string& path, Target* t, std::string* err) {
+  t->exists = stat(path.c_str(), &t->old) == 0;
+  if (!t->exists && errno != ENOENT) {
+    *err = Failure(path, errno);
+    return false;
+  }
+  if (t->exists && S_ISDIR(t->old.st_mode)) {
+    *err = Failure(path, EISDIR);
+    return false;
+  }
+  t->file = path;
+  if (t->exists && !S_ISREG(t->old.st_mode)) {
+    t->way = Target::kInPlace;
+    return true;
+  }
+  if (!FollowLinks(path, &t->file, err))
+    return false;
+  // A link of /proc, such as /dev/stdout, names no file by its text: when
+  // the chain leads elsewhere, the file is written through the link.
+  struct stat at;
+  if (t->exists && (lstat(t->file.c_str(), &at) != 0 ||
+                    at.st_dev != t->old.st_dev || at.st_ino != t->old.st_ino)) {
+    t->way = Target::kInPlace;
+    t->file = path;
+  }
+  return true;
+}
+
+// Truncates and writes the file at `path` where it is, as a shell's `>`.
+bool WriteInPlace(const std::string& path, const std::string& contents,
+                  std::string* err) {
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = Failure(path, errno);
+    return false;
+  }
+  const bool wrote = WriteAll(fd, contents);
+  const int saved = errno;
+  if (close(fd) != 0 && wrote) {
+    *err = Failure(path, errno);
+    return false;
+  }
+  if (!wrote)
+    *err = Failure(path, saved);
+  return wrote;
+}
+
+// The temporary name beside `file`: a dot, the base name cut (at a
+// character's start) so the whole stays within NAME_MAX, and XXXXXX.
+std::string TemporaryPattern(const std::string& file) {
+  const std::string dir = DirectoryOf(file);
+  std::string base = file.substr(dir.size());
+  const size_t room = NAME_MAX - std::strlen("..XXXXXX");
+  if (base.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80)
+      --cut;
+    base.resize(cut);
+  }
+  return dir + "." + base + ".XXXXXX";
+}
+
+// The mode a new file gets: 0666 less the umask.
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// Gives the temporary `fd` the owner (where allowed) and mode of `old`, or
+// the mode of a new file, and puts its text on the disk.
+bool Settle(int fd, const struct stat* old) {
+  // Only root may give a file away: anyone else is refused (EPERM) and
+  // keeps a file of their own.
+  struct stat now;
+  if (old && fstat(fd, &now) == 0 &&
+      (now.st_uid != old->st_uid || now.st_gid != old->st_gid) &&
+      fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM)
+    return false;
+  const mode_t mode = old ? old->st_mode & 07777 : NewFileMode();
+  return fchmod(fd, mode) == 0 && fsync(fd) == 0;
+}
+
+// Writes `contents` to a temporary file beside `file` and renames it over
+// `file`; messages name `shown`.
+bool Replace(const std::string& shown, const std::string& file,
+             const struct stat* old, const std::string& contents,
+             std::string* err) {
+  TemporaryFile tmp;
+  int fd;
+  if (!tmp.Create(TemporaryPattern(file), shown, &fd, err))
+    return false;
+  bool ok = WriteAll(fd, contents) && Settle(fd, old);
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && std::rename(tmp.path(), file.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    *err = Failure(shown, saved);
+    return false;
+  }
+  tmp.Release();
+  return true;
+}
+
+// The temporary file to remove if a signal ends the process, and whether
+// there is one; a static buffer, so that the handler only reads memory.
+char g_temporary[PATH_MAX];
+volatile sig_atomic_t g_armed = 0;
+
+// The signals that remove the temporary file, and the handlers they had.
+constexpr int kSignals[] = {SIGINT, SIGTERM};
+struct sigaction g_old[std::size(kSignals)];
+
+// Removes the temporary file, then ends the process as `sig` would have.
+void OnSignal(int sig) {
+  if (g_armed)
+    unlink(g_temporary);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// The signals of kSignals as a set.
+sigset_t SignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kSignals)
+    sigaddset(&set, sig);
+  return set;
+}
+
+}  // namespace
+
+bool ReadFile(const std::string& path, std::string* contents,
+              std::string* err) {
+  return ReadFile(path, contents, err, kMaxInputBytes);
+}
+
+bool ReadFile(const std::string& path, std::string* contents, std::string* err,
+              size_t limit) {
+  contents->clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = Failure(path, errno);
+    return false;
+  }
+  const bool ok = ReadAtMost(fd, limit + 1, contents);
+  const int saved = errno;
+  close(fd);
+  if (!ok) {
+    *err = Failure(path, saved);
+    return false;
+  }
+  if (contents->size() > limit) {
+    contents->clear();
+    *err = fmt::format(
+        "{}: larger than {}; portrait_forge reads inputs up to that size", path,
+        SizeText(limit));
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& contents,
+                         std::string* err) {
+  if (path.empty()) {
+    *err = "cannot write to an empty path";
+    return false;
+  }
+  Target t;
+  if (!FindTarget(path, &t, err))
+    return false;
+  if (t.way == Target::kInPlace)
+    return WriteInPlace(path, contents, err);
+  return Replace(path, t.file, t.exists ? &t.old : nullptr, contents, err);
+}
+
+TemporaryFile::~TemporaryFile() {
+  if (!live_)
+    return;
+  if (g_armed)
+    unlink(g_temporary);
+  g_armed = 0;
+  for (size_t k = 0; k < std::size(kSignals); ++k)
+    sigaction(kSignals[k], &g_old[k], nullptr);
+  g_temporary[0] = '\0';
+}
+
+bool TemporaryFile::Create(const std::string& pattern, const std::string& shown,
+                           int* fd, std::string* err) {
+  if (live_ || g_temporary[0] != '\0') {
+    *err = shown + ": another temporary file is being written";
+    return false;
+  }
+  if (pattern.size() >= sizeof g_temporary) {
+    *err = Failure(shown, ENAMETOOLONG);
+    return false;
+  }
+  std::memcpy(g_temporary, pattern.c_str(), pattern.size() + 1);
+  live_ = true;
+  struct sigaction on = {};
+  on.sa_handler = OnSignal;
+  sigemptyset(&on.sa_mask);
+  for (size_t k = 0; k < std::size(kSignals); ++k) {
+    sigaction(kSignals[k], nullptr, &g_old[k]);
+    // A signal ignored when the program started stays ignored.
+    if (g_old[k].sa_handler != SIG_IGN)
+      sigaction(kSignals[k], &on, nullptr);
+  }
+  // No signal comes between making the file and arming its removal.
+  const sigset_t block = SignalSet();
+  sigset_t was;
+  sigprocmask(SIG_BLOCK, &block, &was);
+  *fd = mkstemp(g_temporary);
+  const int saved = errno;
+  g_armed = *fd >= 0;
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  if (*fd < 0)
+    *err = Failure(shown, saved);
+  return *fd >= 0;
+}
+
+const char* TemporaryFile::path() const { return g_temporary; }
+
+void TemporaryFile::Release() { g_armed = 0; }
+
+}  // namespace portrait

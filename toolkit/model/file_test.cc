@@ -1,0 +1,320 @@
+#include "model/file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace portrait {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kNew[] = "new text\n";
+
+// A directory of the test's own, removed after it.
+fs::path MakeDirectory() {
+  std::string name =
+      (fs::temp_directory_path() / "portrait_file_test.XXXXXX").string();
+  EXPECT_NE(mkdtemp(name.data()), nullptr) << std::strerror(errno);
+  return name;
+}
+
+// The text of the file at `path`, read without the code under test.
+std::string Text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Makes a regular file at `path` holding "old".
+void Put(const fs::path& path) { std::ofstream(path) << "old"; }
+
+// The lstat mode of `path` (0 when there is nothing there).
+mode_t Mode(const fs::path& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Whatever a target needs beyond the file system.
+struct Scene {
+  fs::path dir;
+  int reader = -1;   // the read end of a FIFO, held open
+  std::string skip;  // why the target cannot be made here
+};
+
+struct OutputCase {
+  const char* name;
+  std::string (*make)(Scene*);  // builds the target; the path to write
+  const char* error;            // the message after the path, if refused
+  void (*check)(const Scene&);  // what a write that works leaves
+};
+
+// Names a case in gtest's messages.
+void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.name; }
+
+const OutputCase kOutputs[] = {
+    {"RegularFile",
+     [](Scene* s) {
+       Put(s->dir / "a.c");
+       chmod((s->dir / "a.c").c_str(), 0640);
+       return (s->dir / "a.c").string();
+     },
+     nullptr,
+     [](const Scene& s) {
+       EXPECT_EQ(Text(s.dir / "a.c"), kNew);
+       EXPECT_EQ(Mode(s.dir / "a.c"), S_IFREG | 0640u);
+     }},
+    {"NewFile", [](Scene* s) { return (s->dir / "a.c").string(); }, nullptr,
+     [](const Scene& s) {
+       const mode_t mask = umask(0);
+       umask(mask);
+       EXPECT_EQ(Text(s.dir / "a.c"), kNew);
+       EXPECT_EQ(Mode(s.dir / "a.c"), S_IFREG | (0666 & ~mask));
+     }},
+    {"Symlink",
+     [](Scene* s) {
+       Put(s->dir / "real.c");
+       fs::create_symlink("real.c", s->dir / "link");
+       return (s->dir / "link").string();
+     },
+     nullptr,
+     [](const Scene& s) {
+       EXPECT_EQ(fs::read_symlink(s.dir / "link"), "real.c");
+       EXPECT_EQ(Text(s.dir / "real.c"), kNew);
+     }},
+    {"RelativeLinksFromAnotherDirectory",
+     [](Scene* s) {
+       Put(s->dir / "real.c");
+       fs::create_directory(s->dir / "sub");
+       fs::create_symlink("../hop", s->dir / "sub" / "link");
+       fs::create_symlink("real.c", s->dir / "hop");
+       return (s->dir / "sub" / "link").string();
+     },
+     nullptr,
+     [](const Scene& s) {
+       EXPECT_TRUE(S_ISLNK(Mode(s.dir / "sub" / "link")));
+       EXPECT_TRUE(S_ISLNK(Mode(s.dir / "hop")));
+       EXPECT_EQ(Text(s.dir / "real.c"), kNew);
+     }},
+    {"DanglingSymlink",
+     [](Scene* s) {
+       fs::create_symlink("made.c", s->dir / "link");
+       return (s->dir / "link").string();
+     },
+     nullptr,
+     [](const Scene& s) {
+       EXPECT_TRUE(S_ISLNK(Mode(s.dir / "link")));
+       EXPECT_EQ(Text(s.dir / "made.c"), kNew);
+     }},
+    {"FifoWithReader",
+     [](Scene* s) {
+       const fs::path fifo = s->dir / "fifo";
+       EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+       // Held open without waiting, so the write finds its reader; the text
+       // is small enough for the pipe to hold until read back.
+       s->reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+       return fifo.string();
+     },
+     nullptr,
+     [](const Scene& s) {
+       EXPECT_TRUE(S_ISFIFO(Mode(s.dir / "fifo")));
+       char buf[64];
+       const ssize_t got = read(s.reader, buf, sizeof buf);
+       EXPECT_EQ(std::string(buf, got > 0 ? got : 0), kNew);
+     }},
+    {"CharacterDevice",
+     [](Scene* s) {
+       // A null device of the test's own, which only root may make; a file
+       // system mounted nodev refuses to open it.
+       const fs::path node = s->dir / "null";
+       if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+         EXPECT_EQ(errno, EPERM) << std::strerror(errno);
+         s->skip = "mknod: " + std::string(std::strerror(errno));
+       }
+       const int fd = open(node.c_str(), O_WRONLY);
+       if (fd < 0 && s->skip.empty())
+         s->skip = "open: " + std::string(std::strerror(errno));
+       close(fd);
+       return node.string();
+     },
+     nullptr,
+     [](const Scene& s) { EXPECT_TRUE(S_ISCHR(Mode(s.dir / "null"))); }},
+    {"LongestName",
+     [](Scene* s) { return (s->dir / std::string(250, 'n')).string(); },
+     nullptr,
+     [](const Scene& s) {
+       EXPECT_EQ(Text(s.dir / std::string(250, 'n')), kNew);
+     }},
+    {"Directory",
+     [](Scene* s) {
+       fs::create_directory(s->dir / "d");
+       return (s->dir / "d").string();
+     },
+     ": Is a directory", nullptr},
+    {"SymlinkToDirectory",
+     [](Scene* s) {
+       fs::create_directory(s->dir / "d");
+       fs::create_symlink("d", s->dir / "link");
+       return (s->dir / "link").string();
+     },
+     ": Is a directory", nullptr},
+    {"EmptyPath", [](Scene*) { return std::string(); },
+     "cannot write to an empty path", nullptr},
+    {"MissingDirectory",
+     [](Scene* s) { return (s->dir / "no" / "a.c").string(); },
+     ": No such file or directory", nullptr},
+};
+
+class OutputTest : public ::testing::TestWithParam<OutputCase> {
+ protected:
+  void SetUp() override { scene_.dir = MakeDirectory(); }
+  void TearDown() override {
+    if (scene_.reader >= 0)
+      close(scene_.reader);
+    fs::remove_all(scene_.dir);
+  }
+  Scene scene_;
+};
+
+TEST_P(OutputTest, WritesWhereAShellWouldAndLeavesNoTemporary) {
+  const OutputCase& c = GetParam();
+  const std::string path = c.make(&scene_);
+  if (!scene_.skip.empty())
+    GTEST_SKIP() << scene_.skip;
+  std::string err;
+  const bool wrote = WriteFileAtomically(path, kNew, &err);
+  if (c.error) {
+    EXPECT_FALSE(wrote);
+    EXPECT_EQ(err, path + c.error);
+  } else {
+    ASSERT_TRUE(wrote) << err;
+    c.check(scene_);
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(scene_.dir))
+    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, OutputTest, ::testing::ValuesIn(kOutputs),
+                         [](const auto& info) { return info.param.name; });
+
+// Makes a file of `size` bytes that takes no room on the disk.
+fs::path Sparse(const fs::path& path, off_t size) {
+  std::ofstream{path};
+  EXPECT_EQ(truncate(path.c_str(), size), 0) << std::strerror(errno);
+  return path;
+}
+
+class FileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("portrait_file_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_F(FileTest, WritesReplacesAndKeepsTheMode) {
+  const std::string path = (dir_ / "a.c").string();
+  std::string err, back;
+  ASSERT_TRUE(WriteFileAtomically(path, "one", &err)) << err;
+  ASSERT_TRUE(ReadFile(path, &back, &err));
+  EXPECT_EQ(back, "one");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileAtomically(path, "two", &err)) << err;
+  ASSERT_TRUE(ReadFile(path, &back, &err));
+  EXPECT_EQ(back, "two");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // Only the file itself is left: no temporary beside it.
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileTest, FailureLeavesNothing) {
+  std::string err;
+  EXPECT_FALSE(WriteFileAtomically((dir_ / "no" / "a.c").string(), "x", &err));
+  EXPECT_NE(err.find("no/a.c"), std::string::npos) << err;
+  EXPECT_TRUE(fs::is_empty(dir_));
+  std::string back;
+  EXPECT_FALSE(ReadFile((dir_ / "missing").string(), &back, &err));
+}
+
+TEST(ReadFileTest, RefusesWhatIsNoTextOrTooLong) {
+  const std::string too_long =
+      ": larger than 16 MiB; portrait_forge reads inputs up to that size";
+  const off_t limit = static_cast<off_t>(kMaxInputBytes);
+  const fs::path dir = MakeDirectory();
+  fs::create_directory(dir / "d");
+  const struct {
+    fs::path path;
+    std::string error;  // empty when the read works
+  } cases[] = {
+      {dir / "d", ": Is a directory"},
+      {dir / "missing", ": No such file or directory"},
+      {Sparse(dir / "over", limit + 1), too_long},
+      {Sparse(dir / "at", limit), ""},
+      {"/dev/zero", too_long},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text = "stale", err;
+    EXPECT_EQ(ReadFile(c.path, &text, &err), c.error.empty());
+    if (c.error.empty())
+      EXPECT_EQ(text.size(), kMaxInputBytes);
+    else
+      EXPECT_EQ(err, c.path.string() + c.error);
+  }
+  fs::remove_all(dir);
+}
+
+TEST(TemporaryFileTest, SignalsRemoveItAndHandlersComeBack) {
+  const fs::path dir = MakeDirectory();
+  const std::string pattern = (dir / ".t.XXXXXX").string();
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    EXPECT_EXIT(
+        {
+          std::signal(sig, SIG_DFL);
+          TemporaryFile tmp;
+          int fd;
+          std::string err;
+          if (tmp.Create(pattern, "t", &fd, &err))
+            std::raise(sig);
+          std::fprintf(stderr, "%s\n", err.c_str());
+          std::_Exit(1);
+        },
+        ::testing::KilledBySignal(sig), "");
+    EXPECT_TRUE(fs::is_empty(dir));
+  }
+  // Without a signal, the file goes with the object, and the handler that
+  // was there before is back.
+  struct sigaction before, after;
+  sigaction(SIGTERM, nullptr, &before);
+  {
+    TemporaryFile tmp;
+    int fd;
+    std::string err;
+    ASSERT_TRUE(tmp.Create(pattern, "t", &fd, &err)) << err;
+    close(fd);
+    EXPECT_FALSE(fs::is_empty(dir));
+  }
+  sigaction(SIGTERM, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, before.sa_handler);
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace portrait

@@ -1,0 +1,101 @@
+#include "model/interpreter.h"
+
+#include <gtest/gtest.h>
+
+namespace portrait {
+namespace {
+
+std::string Lay(const std::string& compacted, size_t start,
+                LayoutStats* stats = nullptr) {
+  Layout layout;
+  std::string err;
+  EXPECT_TRUE(RunLayout(compacted, start, &layout, &err)) << err;
+  if (stats)
+    *stats = layout.stats;
+  return layout.text;
+}
+
+// A miniature program: three quotes before the codes, the caption's quote
+// after them, then "main" and the closing parenthesis.
+std::string Mini(const std::string& codes) {
+  return "P\"Q\"R\"" + codes + "abcd\"M)";
+}
+
+TEST(Interpreter, CodeValues) {
+  // ^ copies two, # writes one space, ! breaks the row, ~ copies up to 34.
+  LayoutStats st;
+  EXPECT_EQ(Lay("AB^#^!~", 2, &st), "AB ^#\n^!~");
+  EXPECT_EQ(st.codes_read, 5u);
+  EXPECT_EQ(st.row_breaks, 1u);
+  EXPECT_EQ(st.space_codes, 1u);
+  EXPECT_EQ(st.text_codes, 3u);
+  EXPECT_EQ(st.spare_slots, 31u);
+  // [ writes 57 spaces; ] copies one character; a code of 92 writes nothing.
+  EXPECT_EQ(Lay("xy[]~", 2), std::string(57, ' ') + "xy[]~");
+  EXPECT_EQ(Lay(std::string("ab\\]~"), 2), "ab\\]~");
+}
+
+TEST(Interpreter, TwoPassesEscapesAndSplice) {
+  // The preamble as code, the whole text again inside the literal with its
+  // quotes escaped, then the splice: the closing quote and q(, before main.
+  EXPECT_EQ(Lay(Mini("~~"), 6), "P\"Q\"R\"P\\\"Q\\\"R\\\"~~abcd\\\"\"q(,M)");
+}
+
+TEST(Interpreter, RowBreakInsideTheLiteralContinues) {
+  // f takes ten characters, the last of them Q; the break turns Q into a
+  // backslash and Q starts the next row.
+  EXPECT_EQ(Lay(Mini("f!~"), 6),
+            "P\"Q\"R\"P\\\"\\\nQ\\\"R\\\"f!~abcd\\\"\"q(,M)");
+  // Outside the literal a break is only a newline.
+  EXPECT_EQ(Lay("ab]!~", 2), "a\nb]!~");
+}
+
+TEST(Interpreter, EscapeOnTheLastSlotWritesBothCharacters) {
+  // c takes P"Q"R"P; ] has one slot and meets the escaped quote: \" both.
+  LayoutStats st;
+  EXPECT_EQ(Lay(Mini("c]~"), 6, &st),
+            "P\"Q\"R\"P\\\"Q\\\"R\\\"c]~abcd\\\"\"q(,M)");
+  EXPECT_EQ(st.codes_read, 3u);
+}
+
+TEST(Interpreter, EndOfTextStopsReading) {
+  // The text ends inside the second code; the third is never read.
+  LayoutStats st;
+  Lay("ab]~!", 2, &st);
+  EXPECT_EQ(st.codes_read, 2u);
+}
+
+TEST(Interpreter, Faults) {
+  Layout layout;
+  std::string err;
+  // A space code and then no more codes before the text is out.
+  EXPECT_FALSE(RunLayout("AB", 1, &layout, &err));
+  EXPECT_NE(err.find("past the end"), std::string::npos) << err;
+}
+
+TEST(Interpreter, StopsWhereTheBufferEnds) {
+  // Space codes of 57 alone: the 176th takes the text past 9998, and the
+  // layout stops there instead of writing on.
+  Layout layout;
+  std::string err;
+  ASSERT_TRUE(RunLayout(std::string(100000, '[') + ")", 0, &layout, &err))
+      << err;
+  EXPECT_TRUE(layout.over_limit);
+  EXPECT_EQ(layout.steps.size(), 176u);
+  EXPECT_EQ(layout.text.size(), 176u * 57);
+  // 175 codes of 57 and one of 23 write exactly 9998: still within the
+  // buffer, so the next code is read too.
+  ASSERT_TRUE(RunLayout(std::string(175, '[') + "9" + std::string(1000, '['), 0,
+                        &layout, &err))
+      << err;
+  EXPECT_EQ(layout.steps.size(), 177u);
+  EXPECT_EQ(layout.text.size(), 9998u + 57);
+}
+
+TEST(Interpreter, RowsAndWidth) {
+  EXPECT_EQ(CountRows("a\nbcd\n"), 3u);
+  EXPECT_EQ(WidestRow("a\nbcd\nef"), 3u);
+}
+
+}  // namespace
+}  // namespace portrait
