@@ -36,7 +36,7 @@ struct CompileFailure {
 /// print the model's prediction for that text and dialect, with the newline
 /// that puts adds. Fails at the first build that does not, naming the text
 /// and the dialect.
-bool CompileClosure(std::string_view text, const Compilers& compilers,
+[[nodiscard]] bool CompileClosure(std::string_view text, const Compilers& compilers,
                     CompileFailure* failure);
 
 }  // namespace portrait

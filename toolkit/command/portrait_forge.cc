@@ -379,7 +379,8 @@ struct CheckOptions {
 int CompareAgainst(const Checked& checked, const std::string& pair) {
   const size_t eq = pair.find('=');
   Dialect dialect;
-  ParseDialect(pair.substr(0, eq), &dialect);  // the option's check passed
+  // The option's own check has passed.
+  static_cast<void>(ParseDialect(pair.substr(0, eq), &dialect));
   const std::string path = pair.substr(eq + 1);
   std::string output;
   if (!ReadInput(path, &output))
@@ -504,7 +505,8 @@ bool LaidOut(const std::string& file, std::string_view text,
 // program cannot lay out is a rule that fails.
 int RunShow(const ShowOptions& opt) {
   Dialect dialect;
-  ParseDialect(opt.dialect, &dialect);  // the option's check passed
+  // The option's own check has passed.
+  static_cast<void>(ParseDialect(opt.dialect, &dialect));
   const size_t k = static_cast<size_t>(dialect);
   std::string text;
   Analysis analysis;

@@ -37,7 +37,7 @@ struct Image {
 
 /// Whether an image of `width` x `height` pixels is within the limits read;
 /// if not, `err` says so as about `name`.
-bool ImageSizeFits(const std::string& name, size_t width, size_t height,
+[[nodiscard]] bool ImageSizeFits(const std::string& name, size_t width, size_t height,
                    std::string* err);
 
 }  // namespace portrait

@@ -30,7 +30,7 @@ struct Mask {
 
 /// Parses mask text. Blank lines at the end are dropped; a tab is refused,
 /// since its width is unknown. Errors read "NAME:ROW:COL: message".
-bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
+[[nodiscard]] bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
                std::string* err);
 
 /// The text of a mask: `#` for each cell, no trailing blanks, a newline
@@ -39,7 +39,7 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
 std::string MaskText(const Mask& mask);
 
 /// Reads and parses the mask file at `path`.
-bool LoadMask(const std::string& path, Mask* mask, std::string* err);
+[[nodiscard]] bool LoadMask(const std::string& path, Mask* mask, std::string* err);
 
 }  // namespace portrait
 

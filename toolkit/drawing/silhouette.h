@@ -58,7 +58,7 @@ uint16_t LinearLight(uint8_t srgb);
 /// is transparent, and the colour under it is not read. `found` says how
 /// the shape was found. Fails when the image has no shape at that
 /// threshold.
-bool DrawingOfImage(const Image& image, const ShapeOptions& options,
+[[nodiscard]] bool DrawingOfImage(const Image& image, const ShapeOptions& options,
                     size_t most_columns, Drawing* drawing, ShapeFound* found,
                     std::string* err);
 

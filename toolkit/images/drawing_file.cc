@@ -40,7 +40,9 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
     Mask mask;
     if (HoldsControlCharacters(bytes)) {
       Image none;
-      DecodeImage(bytes, path, &none, err);
+      // Not an image either: decoded only for the message that says what
+      // the file is.
+      static_cast<void>(DecodeImage(bytes, path, &none, err));
       *err += ", nor a text mask";
       return false;
     }

@@ -22,7 +22,7 @@ inline constexpr size_t kImageDrawingColumns = 1024;
 /// of 255 in linear light (otsu)"; for a mask it is left empty. A file that
 /// is neither (control characters in its first bytes, or an image of
 /// another format) is refused.
-bool LoadDrawing(const std::string& path, const ShapeOptions& options,
+[[nodiscard]] bool LoadDrawing(const std::string& path, const ShapeOptions& options,
                  Drawing* drawing, std::string* note, std::string* err);
 
 }  // namespace portrait

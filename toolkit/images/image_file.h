@@ -26,15 +26,15 @@ ImageFormat SniffImage(std::string_view bytes);
 /// grey as 1 or 2 channels and colour as 3 or 4, with a tRNS chunk read as
 /// alpha and 16-bit samples cut to 8; JPEG gives grey (1) or RGB (3),
 /// turned upright as its EXIF orientation says. Errors read "NAME: what".
-bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
+[[nodiscard]] bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
                  std::string* err);
 
 
 /// Reads and decodes the image file at `path`, at most kMaxImageFileBytes.
-bool LoadImage(const std::string& path, Image* image, std::string* err);
+[[nodiscard]] bool LoadImage(const std::string& path, Image* image, std::string* err);
 
 /// The image as a PNG file's bytes, 8 bits a channel, in `png`.
-bool EncodePng(const Image& image, std::string* png, std::string* err);
+[[nodiscard]] bool EncodePng(const Image& image, std::string* png, std::string* err);
 
 }  // namespace portrait
 

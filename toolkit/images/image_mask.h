@@ -27,7 +27,7 @@ struct ImageMask {
 /// `rows` rows, the other side following the shape's proportions in cells
 /// of `options.font_ratio`. Fails when the shape fills no cell, or when the
 /// side that follows would pass kMostMaskSide.
-bool MaskOfImage(const Image& image, const ShapeOptions& options,
+[[nodiscard]] bool MaskOfImage(const Image& image, const ShapeOptions& options,
                  size_t columns, size_t rows, ImageMask* made,
                  std::string* err);
 

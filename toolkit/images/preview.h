@@ -101,7 +101,7 @@ struct PreviewGeometry {
 /// the picture named when its text or title holds a character that is not
 /// printable ASCII, and when the image would be too large; `image` and
 /// `geometry` are then left as they were.
-bool RenderPreview(const std::vector<PreviewPicture>& pictures,
+[[nodiscard]] bool RenderPreview(const std::vector<PreviewPicture>& pictures,
                    const PreviewStyle& style, Image* image,
                    PreviewGeometry* geometry, std::string* err);
 

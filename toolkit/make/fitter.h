@@ -40,7 +40,7 @@ struct Fit {
 /// inside an escape (the program writes both its characters from one code).
 /// Fails, naming the mask row and column, when the mask is too small for the
 /// text (with `chars_left` set), a row is empty, or no run end can be found.
-bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
+[[nodiscard]] bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
              std::string* err);
 
 /// Fits masks to one stream, as FitMask does, with the stream's required
@@ -49,7 +49,7 @@ class StreamFitter {
  public:
   explicit StreamFitter(const Stream& stream);
   /// Fits `mask` as FitMask does.
-  bool Fit(const Mask& mask, Fit* fit, std::string* err) const;
+  [[nodiscard]] bool Fit(const Mask& mask, Fit* fit, std::string* err) const;
   /// Characters of text the stream holds.
   size_t text_size() const { return stream_.chars.size(); }
 
@@ -82,7 +82,7 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
 /// FitMask does, with the stream's required breaks found once for all.
 /// Goes on past a mask that is too small (its fit has `chars_left` and the
 /// codes of all its rows); stops at any other fault. `err` has the first.
-bool FitMasks(const Stream& stream, std::span<const Mask> masks,
+[[nodiscard]] bool FitMasks(const Stream& stream, std::span<const Mask> masks,
               std::span<Fit> fits, std::string* err);
 
 }  // namespace portrait

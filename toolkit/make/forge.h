@@ -47,14 +47,14 @@ struct ForgeAims {
 /// The caption of the source `text`, read into `base`: the words after the
 /// codes in a source the forge wrote, or in a printed text the caption after
 /// the codes every picture reads and the spare codes that follow them.
-bool ReadCaption(std::string_view text, const Source& base,
+[[nodiscard]] bool ReadCaption(std::string_view text, const Source& base,
                  std::vector<std::string>* caption, std::string* err);
 
 /// Checks that `base` and `caption` can give a source: a caption and a main
 /// that can stand in the literal, and a main that is the layout loop with
 /// its probe. On failure `err` has the offset in the text `base` was read
 /// from, and what stands there.
-bool CheckBase(const Source& base, const std::vector<std::string>& caption,
+[[nodiscard]] bool CheckBase(const Source& base, const std::vector<std::string>& caption,
                Diagnostic* err);
 
 /// The file names of the three checked-in drawings, pictures 1 to 3.
@@ -73,7 +73,7 @@ std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
 /// cannot be met, targets contradict each other or the text, a search
 /// cannot meet its targets, or a picture would print more than
 /// kOutputLimit characters.
-bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
+[[nodiscard]] bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                  const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
                  Forged* forged, std::string* err);
 
@@ -88,14 +88,14 @@ std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
 /// `total_codes` code characters in it, for sizing a new mask: the codes it
 /// would take, and in `slots` the characters the text needs without
 /// continuations.
-bool FitAlone(const Source& base, const std::vector<std::string>& caption,
+[[nodiscard]] bool FitAlone(const Source& base, const std::vector<std::string>& caption,
               const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
               std::string* err);
 
 /// The stream of the text that `base` and `caption` give with `total_codes`
 /// code characters (stand-ins) and the probe values `probe`: what any
 /// picture of that text pours.
-bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
+[[nodiscard]] bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
                  size_t total_codes, const std::array<size_t, 3>& probe,
                  Stream* stream, std::string* err);
 

@@ -563,7 +563,8 @@ bool SearchPicture(const Stream& stream, size_t first_code,
   ClosingRow scratch;
   if (!Evaluate(fitter, stream, first_code, targets, grid.mask(), &fit,
                 &figures, &distance, &scratch)) {
-    fitter.Fit(grid.mask(), &fit, err);
+    // Fitted again only for the message of why the mask does not fit.
+    static_cast<void>(fitter.Fit(grid.mask(), &fit, err));
     return false;
   }
   int64_t cost = kDistanceWeight * static_cast<int64_t>(distance) + grid.cost();

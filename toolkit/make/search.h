@@ -63,7 +63,7 @@ Mask StartingMask(const Drawing& drawing, const PictureTargets& targets,
 /// StartingMask with the slots asked for. The result is the best found:
 /// `distance` 0 when every target is met, else the closest. Fails only when the
 /// starting cells give no picture at all (`err` says why).
-bool SearchPicture(const Stream& stream, size_t first_code,
+[[nodiscard]] bool SearchPicture(const Stream& stream, size_t first_code,
                    const Drawing& drawing, const PictureTargets& targets,
                    const SearchLimits& limits, const Mask* start,
                    Searched* searched, std::string* err);

@@ -20,7 +20,7 @@ namespace portrait {
 /// as it is. Fails when no size up to four times the text's needs holds it.
 /// `sized`, when given, gets the drawing at the size chosen, whose filled
 /// cells are `mask`.
-bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
+[[nodiscard]] bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
                 std::string* err, Drawing* sized = nullptr);
 
 }  // namespace portrait

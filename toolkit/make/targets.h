@@ -51,11 +51,11 @@ struct Targets {
 /// Parses targets from JSON text; `name` names the file in messages. A
 /// syntax error reads "NAME:ROW:COL: what"; any other "NAME: /json/pointer:
 /// what". Numbers are whole, from 0 to kMaxTarget.
-bool ParseTargets(std::string_view json, const std::string& name,
+[[nodiscard]] bool ParseTargets(std::string_view json, const std::string& name,
                   Targets* targets, std::string* err);
 
 /// Reads and parses the targets file at `path`.
-bool LoadTargets(const std::string& path, Targets* targets, std::string* err);
+[[nodiscard]] bool LoadTargets(const std::string& path, Targets* targets, std::string* err);
 
 /// What the text fixes, against which targets are checked.
 struct TextFacts {
@@ -72,13 +72,13 @@ struct TextFacts {
 /// one a line, naming the targets involved and why. A relation is checked
 /// as far as the targets given decide it. Counts are at most kMaxTarget, as
 /// ParseTargets leaves them.
-bool CheckTargets(const Targets& targets, const TextFacts& facts,
+[[nodiscard]] bool CheckTargets(const Targets& targets, const TextFacts& facts,
                   std::string* err);
 
 /// Refuses targets past what the program's buffer can print, which need
 /// nothing of the text: the sizes that the forge would otherwise go on to
 /// build, before it builds them. Every refusal, one a line.
-bool CheckTargetSizes(const Targets& targets, std::string* err);
+[[nodiscard]] bool CheckTargetSizes(const Targets& targets, std::string* err);
 
 /// One target that the figures miss.
 struct Miss {

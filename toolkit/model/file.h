@@ -23,15 +23,15 @@ namespace portrait {
 inline constexpr size_t kMaxInputBytes = size_t{16} << 20;
 
 /// Reads the whole file at `path`, at most kMaxInputBytes, into `contents`.
-bool ReadFile(const std::string& path, std::string* contents, std::string* err);
+[[nodiscard]] bool ReadFile(const std::string& path, std::string* contents, std::string* err);
 
 /// Reads the whole file at `path`, at most `limit` bytes, into `contents`.
-bool ReadFile(const std::string& path, std::string* contents, std::string* err,
+[[nodiscard]] bool ReadFile(const std::string& path, std::string* contents, std::string* err,
               size_t limit);
 
 /// Writes `contents` to `path` as the header comment says: readers of a
 /// regular file see the old text or the new one, never a mix.
-bool WriteFileAtomically(const std::string& path, const std::string& contents,
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, const std::string& contents,
                          std::string* err);
 
 /// A file made to be renamed over another. While one exists, SIGINT and
@@ -47,7 +47,7 @@ class TemporaryFile {
 
   /// Makes a new file named `pattern` with its trailing XXXXXX replaced, open
   /// for writing in `*fd`; a failure is told in `err` as about `shown`.
-  bool Create(const std::string& pattern, const std::string& shown, int* fd,
+  [[nodiscard]] bool Create(const std::string& pattern, const std::string& shown, int* fd,
               std::string* err);
 
   /// The name the file was given.

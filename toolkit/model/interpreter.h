@@ -28,10 +28,10 @@ class TextCursor {
   /// Appends the next character to `out`, or \ and " for an escaped quote;
   /// `slots` gets the text slots that took (1 or 2). Fails where the
   /// program would misbehave: no room for the splice, too many quotes.
-  bool Copy(std::string* out, int* slots, std::string* err);
+  [[nodiscard]] bool Copy(std::string* out, int* slots, std::string* err);
   /// Steps back one character, so that it is copied again. Fails at the
   /// start of the text.
-  bool StepBack(std::string* err);
+  [[nodiscard]] bool StepBack(std::string* err);
 
  private:
   std::string store_;  // the array as the program sees it
@@ -80,7 +80,7 @@ struct Layout {
 /// checked here, but the layout stops at the first code that takes the text
 /// past kOutputLimit, setting `over_limit`. On failure the
 /// steps taken so far, the failing one last, stay in `layout`.
-bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
+[[nodiscard]] bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
                std::string* err);
 
 /// Number of rows of `text` and the width of its widest row.

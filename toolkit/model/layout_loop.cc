@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <cassert>
 #include <vector>
 
 #include "model/lexer.h"
@@ -78,7 +79,9 @@ const LoopTokens& Loop() {
   static const LoopTokens loop = [] {
     LoopTokens t;
     std::string err;
-    Spell(kLayoutLoop, 0, &t.spelled, &err);
+    // The loop is a constant that the lexer reads whole.
+    [[maybe_unused]] const bool lexed = Spell(kLayoutLoop, 0, &t.spelled, &err);
+    assert(lexed);
     ProbeTokens(kLayoutLoop, t.spelled.at, &t.probe);
     return t;
   }();

@@ -19,12 +19,12 @@ extern const std::string_view kLayoutLoop;
 /// the three probe values may differ. Returns false, with the offset in
 /// `main_text` of the first token that differs (its end, when `main_text`
 /// stops short) and what was found there, when they are not the same.
-bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
+[[nodiscard]] bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
                        std::string* what);
 
 /// The same for the text of main of `source`, with the first token that
 /// differs placed at its offset in the text `source` was read from.
-bool MainIsTheLayoutLoop(const Source& source, Diagnostic* err);
+[[nodiscard]] bool MainIsTheLayoutLoop(const Source& source, Diagnostic* err);
 
 }  // namespace portrait
 

@@ -31,7 +31,7 @@ struct Program {
 };
 
 /// Reads a source text into a Program.
-bool LoadProgram(std::string_view text, Program* program, Diagnostic* err);
+[[nodiscard]] bool LoadProgram(std::string_view text, Program* program, Diagnostic* err);
 
 /// The code position the probe gives in `dialect`.
 size_t ProbeValue(const Program& program, Dialect dialect);
@@ -39,7 +39,7 @@ size_t ProbeValue(const Program& program, Dialect dialect);
 /// What the build of `program` in `dialect` prints, without the newline
 /// that puts adds, with the layout figures. Fails, at the code where the
 /// program would run off its text, when it would.
-bool Predict(const Program& program, Dialect dialect, Layout* layout,
+[[nodiscard]] bool Predict(const Program& program, Dialect dialect, Layout* layout,
              Diagnostic* err);
 
 }  // namespace portrait

@@ -20,7 +20,7 @@ constexpr std::array<Dialect, 3> kDialects = {Dialect::kC, Dialect::kCxx98,
 const char* DialectName(Dialect dialect);
 
 /// Parses a dialect name as DialectName writes it.
-bool ParseDialect(std::string_view name, Dialect* dialect);
+[[nodiscard]] bool ParseDialect(std::string_view name, Dialect* dialect);
 
 /// Where the probe `sizeof('y')>1?A:*d?B:C` stands in a text of main: the
 /// offsets and lengths of A, B and C, and their values.
@@ -32,7 +32,7 @@ struct ProbeSite {
 
 /// Finds the probe in `main_text`, however it is spaced. Fails when the
 /// text holds no probe of that form.
-bool FindProbe(std::string_view main_text, ProbeSite* site, std::string* err);
+[[nodiscard]] bool FindProbe(std::string_view main_text, ProbeSite* site, std::string* err);
 
 /// Returns `main_text` with the probe's three values replaced.
 std::string WithProbeValues(std::string_view main_text, const ProbeSite& site,

@@ -42,7 +42,7 @@ struct Source {
 /// escapes decoded and its backslash-newlines removed, the macro argument
 /// stringized. On failure returns false, with the place and what was found
 /// there in `err`.
-bool ReadSource(std::string_view text, Source* source, Diagnostic* err);
+[[nodiscard]] bool ReadSource(std::string_view text, Source* source, Diagnostic* err);
 
 /// Returns `raw` as the preprocessor stringizes a macro argument that holds
 /// no literals with spaces: white space trimmed, inner runs made one space.
@@ -60,7 +60,7 @@ std::string StoredPreamble(const Source& source);
 /// Splits what follows the preamble in the literal: the one run of picture
 /// codes and the words of the caption. Fails when the literal does not start
 /// with the preamble or holds no caption.
-bool SplitLiteral(const Source& source, std::string* codes,
+[[nodiscard]] bool SplitLiteral(const Source& source, std::string* codes,
                   std::vector<std::string>* caption, std::string* err);
 
 }  // namespace portrait

@@ -60,14 +60,14 @@ struct StreamParts {
 /// declaration and main_text). The tokens of main at the offsets of `probe`
 /// stand for the probe values; with no probe, main is taken as written.
 /// Fails when a part cannot be lexed or the #define line has no space.
-bool PrepareStream(const Source& parts, const ProbeSite* probe,
+[[nodiscard]] bool PrepareStream(const Source& parts, const ProbeSite* probe,
                    StreamParts* prepared, std::string* err);
 
 /// Builds the stream of `compacted` with the prepared parts, the probe
 /// tokens spelled with `probe`'s values. Fails when the text does not have
 /// the form of the program: the wrong number of double quotes, or parts
 /// that do not match the text.
-bool BuildStream(const std::string& compacted, const StreamParts& prepared,
+[[nodiscard]] bool BuildStream(const std::string& compacted, const StreamParts& prepared,
                  const std::array<size_t, 3>& probe, Stream* stream,
                  std::string* err);
 
@@ -94,7 +94,7 @@ struct StreamMaker {
 /// The stream of `compacted`, a text whose codes are `codes` stand-ins
 /// (kStandInCode) and whose probe holds `probe`, made with `maker`, whose
 /// parts are prepared. The same as BuildStream with maker->parts.
-bool MakeStream(const std::string& compacted, size_t codes,
+[[nodiscard]] bool MakeStream(const std::string& compacted, size_t codes,
                 const std::array<size_t, 3>& probe, StreamMaker* maker,
                 Stream* stream, std::string* err);
 
@@ -104,7 +104,7 @@ std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values);
 /// Builds the stream of `compacted`, whose preamble and main are spelled out
 /// with their spaces in `parts` (include_line, define_line, declaration and
 /// main_text): PrepareStream and BuildStream for main as written.
-bool BuildStream(const std::string& compacted, const Source& parts,
+[[nodiscard]] bool BuildStream(const std::string& compacted, const Source& parts,
                  Stream* stream, std::string* err);
 
 }  // namespace portrait
