@@ -33,7 +33,7 @@ void FindLiteral(std::string_view printed, size_t* open, size_t* close) {
 }
 
 // Where a picture's tokens first part from the file's.
-struct Miss {
+struct Divergence {
   bool found = false;
   bool in_tail = false;  // after the literal, not before it
   size_t index = 0;      // the token where they part
@@ -43,9 +43,9 @@ struct Miss {
 };
 
 // Compares the tokens `got` of one part of a printed text with the file's
-// tokens `want`; true, with `miss` filled in, where they part.
+// tokens `want`; true, with `divergence` filled in, where they part.
 bool Compare(const Spelled& got, const Spelled& want, size_t text_end,
-             Miss* miss) {
+             Divergence* divergence) {
   size_t j = 0;
   while (j < got.words.size() && j < want.words.size() &&
          got.words[j] == want.words[j])
@@ -54,22 +54,22 @@ bool Compare(const Spelled& got, const Spelled& want, size_t text_end,
     return false;
   const std::string_view g = j < got.words.size() ? got.words[j] : "";
   const std::string_view w = j < want.words.size() ? want.words[j] : "";
-  miss->found = true;
-  miss->index = j;
-  miss->spelled = std::string(g);
+  divergence->found = true;
+  divergence->index = j;
+  divergence->spelled = std::string(g);
   if (g.size() < w.size() && w.starts_with(g)) {
-    miss->out = got.at[j] + g.size();
-    miss->what =
+    divergence->out = got.at[j] + g.size();
+    divergence->what =
         fmt::format("breaks the token {} after {}", Quoted(w), Quoted(g));
   } else if (w.size() < g.size() && g.starts_with(w)) {
-    miss->out = got.at[j] + w.size();
-    miss->what = fmt::format(
+    divergence->out = got.at[j] + w.size();
+    divergence->what = fmt::format(
         "joins {} and what follows into {} with nothing "
         "between them",
         Quoted(w), Quoted(g));
   } else {
-    miss->out = j < got.at.size() ? got.at[j] : text_end;
-    miss->what =
+    divergence->out = j < got.at.size() ? got.at[j] : text_end;
+    divergence->what =
         fmt::format("prints {} where the source has {}", Quoted(g), Quoted(w));
   }
   return true;
@@ -78,7 +78,8 @@ bool Compare(const Spelled& got, const Spelled& want, size_t text_end,
 // Checks the printed text of picture `k` against the file's tokens before
 // and after the literal.
 void CheckPicture(const Analysis& a, size_t k, const Spelled& head,
-                  const Spelled& tail, Miss* miss, std::vector<Fault>* out) {
+                  const Spelled& tail, Divergence* divergence,
+                  std::vector<Fault>* out) {
   const std::string& t = a.layouts[k].text;
   size_t open, close;
   FindLiteral(t, &open, &close);
@@ -96,32 +97,33 @@ void CheckPicture(const Analysis& a, size_t k, const Spelled& head,
     const size_t to = part ? t.size() : open;
     if (!Spell(std::string_view(t).substr(from, to - from), from, &got, &err))
       continue;
-    miss->in_tail = part;
-    if (Compare(got, part ? tail : head, t.empty() ? 0 : t.size() - 1, miss))
+    divergence->in_tail = part;
+    if (Compare(got, part ? tail : head, t.empty() ? 0 : t.size() - 1,
+                divergence))
       return;
   }
 }
 
 // When every picture parts from the file at the same token in the same way,
 // it is the file that breaks the program's tokens.
-bool BlameFile(const Analysis& a, const std::array<Miss, 3>& misses,
+bool BlameFile(const Analysis& a, const std::array<Divergence, 3>& divergences,
                const Spelled& head, const Spelled& tail,
                std::vector<Fault>* out) {
   for (size_t k = 0; k < kPictures; ++k)
-    if (!a.Complete(k) || !misses[k].found ||
-        misses[k].in_tail != misses[0].in_tail ||
-        misses[k].index != misses[0].index ||
-        misses[k].spelled != misses[0].spelled)
+    if (!a.Complete(k) || !divergences[k].found ||
+        divergences[k].in_tail != divergences[0].in_tail ||
+        divergences[k].index != divergences[0].index ||
+        divergences[k].spelled != divergences[0].spelled)
       return false;
-  const Spelled& want = misses[0].in_tail ? tail : head;
-  if (misses[0].index >= want.words.size())
+  const Spelled& want = divergences[0].in_tail ? tail : head;
+  if (divergences[0].index >= want.words.size())
     return false;
   out->push_back(Fault{
-      want.at[misses[0].index], Rule::kTokens,
+      want.at[divergences[0].index], Rule::kTokens,
       fmt::format("the source writes {} where every picture prints {}; white "
                   "space here splits or joins a token",
-                  Quoted(want.words[misses[0].index]),
-                  Quoted(misses[0].spelled))});
+                  Quoted(want.words[divergences[0].index]),
+                  Quoted(divergences[0].spelled))});
   return true;
 }
 
@@ -142,16 +144,17 @@ void CheckTokens(const Analysis& a, std::vector<Fault>* out) {
     out->push_back(Fault{s.close_quote + 1, Rule::kTokens,
                          "nothing stands between the literal's closing quote "
                          "and q; C++11 reads them as one token"});
-  std::array<Miss, 3> misses;
+  std::array<Divergence, 3> divergences;
   for (size_t k = 0; k < kPictures; ++k)
     if (a.Complete(k))
-      CheckPicture(a, k, head, tail, &misses[k], out);
-  if (BlameFile(a, misses, head, tail, out))
+      CheckPicture(a, k, head, tail, &divergences[k], out);
+  if (BlameFile(a, divergences, head, tail, out))
     return;
   for (size_t k = 0; k < kPictures; ++k)
-    if (misses[k].found)
-      out->push_back(Fault{a.CodeAt(k, misses[k].out), Rule::kTokens,
-                           a.RowName(k, misses[k].out) + " " + misses[k].what});
+    if (divergences[k].found)
+      out->push_back(
+          Fault{a.CodeAt(k, divergences[k].out), Rule::kTokens,
+                a.RowName(k, divergences[k].out) + " " + divergences[k].what});
 }
 
 }  // namespace portrait

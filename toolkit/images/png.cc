@@ -71,14 +71,14 @@ bool FindTransparency(spng_ctx* ctx, const std::string& name, bool* has,
 }
 
 // How a PNG's pixels are decoded.
-struct Layout {
+struct Decoding {
   int format;      // libspng's output format
   size_t decoded;  // the channels libspng gives
   size_t kept;     // the channels of the image returned
 };
 
-// The layout for a PNG of header `ihdr`, with or without a tRNS chunk.
-Layout LayoutOf(const spng_ihdr& ihdr, bool has_trns) {
+// The decoding for a PNG of header `ihdr`, with or without a tRNS chunk.
+Decoding DecodingOf(const spng_ihdr& ihdr, bool has_trns) {
   const int type = ihdr.color_type;
   const bool grey = type == SPNG_COLOR_TYPE_GRAYSCALE ||
                     type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA;
@@ -87,7 +87,7 @@ Layout LayoutOf(const spng_ihdr& ihdr, bool has_trns) {
   // libspng gives grey as grey only for grey without an alpha channel of at
   // most 8 bits; other grey comes as RGB or RGBA and is taken back to grey.
   if (type == SPNG_COLOR_TYPE_GRAYSCALE && ihdr.bit_depth <= 8)
-    return alpha ? Layout{SPNG_FMT_GA8, 2, 2} : Layout{SPNG_FMT_G8, 1, 1};
+    return alpha ? Decoding{SPNG_FMT_GA8, 2, 2} : Decoding{SPNG_FMT_G8, 1, 1};
   if (alpha)
     return {SPNG_FMT_RGBA8, 4, grey ? size_t{2} : size_t{4}};
   return {SPNG_FMT_RGB8, 3, grey ? size_t{1} : size_t{3}};
@@ -110,14 +110,14 @@ void KeepGrey(size_t decoded, size_t kept, std::vector<uint8_t>* pixels) {
 // Decodes the pixels of the PNG whose header has been read into `pixels`,
 // then reads the chunks after them to the end, so that a file cut short
 // after its image data is refused too. A libspng error, or 0.
-int DecodePixels(spng_ctx* ctx, const Layout& layout,
+int DecodePixels(spng_ctx* ctx, const Decoding& decoding,
                  std::vector<uint8_t>* pixels) {
   size_t size = 0;
-  int error = spng_decoded_image_size(ctx, layout.format, &size);
+  int error = spng_decoded_image_size(ctx, decoding.format, &size);
   if (error != 0)
     return error;
   pixels->resize(size);
-  error = spng_decode_image(ctx, pixels->data(), size, layout.format,
+  error = spng_decode_image(ctx, pixels->data(), size, decoding.format,
                             SPNG_DECODE_TRNS);
   return error != 0 ? error : spng_decode_chunks(ctx);
 }
@@ -196,18 +196,18 @@ bool DecodePng(std::string_view bytes, const std::string& name, Image* image,
   if (!ReadHeader(ctx.get(), bytes, name, &ihdr, err) ||
       !FindTransparency(ctx.get(), name, &has_trns, err))
     return false;
-  const Layout layout = LayoutOf(ihdr, has_trns);
+  const Decoding decoding = DecodingOf(ihdr, has_trns);
   std::vector<uint8_t> pixels;
-  error = DecodePixels(ctx.get(), layout, &pixels);
+  error = DecodePixels(ctx.get(), decoding, &pixels);
   if (error != 0) {
     *err = Broken(name, error);
     return false;
   }
-  if (layout.kept != layout.decoded)
-    KeepGrey(layout.decoded, layout.kept, &pixels);
+  if (decoding.kept != decoding.decoded)
+    KeepGrey(decoding.decoded, decoding.kept, &pixels);
   image->width = ihdr.width;
   image->height = ihdr.height;
-  image->channels = layout.kept;
+  image->channels = decoding.kept;
   image->pixels = std::move(pixels);
   return true;
 }

@@ -169,7 +169,7 @@ struct BaseParts {
 // How one picture takes its drawing: scaled anew each round so that the
 // text fills it, or at a size settled once (by the targets, or by the
 // search), its cells kept from round to round.
-struct Shape {
+struct PictureDrawing {
   /// The drawing, trimmed of its margins; once searched, at the size it was
   /// searched at.
   Drawing drawing;
@@ -183,10 +183,10 @@ struct Shape {
 class FixedPoint {
  public:
   FixedPoint(const Source& base, const BaseParts& read,
-             std::array<Shape, 3>* shapes)
+             std::array<PictureDrawing, 3>* pictures)
       : base_(base),
         read_(read),
-        shapes_(*shapes),
+        pictures_(*pictures),
         packed_(Pack(base, read.caption, read.text_site)) {}
 
   // Lexes and marks the parts outside the literal.
@@ -274,7 +274,7 @@ class FixedPoint {
     // fault is the one told.
     bool faulted = false;
     for (size_t k = 0; k < 3; ++k) {
-      const Mask& mask = shapes_[k].mask;
+      const Mask& mask = pictures_[k].mask;
       portrait::Fit fit;
       std::string why;
       if (!fitter.Fit(mask, &fit, &why) && !faulted) {
@@ -296,16 +296,17 @@ class FixedPoint {
   // Scales the drawings sized each round so that the text of `fitter`'s
   // stream fills them.
   bool Size(const StreamFitter& fitter, std::string* err) {
-    for (Shape& shape : shapes_)
-      if (shape.sized_each_round &&
-          !SizeToFill(fitter, shape.drawing, &shape.mask, err, &shape.sized))
+    for (PictureDrawing& picture : pictures_)
+      if (picture.sized_each_round &&
+          !SizeToFill(fitter, picture.drawing, &picture.mask, err,
+                      &picture.sized))
         return false;
     return true;
   }
 
   const Source& base_;
   const BaseParts& read_;
-  std::array<Shape, 3>& shapes_;
+  std::array<PictureDrawing, 3>& pictures_;
   const PackedText packed_;
   StreamMaker maker_;
 };
@@ -527,13 +528,14 @@ Drawing Widened(const Drawing& drawing, size_t columns) {
   return wide;
 }
 
-// The shape each picture starts from: sized to the text each round, or,
+// The drawing each picture starts from: sized to the text each round, or,
 // with targets that give its rows, scaled once to that size (and to the
 // widest row they give, else to the drawing's proportions).
-void StartShapes(const std::array<Drawing, 3>& drawings, const Targets* targets,
-                 std::array<Shape, 3>* shapes) {
+void StartDrawings(const std::array<Drawing, 3>& drawings,
+                   const Targets* targets,
+                   std::array<PictureDrawing, 3>* pictures) {
   for (size_t k = 0; k < kPictures; ++k) {
-    Shape& shape = (*shapes)[k];
+    PictureDrawing& picture = (*pictures)[k];
     const Drawing& given = drawings[k];
     const PictureTargets* aim = targets ? &targets->pictures[k] : nullptr;
     const std::optional<size_t> rows =
@@ -542,25 +544,26 @@ void StartShapes(const std::array<Drawing, 3>& drawings, const Targets* targets,
         aim ? (*aim)[Figure::kWidestRow] : std::nullopt;
     // The drawing without its margins, made only when it is needed.
     std::optional<Drawing> trimmed;
-    auto shape_of = [&]() -> const Drawing& {
+    auto drawing_trimmed = [&]() -> const Drawing& {
       if (!trimmed) {
         trimmed = Trimmed(given);
         trimmed->name = given.name;
       }
       return *trimmed;
     };
-    shape.sized_each_round = !rows;
+    picture.sized_each_round = !rows;
     if (!rows) {
-      shape.drawing = shape_of();
+      picture.drawing = drawing_trimmed();
       continue;
     }
-    const size_t columns = widest ? *widest : ColumnsFor(shape_of(), *rows);
+    const size_t columns =
+        widest ? *widest : ColumnsFor(drawing_trimmed(), *rows);
     // A drawing of that size already is taken cell for cell, margins and
     // all: a mask the forge wrote comes back as it was.
     const bool at_size = given.rows == *rows && given.columns <= columns;
-    shape.drawing = at_size ? Widened(Settled(given), columns)
-                            : Scaled(shape_of(), *rows, columns);
-    shape.mask = StartingMask(shape.drawing, *aim, false);
+    picture.drawing = at_size ? Widened(Settled(given), columns)
+                              : Scaled(drawing_trimmed(), *rows, columns);
+    picture.mask = StartingMask(picture.drawing, *aim, false);
   }
 }
 
@@ -624,7 +627,7 @@ std::string SearchMissed(size_t k, const Searched& searched,
 bool SearchPictures(FixedPoint* point, const Targets& targets,
                     const ForgeAims& aims, size_t total,
                     const std::array<size_t, 3>& probe,
-                    std::array<Shape, 3>* shapes, Forged* forged,
+                    std::array<PictureDrawing, 3>* pictures, Forged* forged,
                     std::string* err) {
   Stream stream;
   if (!point->StreamFor(total, probe, &stream, err))
@@ -634,26 +637,26 @@ bool SearchPictures(FixedPoint* point, const Targets& targets,
     const PictureTargets& aim = targets.pictures[k];
     if (!aim.Any())
       continue;
-    Shape& shape = (*shapes)[k];
+    PictureDrawing& picture = (*pictures)[k];
     // At the size the targets set, the drawing is there already; one sized
     // to the text is sized to this text, and searched at that size from
     // then on.
-    if (shape.sized_each_round) {
+    if (picture.sized_each_round) {
       Drawing sized;
-      if (!SizeToFill(fitter, shape.drawing, &shape.mask, err, &sized))
+      if (!SizeToFill(fitter, picture.drawing, &picture.mask, err, &sized))
         return false;
-      shape.drawing = std::move(sized);
-      shape.sized_each_round = false;
+      picture.drawing = std::move(sized);
+      picture.sized_each_round = false;
     }
     Searched searched;
-    if (!SearchPicture(stream, probe[k], shape.drawing, aim, aims.limits,
+    if (!SearchPicture(stream, probe[k], picture.drawing, aim, aims.limits,
                        nullptr, &searched, err))
       return false;
     if (searched.distance > 0) {
-      *err = SearchMissed(k, searched, aim, shape.mask);
+      *err = SearchMissed(k, searched, aim, picture.mask);
       return false;
     }
-    shape.mask = searched.mask;
+    picture.mask = searched.mask;
     forged->searched[k] = true;
     forged->departures[k] = searched.departure;
   }
@@ -689,9 +692,9 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                        aims.targets->name, *err);
     return false;
   }
-  std::array<Shape, 3> shapes;
-  StartShapes(drawings, aims.targets, &shapes);
-  FixedPoint point(base, read, &shapes);
+  std::array<PictureDrawing, 3> pictures;
+  StartDrawings(drawings, aims.targets, &pictures);
+  FixedPoint point(base, read, &pictures);
   if (!point.Prepare(err))
     return false;
   Trial trial;
@@ -722,8 +725,8 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
     // again on the text it moved to.
     for (size_t round = 1;; ++round) {
       const size_t searched_on = total;
-      if (!SearchPictures(&point, *targets, aims, total, probe, &shapes, forged,
-                          err) ||
+      if (!SearchPictures(&point, *targets, aims, total, probe, &pictures,
+                          forged, err) ||
           !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
         return false;
       if ((total == searched_on && trial.probe == probe) ||
@@ -734,14 +737,14 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   }
   std::array<Mask, 3> masks;
   for (size_t k = 0; k < kPictures; ++k)
-    masks[k] = shapes[k].mask;
+    masks[k] = pictures[k].mask;
   if (!TooSmall(masks, trial, err))
     return false;
   forged->spare = total - trial.total();
   forged->masks = masks;
   for (size_t k = 0; k < kPictures; ++k)
     forged->drawings[k] =
-        shapes[k].sized_each_round ? shapes[k].sized : shapes[k].drawing;
+        pictures[k].sized_each_round ? pictures[k].sized : pictures[k].drawing;
   std::string compacted;
   Checked checked;
   if (!WriteForged(base, read, point, masks, trial, forged, &compacted, err) ||

@@ -111,7 +111,7 @@ bool FollowLinks(const std::string& path, std::string* file, std::string* err) {
 }
 
 // Where and how a path is written.
-struct Target {
+struct Destination {
   enum { kReplace, kInPlace } way = kReplace;
   std::string file;  // the file replaced or written through
   bool exists = false;
@@ -119,7 +119,8 @@ struct Target {
 };
 
 // Where and how to write `path`; a directory is refused here.
-bool FindTarget(const std::string& path, Target* t, std::string* err) {
+bool FindDestination(const std::string& path, Destination* t,
+                     std::string* err) {
   t->exists = stat(path.c_str(), &t->old) == 0;
   if (!t->exists && errno != ENOENT) {
     *err = Failure(path, errno);
@@ -131,7 +132,7 @@ bool FindTarget(const std::string& path, Target* t, std::string* err) {
   }
   t->file = path;
   if (t->exists && !S_ISREG(t->old.st_mode)) {
-    t->way = Target::kInPlace;
+    t->way = Destination::kInPlace;
     return true;
   }
   if (!FollowLinks(path, &t->file, err))
@@ -141,7 +142,7 @@ bool FindTarget(const std::string& path, Target* t, std::string* err) {
   struct stat at;
   if (t->exists && (lstat(t->file.c_str(), &at) != 0 ||
                     at.st_dev != t->old.st_dev || at.st_ino != t->old.st_ino)) {
-    t->way = Target::kInPlace;
+    t->way = Destination::kInPlace;
     t->file = path;
   }
   return true;
@@ -293,10 +294,10 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents,
     *err = "cannot write to an empty path";
     return false;
   }
-  Target t;
-  if (!FindTarget(path, &t, err))
+  Destination t;
+  if (!FindDestination(path, &t, err))
     return false;
-  if (t.way == Target::kInPlace)
+  if (t.way == Destination::kInPlace)
     return WriteInPlace(path, contents, err);
   return Replace(path, t.file, t.exists ? &t.old : nullptr, contents, err);
 }
