@@ -49,6 +49,13 @@ bool ParseRow(std::string_view line, const std::string& name, size_t row,
                "a tab has no known width; use spaces";
         return false;
       }
+      // A CR alone ends a row only in old Mac files; taken as a cell it
+      // would join every row into one.
+      if (d == '\r') {
+        *err = WhereIn(name, row, col + 1) +
+               "CR line ends; a mask's rows end with LF or CR LF";
+        return false;
+      }
       ++col;
     }
     if (col > begin)  // not a stray continuation byte after a space

@@ -41,6 +41,8 @@ TEST(Mask, Errors) {
   std::string err;
   EXPECT_FALSE(ParseMask("##\n #\t#\n", "m.txt", &mask, &err));
   EXPECT_EQ(err, "m.txt:2:3: a tab has no known width; use spaces");
+  EXPECT_FALSE(ParseMask("##\r\n#\r #\r##\r", "m.txt", &mask, &err));
+  EXPECT_EQ(err, "m.txt:2:2: CR line ends; a mask's rows end with LF or CR LF");
   EXPECT_FALSE(ParseMask("\n  \n", "m.txt", &mask, &err));
   EXPECT_EQ(err, "m.txt:1:1: the mask has no filled cell");
   EXPECT_FALSE(LoadMask("/nonexistent/m.txt", &mask, &err));

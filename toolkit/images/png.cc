@@ -122,6 +122,63 @@ int DecodePixels(spng_ctx* ctx, const Decoding& decoding,
   return error != 0 ? error : spng_decode_chunks(ctx);
 }
 
+// The palette index of pixel `x` in `row`, a row of `depth`-bit indices as
+// the file packs them, the first pixel in the highest bits of a byte.
+unsigned IndexAt(const uint8_t* row, size_t x, unsigned depth) {
+  const size_t bit = x * depth;
+  const unsigned shift = 8 - depth - static_cast<unsigned>(bit % 8);
+  return (row[bit / 8] >> shift) & ((1u << depth) - 1);
+}
+
+// Decodes the pixels of an indexed PNG whose header has been read: its
+// indices as the file holds them, each looked up in its PLTE (and tRNS, when
+// `decoding` keeps alpha). An index past the PLTE's entries is refused, where
+// libspng would read it as black. A libspng error, or 0, with `why` set
+// when the indices are at fault.
+int DecodeIndexed(spng_ctx* ctx, const spng_ihdr& ihdr,
+                  const Decoding& decoding, std::vector<uint8_t>* pixels,
+                  std::string* why) {
+  spng_plte plte;
+  spng_trns trns = {};
+  int error = spng_get_plte(ctx, &plte);
+  if (error == 0 && decoding.kept == 4)
+    error = spng_get_trns(ctx, &trns);
+  size_t size = 0;
+  if (error == 0)
+    error = spng_decoded_image_size(ctx, SPNG_FMT_PNG, &size);
+  if (error != 0)
+    return error;
+  std::vector<uint8_t> indices(size);
+  error = spng_decode_image(ctx, indices.data(), size, SPNG_FMT_PNG, 0);
+  if (error == 0)
+    error = spng_decode_chunks(ctx);
+  if (error != 0)
+    return error;
+  const size_t width = ihdr.width, height = ihdr.height;
+  const size_t stride = size / height;
+  pixels->resize(width * height * decoding.kept);
+  uint8_t* out = pixels->data();
+  for (size_t y = 0; y < height; ++y) {
+    for (size_t x = 0; x < width; ++x) {
+      const unsigned i = IndexAt(&indices[y * stride], x, ihdr.bit_depth);
+      if (i >= plte.n_entries) {
+        *why = fmt::format(
+            "the pixel at {}, {} has palette index {}; the PLTE holds {} "
+            "entries",
+            x, y, i, plte.n_entries);
+        return 0;
+      }
+      const spng_plte_entry& e = plte.entries[i];
+      *out++ = e.red;
+      *out++ = e.green;
+      *out++ = e.blue;
+      if (decoding.kept == 4)
+        *out++ = i < trns.n_type3_entries ? trns.type3_alpha[i] : 255;
+    }
+  }
+  return 0;
+}
+
 // Why `image` cannot be written as a PNG, or "" when it can.
 std::string Unwritable(const Image& image) {
   const size_t c = image.channels, w = image.width, h = image.height;
@@ -198,9 +255,16 @@ bool DecodePng(std::string_view bytes, const std::string& name, Image* image,
     return false;
   const Decoding decoding = DecodingOf(ihdr, has_trns);
   std::vector<uint8_t> pixels;
-  error = DecodePixels(ctx.get(), decoding, &pixels);
+  std::string why;
+  error = ihdr.color_type == SPNG_COLOR_TYPE_INDEXED
+              ? DecodeIndexed(ctx.get(), ihdr, decoding, &pixels, &why)
+              : DecodePixels(ctx.get(), decoding, &pixels);
   if (error != 0) {
     *err = Broken(name, error);
+    return false;
+  }
+  if (!why.empty()) {
+    *err = name + ": not a whole PNG image: " + why;
     return false;
   }
   if (decoding.kept != decoding.decoded)

@@ -49,6 +49,7 @@ struct Scene {
   fs::path dir;
   int reader = -1;   // the read end of a FIFO, held open
   std::string skip;  // why the target cannot be made here
+  fs::path device;   // the character device written, when one is
 };
 
 struct OutputCase {
@@ -133,21 +134,23 @@ const OutputCase kOutputs[] = {
      }},
     {"CharacterDevice",
      [](Scene* s) {
-       // A null device of the test's own, which only root may make; a file
-       // system mounted nodev refuses to open it.
-       const fs::path node = s->dir / "null";
-       if (mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+       // A null device of the test's own, which only root may make, and
+       // which a file system mounted nodev refuses to open; the system's
+       // own, which any user may write, where this one cannot be had.
+       s->device = s->dir / "null";
+       int fd = -1;
+       if (mknod(s->device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+         fd = open(s->device.c_str(), O_WRONLY);
+       else
          EXPECT_EQ(errno, EPERM) << std::strerror(errno);
-         s->skip = "mknod: " + std::string(std::strerror(errno));
-       }
-       const int fd = open(node.c_str(), O_WRONLY);
-       if (fd < 0 && s->skip.empty())
+       if (fd < 0)
+         s->device = "/dev/null";
+       if (fd < 0 && (fd = open(s->device.c_str(), O_WRONLY)) < 0)
          s->skip = "open: " + std::string(std::strerror(errno));
        close(fd);
-       return node.string();
+       return s->device.string();
      },
-     nullptr,
-     [](const Scene& s) { EXPECT_TRUE(S_ISCHR(Mode(s.dir / "null"))); }},
+     nullptr, [](const Scene& s) { EXPECT_TRUE(S_ISCHR(Mode(s.device))); }},
     {"LongestName",
      [](Scene* s) { return (s->dir / std::string(250, 'n')).string(); },
      nullptr,

@@ -219,7 +219,7 @@ inline std::string WithExifOrientation(std::string_view jpeg, int orientation,
 struct PngLayout {
   /// 0 grey, 2 RGB, 3 palette, 4 grey and alpha, 6 RGBA.
   uint8_t color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  uint8_t bit_depth = 8;    ///< 8 or 16
+  uint8_t bit_depth = 8;    ///< 8 or 16; 1, 2 or 4 for a palette
   bool interlaced = false;  ///< Adam7
   /// The PLTE chunk's RGB triples, for colour type 3.
   std::vector<uint8_t> palette = {};
@@ -268,13 +268,20 @@ inline std::string WritePng(const PngLayout& layout, size_t width,
   // libspng takes samples as the file has them, 16-bit ones in the
   // machine's byte order.
   std::vector<uint8_t> raw;
-  for (uint16_t s : samples) {
+  const unsigned depth = layout.bit_depth;
+  for (size_t k = 0; k < samples.size(); ++k) {
+    const uint16_t s = samples[k];
     uint8_t two[2];
     std::memcpy(two, &s, 2);
-    if (layout.bit_depth == 16)
+    const size_t x = k % width;
+    if (depth == 16)
       raw.insert(raw.end(), two, two + 2);
-    else
+    else if (depth == 8)
       raw.push_back(static_cast<uint8_t>(s));
+    else if (x * depth % 8 == 0)  // a row's samples packed, the first highest
+      raw.push_back(static_cast<uint8_t>(s << (8 - depth)));
+    else
+      raw.back() |= static_cast<uint8_t>(s << (8 - depth - x * depth % 8));
   }
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   spng_ihdr ihdr = {static_cast<uint32_t>(width),
