@@ -1,0 +1,217 @@
+// The verbs that read a source as the builds do: check, stats and show.
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check/analysis.h"
+#include "check/checker.h"
+#include "check/compile.h"
+#include "check/figures.h"
+#include "check/printed.h"
+#include "check/rules.h"
+#include "command/report.h"
+#include "command/verbs.h"
+#include "model/difference.h"
+#include "model/probe.h"
+
+namespace portrait {
+
+namespace {
+
+// Reads FILE and checks it; says why and returns false when it cannot.
+bool ReadAndCheck(const std::string& file, std::string* text,
+                  Checked* checked) {
+  Diagnostic why;
+  if (!ReadInput(file, text))
+    return false;
+  if (!CheckSource(*text, checked, &why)) {
+    ComplainAt(file, *text, why);
+    return false;
+  }
+  return true;
+}
+
+struct CheckOptions {
+  std::string file;
+  std::vector<std::string> against;  // DIALECT=OUTPUT
+  bool quiet = false;
+  bool compile = false;  // also build the closure with real compilers
+};
+
+// Compares what a real build printed, in the file of `pair` (DIALECT=FILE),
+// with the model. Returns 0 when they agree, else an exit code.
+int CompareAgainst(const Checked& checked, const std::string& pair) {
+  const size_t eq = pair.find('=');
+  Dialect dialect;
+  // The option's own check has passed.
+  static_cast<void>(ParseDialect(pair.substr(0, eq), &dialect));
+  const std::string path = pair.substr(eq + 1);
+  std::string output;
+  if (!ReadInput(path, &output))
+    return kExitInput;
+  const std::string diff = FirstDifference(
+      checked.layouts[static_cast<size_t>(dialect)].text + "\n", output,
+      fmt::format("model {}", DialectName(dialect)), path);
+  if (diff.empty())
+    return 0;
+  std::fprintf(stderr, "%s: the %s build prints another text; %s\n",
+               path.c_str(), DialectName(dialect), diff.c_str());
+  return kExitRule;
+}
+
+// Builds `text` and its printed texts with $CC and $CXX and compares what
+// each build prints with the model. Returns 0 when all agree, else an exit
+// code: 2 when nothing could be built.
+int CheckCompiled(const std::string& file, std::string_view text, bool quiet) {
+  const Compilers compilers = CompilersFromEnvironment();
+  CompileFailure failure;
+  if (!CompileClosure(text, compilers, &failure)) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.message.c_str());
+    return failure.cannot_build ? kExitInput : kExitRule;
+  }
+  if (quiet)
+    return 0;
+  return WriteOut(fmt::format("{}: the text and its three printed texts, "
+                              "built by {} and {} in the three dialects, "
+                              "print what the model predicts\n",
+                              file, compilers.cc, compilers.cxx))
+             ? 0
+             : kExitInput;
+}
+
+// Checks every rule for the three pictures, and compares outputs of real
+// builds against the model.
+int RunCheck(const CheckOptions& opt) {
+  std::string text;
+  Checked checked;
+  if (!ReadAndCheck(opt.file, &text, &checked))
+    return kExitInput;
+  std::fputs(FormatFaults(opt.file, text, checked.faults).c_str(), stderr);
+  int status = checked.faults.empty() ? 0 : kExitRule;
+  for (const std::string& pair : opt.against) {
+    const int compared = CompareAgainst(checked, pair);
+    status = std::max(status, compared);
+  }
+  if (opt.compile)
+    status = std::max(status, CheckCompiled(opt.file, text, opt.quiet));
+  if (status != 0 || opt.quiet)
+    return status;
+  return WriteOut(opt.file + ": all rules hold for the three pictures\n")
+             ? 0
+             : kExitInput;
+}
+
+struct StatsOptions {
+  std::string file;
+  bool json = false;
+};
+
+int RunStats(const StatsOptions& opt) {
+  std::string text;
+  Checked checked;
+  if (!ReadAndCheck(opt.file, &text, &checked))
+    return kExitInput;
+  const Figures figures = Measure(checked);
+  if (!checked.faults.empty())
+    std::fprintf(stderr,
+                 "%s: %zu faults found; portrait_forge check lists them\n",
+                 opt.file.c_str(), checked.faults.size());
+  return WriteOut(opt.json ? FiguresJson(figures) : FiguresTable(figures))
+             ? 0
+             : kExitInput;
+}
+
+struct ShowOptions {
+  std::string file;
+  std::string dialect = "c";
+};
+
+// Prints what the build in one dialect prints, without compiling. A file
+// that check and stats cannot read is refused the same way; a picture the
+// program cannot lay out is a rule that fails.
+int RunShow(const ShowOptions& opt) {
+  Dialect dialect;
+  // The option's own check has passed.
+  static_cast<void>(ParseDialect(opt.dialect, &dialect));
+  const size_t k = static_cast<size_t>(dialect);
+  std::string text;
+  Analysis analysis;
+  Diagnostic why;
+  if (!ReadInput(opt.file, &text))
+    return kExitInput;
+  if (!Analyse(text, &analysis, &why)) {
+    ComplainAt(opt.file, text, why);
+    return kExitInput;
+  }
+  if (!LaidOut(analysis, k, &why)) {
+    ComplainAt(opt.file, text, why);
+    return kExitRule;
+  }
+  return WriteOut(analysis.layouts[k].text + "\n") ? 0 : kExitInput;
+}
+
+// The dialect names, for the options that take one.
+std::vector<std::string> DialectNames() {
+  std::vector<std::string> names;
+  for (Dialect d : kDialects)
+    names.push_back(DialectName(d));
+  return names;
+}
+
+// Accepts DIALECT=FILE with a known dialect.
+const CLI::Validator kDialectAndFile(
+    [](std::string& pair) -> std::string {
+      const size_t eq = pair.find('=');
+      Dialect dialect;
+      if (eq == std::string::npos || eq + 1 == pair.size() ||
+          !ParseDialect(pair.substr(0, eq), &dialect))
+        return "takes DIALECT=FILE with DIALECT c, c++98 or c++11, not '" +
+               pair + "'";
+      return "";
+    },
+    "DIALECT=FILE");
+
+}  // namespace
+
+VerbRun SetUpCheck(CLI::App* cmd) {
+  auto opt = std::make_shared<CheckOptions>();
+  cmd->footer(
+      "Prints each fault as FILE:ROW:COL: RULE: what was found. The rules:\n" +
+      RulesHelp() +
+      "Exit status: 0 all holds, 1 a rule fails, --against differs or a "
+      "--compile build fails or differs, 2 the file cannot be read as a "
+      "source of this kind or --compile cannot run a compiler.");
+  cmd->add_option("file", opt->file, "The source text")->required();
+  cmd->add_option("--against", opt->against,
+                  "DIALECT=FILE: also compare what a real build printed (c, "
+                  "c++98 or c++11) with the model")
+      ->check(kDialectAndFile);
+  cmd->add_flag("--compile", opt->compile,
+                "also build the text and its printed texts with $CC and $CXX "
+                "(default gcc, g++) in the three dialects, run them, and "
+                "compare with the model");
+  cmd->add_flag("-q,--quiet", opt->quiet, "Say nothing when all holds");
+  return [opt] { return RunCheck(*opt); };
+}
+
+VerbRun SetUpStats(CLI::App* cmd) {
+  auto opt = std::make_shared<StatsOptions>();
+  cmd->add_option("file", opt->file, "The source text")->required();
+  cmd->add_flag("--json", opt->json, "Print them as JSON");
+  return [opt] { return RunStats(*opt); };
+}
+
+VerbRun SetUpShow(CLI::App* cmd) {
+  auto opt = std::make_shared<ShowOptions>();
+  cmd->add_option("file", opt->file, "The source text")->required();
+  cmd->add_option("--dialect", opt->dialect, "c, c++98 or c++11")
+      ->capture_default_str()
+      ->check(CLI::IsMember(DialectNames()));
+  return [opt] { return RunShow(*opt); };
+}
+
+}  // namespace portrait

@@ -1,0 +1,289 @@
+// The verbs that make a source: forge, and fit for drawing masks to size.
+#include <fmt/core.h>
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command/report.h"
+#include "command/shape_options.h"
+#include "command/verbs.h"
+#include "drawing/mask.h"
+#include "images/drawing_file.h"
+#include "make/base.h"
+#include "make/fitter.h"
+#include "make/forge.h"
+#include "make/targets.h"
+#include "model/file.h"
+#include "model/interpreter.h"
+
+namespace portrait {
+
+namespace {
+
+// Reads the file at `path` into `text` and its base into `base`, as
+// `check` asks; says why and returns false when it cannot.
+bool ReadBaseFile(const std::string& path, BaseCheck check, std::string* text,
+                  Base* base) {
+  if (!ReadInput(path, text))
+    return false;
+  BaseFault fault;
+  if (ReadBase(*text, check, base, &fault))
+    return true;
+  if (fault.placed)
+    ComplainAt(path, *text, fault.diagnostic);
+  else
+    Complain(fmt::format("{}: {}", path, fault.diagnostic.message));
+  return false;
+}
+
+struct ForgeOptions {
+  std::string source = "source/portrait.c";
+  std::string output;
+  CLI::Option* output_given = nullptr;  // -o, even with an empty path
+  std::array<std::string, 3> masks = {
+      "pictures/kestrel.txt", "pictures/heron.txt", "pictures/glass.txt"};
+  std::string targets;      // a targets file, or none
+  std::string write_masks;  // a directory for the cells found, or none
+  ShapeCli shape;           // how images among the drawings are read
+  bool to_stdout = false;
+  bool quiet = false;
+};
+
+// Reads the source that gives main and the caption, the three drawings and
+// the targets, if any.
+bool ReadForgeInputs(const ForgeOptions& opt, Base* base,
+                     std::array<Drawing, 3>* drawings, Targets* targets) {
+  std::string text, err;
+  if (!ReadBaseFile(opt.source, BaseCheck::kForging, &text, base))
+    return false;
+  const ShapeOptions shape = opt.shape.Resolved();
+  for (size_t k = 0; k < kPictures; ++k) {
+    std::string note;
+    if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note, &err)) {
+      Complain(err);
+      return false;
+    }
+    if (!note.empty() && !opt.quiet)
+      std::fprintf(stderr, "%s\n", note.c_str());
+  }
+  if (!opt.targets.empty() && !LoadTargets(opt.targets, targets, &err)) {
+    Complain(err);
+    return false;
+  }
+  return true;
+}
+
+// The cells a printed picture fills: every character but a space.
+Mask PrintedCells(const std::string& text, const std::string& name) {
+  Mask printed;
+  std::string err;
+  if (!ParseMask(text, name, &printed, &err))
+    printed.rows.clear();  // a picture with no cell overlaps nothing
+  return printed;
+}
+
+// What the forge made of each drawing, on standard error.
+void ReportForged(const Forged& forged) {
+  for (size_t k = 0; k < kPictures; ++k) {
+    const Layout& l = forged.layouts[k];
+    const Mask& mask = forged.masks[k];
+    std::fprintf(stderr,
+                 "%s: starts at %zu, %zu codes, %zu rows, widest %zu, %zu "
+                 "characters\n",
+                 PictureName(k).c_str(), forged.probe[k],
+                 forged.codes[k].size(), CountRows(l.text), WidestRow(l.text),
+                 l.text.size());
+    if (forged.searched[k])
+      std::fprintf(stderr,
+                   "%s: %zu x %zu cells, %zu changed from the drawing to meet "
+                   "the targets, %.1f%% overlap with it\n",
+                   mask.name.c_str(), mask.rows.size(), mask.Width(),
+                   forged.departures[k].cells_changed,
+                   forged.departures[k].overlap);
+    std::fprintf(stderr,
+                 "%s: %.1f%% overlap between the picture and its drawing\n",
+                 mask.name.c_str(),
+                 Overlap(PrintedCells(l.text, mask.name), forged.drawings[k]));
+    if (forged.rows_unused[k] > 0)
+      std::fprintf(stderr,
+                   "%s: warning: the text ends %zu rows before the mask "
+                   "does\n",
+                   mask.name.c_str(), forged.rows_unused[k]);
+  }
+  std::fprintf(stderr,
+               "%zu spare codes after picture 3, fixed point in %zu rounds\n",
+               forged.spare, forged.rounds);
+}
+
+// The file --write-masks writes picture `k`'s cells to: its drawing's name.
+// An image's cells are a text mask: named like the image, as a .txt file.
+std::string MaskPath(const ForgeOptions& opt, size_t k) {
+  std::filesystem::path name = std::filesystem::path(opt.masks[k]).filename();
+  std::string extension = name.extension().string();
+  for (char& c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".png" || extension == ".jpg" || extension == ".jpeg")
+    name.replace_extension(".txt");
+  return (std::filesystem::path(opt.write_masks) / name).string();
+}
+
+// Whether each picture's cells have a file of their own to go to; says which
+// do not.
+bool MaskPathsDiffer(const ForgeOptions& opt) {
+  if (opt.write_masks.empty())
+    return true;
+  for (size_t k = 0; k < kPictures; ++k)
+    for (size_t j = k + 1; j < kPictures; ++j)
+      if (MaskPath(opt, k) == MaskPath(opt, j)) {
+        Complain(
+            fmt::format("--write-masks: {} and {} would both be written "
+                        "to {}; give the drawings different names",
+                        opt.masks[k], opt.masks[j], MaskPath(opt, k)));
+        return false;
+      }
+  return true;
+}
+
+// Writes the cells each picture filled, as masks named like its drawing,
+// into the --write-masks directory, when there is one.
+bool WriteMasks(const ForgeOptions& opt, const Forged& forged) {
+  if (opt.write_masks.empty())
+    return true;
+  for (size_t k = 0; k < kPictures; ++k) {
+    const std::string path = MaskPath(opt, k);
+    std::string err;
+    if (!WriteFileAtomically(path, MaskText(forged.masks[k]), &err)) {
+      Complain(err);
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunForge(const ForgeOptions& opt) {
+  const bool given = opt.output_given && opt.output_given->count() > 0;
+  if (given && opt.output.empty()) {
+    Complain("-o: cannot write to an empty path");
+    return kExitInput;
+  }
+  if (!MaskPathsDiffer(opt))
+    return kExitInput;
+  std::string err;
+  Base base;
+  std::array<Drawing, 3> drawings;
+  Targets targets;
+  if (!ReadForgeInputs(opt, &base, &drawings, &targets))
+    return kExitInput;
+  Forged forged;
+  ForgeAims aims;
+  aims.base_checked = true;  // ReadForgeInputs placed its faults in the file
+  if (!opt.targets.empty())
+    aims.targets = &targets;
+  if (!ForgeSource(base.source, base.caption, drawings, aims, &forged, &err)) {
+    Complain(err + "\nnothing was written");
+    return kExitRule;
+  }
+  if (!opt.quiet)
+    ReportForged(forged);
+  if (opt.to_stdout)
+    return WriteOut(forged.source) && WriteMasks(opt, forged) ? 0 : kExitInput;
+  const std::string out = given ? opt.output : opt.source;
+  if (!WriteFileAtomically(out, forged.source, &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  return WriteMasks(opt, forged) ? 0 : kExitInput;
+}
+
+struct FitOptions {
+  std::string source = "source/portrait.c";
+  std::string mask;
+  size_t codes = 1301;
+};
+
+// Reports how one mask takes the text: for drawing masks to size.
+int RunFit(const FitOptions& opt) {
+  std::string err, text;
+  Base base;
+  if (!ReadBaseFile(opt.source, BaseCheck::kRead, &text, &base))
+    return kExitInput;
+  Mask mask;
+  if (!LoadMask(opt.mask, &mask, &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  Fit fit;
+  size_t slots = 0;
+  if (!FitAlone(base.source, base.caption, mask, opt.codes, &fit, &slots,
+                &err)) {
+    Complain(err);
+    return kExitRule;
+  }
+  const double overlap =
+      Overlap(CellsOfCodes(fit.codes, mask.name), DrawingOf(mask));
+  const std::string report = fmt::format(
+      "codes {}\nrows used {} of {}\ncells {}\ncells left {}\ntext {}\n"
+      "overlap {:.1f}% between the picture and the mask\n",
+      fit.codes.size(), fit.rows_used, mask.rows.size(), mask.Cells(),
+      fit.cells_left, slots, overlap);
+  return WriteOut(report) ? 0 : kExitInput;
+}
+
+}  // namespace
+
+VerbRun SetUpForge(CLI::App* cmd) {
+  auto opt = std::make_shared<ForgeOptions>();
+  cmd->add_option("--source", opt->source,
+                  "Source text that gives main, the caption and the "
+                  "directives")
+      ->capture_default_str();
+  opt->output_given =
+      cmd->add_option("-o,--output", opt->output,
+                      "Where to write (default: the --source file itself)");
+  cmd->add_option("--c", opt->masks[0],
+                  "Drawing of picture 1, the C build's: a text mask, or a PNG "
+                  "or JPEG image")
+      ->capture_default_str();
+  cmd->add_option("--cxx98", opt->masks[1],
+                  "Drawing of picture 2, the C++98 build's: a text mask, or a "
+                  "PNG or JPEG image")
+      ->capture_default_str();
+  cmd->add_option("--cxx11", opt->masks[2],
+                  "Drawing of picture 3, the C++11 build's: a text mask, or a "
+                  "PNG or JPEG image")
+      ->capture_default_str();
+  cmd->add_option("--targets", opt->targets,
+                  "A file of figures to meet exactly, of the shape stats "
+                  "--json prints (any of its keys); each picture it names is "
+                  "searched until its figures are these")
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--write-masks", opt->write_masks,
+                  "Also write the cells each picture filled, at its size, as "
+                  "masks named like the drawings (an image's as NAME.txt), "
+                  "into this directory")
+      ->check(CLI::ExistingDirectory);
+  AddShapeOptions(cmd, opt->shape);
+  cmd->add_flag("--stdout", opt->to_stdout,
+                "Print the new source text instead of writing a file");
+  cmd->add_flag("-q,--quiet", opt->quiet, "Do not report the pictures");
+  return [opt] { return RunForge(*opt); };
+}
+
+VerbRun SetUpFit(CLI::App* cmd) {
+  auto opt = std::make_shared<FitOptions>();
+  cmd->add_option("mask", opt->mask, "The mask")->required();
+  cmd->add_option("--source", opt->source, "Source text that gives main")
+      ->capture_default_str();
+  cmd->add_option("--codes", opt->codes,
+                  "Code characters of all pictures in the text")
+      ->capture_default_str()
+      ->check(CLI::Range(size_t{0}, kPictures * kOutputLimit));
+  return [opt] { return RunFit(*opt); };
+}
+
+}  // namespace portrait

@@ -1,0 +1,170 @@
+// The verbs of images: mask, an image's cells as a text mask, and preview,
+// the printed pictures rendered into a PNG.
+#include <fmt/core.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "check/printed.h"
+#include "command/report.h"
+#include "command/shape_options.h"
+#include "command/verbs.h"
+#include "drawing/mask.h"
+#include "images/image_file.h"
+#include "images/image_mask.h"
+#include "images/png.h"
+#include "images/preview.h"
+#include "images/preview_pictures.h"
+#include "model/file.h"
+
+namespace portrait {
+
+namespace {
+
+struct MaskOptions {
+  std::string image;
+  std::string output;  // empty: standard output
+  size_t width = 0;    // 0: by --rows, or the default width
+  size_t rows = 0;
+  ShapeCli shape;
+  bool quiet = false;
+};
+
+// The width a mask gets when neither --width nor --rows is given.
+constexpr size_t kDefaultMaskWidth = 80;
+
+// Writes an image's mask, for touching up by hand before forging.
+int RunMask(const MaskOptions& opt) {
+  std::string err;
+  Image image;
+  if (!LoadImage(opt.image, &image, &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  const ShapeOptions shape = opt.shape.Resolved();
+  const size_t width =
+      opt.width == 0 && opt.rows == 0 ? kDefaultMaskWidth : opt.width;
+  ImageMask made;
+  if (!MaskOfImage(image, shape, width, opt.rows, &made, &err)) {
+    Complain(err);
+    return kExitRule;
+  }
+  if (!opt.quiet)
+    std::fprintf(stderr,
+                 "%s: %zu x %zu pixels, %s\n%s: %zu x %zu cells, %zu filled, "
+                 "%.1f%% overlap with the drawing\n",
+                 opt.image.c_str(), image.width, image.height,
+                 Describe(made.found, shape).c_str(),
+                 opt.output.empty() ? "mask" : opt.output.c_str(),
+                 made.mask.rows.size(), made.mask.Width(), made.mask.Cells(),
+                 made.overlap);
+  const std::string text = MaskText(made.mask);
+  if (opt.output.empty())
+    return WriteOut(text) ? 0 : kExitInput;
+  if (!WriteFileAtomically(opt.output, text, &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  return 0;
+}
+
+struct PreviewOptions {
+  std::string file;
+  std::string output;
+  std::vector<std::string> drawings;  // none, or one for each picture
+  ShapeCli shape;
+  PreviewStyle style;
+  bool quiet = false;
+};
+
+// Renders the three printed pictures side by side into a PNG file.
+int RunPreview(const PreviewOptions& opt) {
+  std::string text, png, err;
+  if (!ReadInput(opt.file, &text))
+    return kExitInput;
+  std::array<std::string, kPictures> printed;
+  Diagnostic why;
+  if (!ReadPrinted(text, &printed, &why)) {
+    ComplainAt(opt.file, text, why);
+    return kExitInput;
+  }
+  std::vector<PreviewPicture> pictures;
+  if (!PreviewPictures(printed, opt.drawings, opt.shape.Resolved(), &pictures,
+                       &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  Image image;
+  PreviewGeometry geometry;
+  if (!RenderPreview(pictures, opt.style, &image, &geometry, &err)) {
+    Complain(fmt::format("{}: {}", opt.output, err));
+    return kExitInput;
+  }
+  if (!EncodePng(image, &png, &err) ||
+      !WriteFileAtomically(opt.output, png, &err)) {
+    Complain(err);
+    return kExitInput;
+  }
+  if (!opt.quiet)
+    std::fprintf(stderr, "%s: %zu x %zu pixels, cells of %zu x %zu\n",
+                 opt.output.c_str(), image.width, image.height,
+                 geometry.cell_width, geometry.cell_height);
+  return 0;
+}
+
+}  // namespace
+
+VerbRun SetUpMask(CLI::App* cmd) {
+  auto opt = std::make_shared<MaskOptions>();
+  cmd->footer(
+      "Transparent pixels are the ground; without them the shape is found by "
+      "brightness. Specks of fewer than three cells are cleared, one-cell "
+      "holes filled and empty margins trimmed. What was found goes to "
+      "standard error. Exit status: 0 written, 1 the shape fills no cell or "
+      "the mask would be over 2000 cells a side, 2 the image cannot be read "
+      "or the mask not written.");
+  cmd->add_option("image", opt->image, "The image, PNG or JPEG")->required();
+  cmd->add_option("-o,--output", opt->output,
+                  "Where to write the mask (default: standard output)");
+  CLI::Option* width =
+      cmd->add_option("--width", opt->width,
+                      fmt::format("Columns of the mask (default {}); the rows "
+                                  "follow the image's proportions",
+                                  kDefaultMaskWidth))
+          ->check(CLI::Range(size_t{1}, kMostMaskSide));
+  cmd->add_option("--rows", opt->rows,
+                  "Rows of the mask instead; the columns follow")
+      ->check(CLI::Range(size_t{1}, kMostMaskSide))
+      ->excludes(width);
+  AddShapeOptions(cmd, opt->shape);
+  cmd->add_flag("-q,--quiet", opt->quiet, "Do not report what was found");
+  return [opt] { return RunMask(*opt); };
+}
+
+VerbRun SetUpPreview(CLI::App* cmd) {
+  auto opt = std::make_shared<PreviewOptions>();
+  cmd->add_option("file", opt->file, "The source text")->required();
+  cmd->add_option("-o,--output", opt->output, "The PNG file to write")
+      ->required();
+  cmd->add_option("--drawings", opt->drawings,
+                  "The three drawings (text masks or images) the pictures "
+                  "were made from, in the order C, C++98, C++11: each is "
+                  "tinted behind its picture's text, scaled to its rows and "
+                  "widest row")
+      ->expected(3);
+  AddShapeOptions(cmd, opt->shape);
+  cmd->add_option("--font", opt->style.font, "A monospaced TrueType font")
+      ->capture_default_str()
+      ->check(CLI::ExistingFile);
+  cmd->add_option("--font-size", opt->style.pixel_size,
+                  "The font's size in pixels")
+      ->capture_default_str()
+      ->check(CLI::Range(size_t{4}, size_t{64}));
+  cmd->add_flag("-q,--quiet", opt->quiet, "Do not report the image's size");
+  return [opt] { return RunPreview(*opt); };
+}
+
+}  // namespace portrait

@@ -1,0 +1,87 @@
+// The shape options and their checks.
+#include "command/shape_options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace portrait {
+
+namespace {
+
+// Accepts otsu, mean or a level from 0 to 255.
+const CLI::Validator kThreshold(
+    [](std::string& value) -> std::string {
+      if (value == "otsu" || value == "mean")
+        return "";
+      const bool digits = !value.empty() && value.size() <= 3 &&
+                          std::all_of(value.begin(), value.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                          });
+      if (digits && std::stoi(value) <= 255)
+        return "";
+      return "takes otsu, mean or a level from 0 to 255, not '" + value + "'";
+    },
+    "otsu|mean|0-255");
+
+// Accepts a finite number: a range check passes NaN, which compares false
+// with any bound.
+const CLI::Validator kFinite(
+    [](std::string& value) -> std::string {
+      double number = 0;
+      try {
+        number = std::stod(value);
+      } catch (const std::exception&) {
+        return "takes a number, not '" + value + "'";
+      }
+      return std::isfinite(number)
+                 ? ""
+                 : "takes a finite number, not '" + value + "'";
+    },
+    "FINITE");
+
+}  // namespace
+
+ShapeOptions ShapeCli::Resolved() const {
+  ShapeOptions resolved = options;
+  if (threshold == "otsu") {
+    resolved.threshold = ThresholdKind::kOtsu;
+  } else if (threshold == "mean") {
+    resolved.threshold = ThresholdKind::kMean;
+  } else {
+    resolved.threshold = ThresholdKind::kLevel;
+    resolved.level = std::stoi(threshold);
+  }
+  return resolved;
+}
+
+void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
+  cmd->add_option("--threshold", opt.threshold,
+                  "Brightness that parts the shape from the ground, in linear "
+                  "light: otsu (Otsu's method), mean, or a level from 0 "
+                  "(black) to 255 (white). The ground is the side that holds "
+                  "most of the border. Not used when the image has "
+                  "transparent pixels: alpha under 0.5 is then the ground")
+      ->capture_default_str()
+      ->check(kThreshold);
+  cmd->add_flag("--invert", opt.options.invert,
+                "Take the other side as the shape: the side the border "
+                "holds, or the transparent part");
+  cmd->add_option("--font-ratio", opt.options.font_ratio,
+                  "A character cell's width over its height")
+      ->capture_default_str()
+      ->check(kFinite & CLI::Range(0.1, 10.0));
+  cmd->add_option("--coverage", opt.options.coverage,
+                  "The share of a cell the shape must cover to fill it")
+      ->capture_default_str()
+      ->check(kFinite & CLI::Range(0.001, 1.0));
+  cmd->add_option("--outline", opt.options.outline,
+                  "Draw an outline this many cells thick instead of the "
+                  "whole shape")
+      ->check(CLI::Range(size_t{1}, size_t{100}));
+  cmd->add_flag("--dither", opt.options.dither,
+                "Shade the shape's mid-tones with gaps (Floyd-Steinberg) "
+                "instead of filling it whole; specks are then kept");
+}
+
+}  // namespace portrait

@@ -1,0 +1,40 @@
+// The pictures of a preview, titled and with their drawings scaled.
+#include "images/preview_pictures.h"
+
+#include <cctype>
+#include <utility>
+
+#include "images/drawing_file.h"
+#include "model/interpreter.h"
+#include "model/probe.h"
+
+namespace portrait {
+
+bool PreviewPictures(const std::array<std::string, kPictures>& printed,
+                     const std::vector<std::string>& drawings,
+                     const ShapeOptions& shape,
+                     std::vector<PreviewPicture>* pictures, std::string* err) {
+  std::vector<PreviewPicture> made;
+  for (size_t k = 0; k < kPictures; ++k) {
+    PreviewPicture picture;
+    for (char c : std::string(DialectName(kDialects[k])))
+      picture.title += static_cast<char>(std::toupper(c));
+    picture.text = printed[k];
+    if (!drawings.empty()) {
+      Drawing drawing;
+      std::string note;
+      if (!LoadDrawing(drawings[k], shape, &drawing, &note, err))
+        return false;
+      // The printed text without the newline puts adds.
+      const std::string text = printed[k].substr(0, printed[k].size() - 1);
+      picture.drawing =
+          Scaled(Trimmed(drawing), CountRows(text), WidestRow(text));
+    }
+    made.push_back(std::move(picture));
+  }
+  for (PreviewPicture& picture : made)
+    pictures->push_back(std::move(picture));
+  return true;
+}
+
+}  // namespace portrait

@@ -1,0 +1,29 @@
+// The pictures of a preview: what each build prints, under its dialect's
+// name, with the drawing it was made from scaled behind it when given.
+#ifndef PORTRAIT_IMAGES_PREVIEW_PICTURES_H_
+#define PORTRAIT_IMAGES_PREVIEW_PICTURES_H_
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "drawing/silhouette.h"
+#include "images/preview.h"
+#include "model/codes.h"
+
+namespace portrait {
+
+/// The three pictures of a preview of `printed` (each build's text, puts'
+/// newline included), titled by their dialects in capitals. With `drawings`
+/// (none, or one file for each picture, as LoadDrawing reads them under
+/// `shape`) each drawing is trimmed to its cells and scaled to its
+/// picture's rows and widest row. Fails with the drawing named when one
+/// cannot be read; `pictures` is then left as it was.
+[[nodiscard]] bool PreviewPictures(
+    const std::array<std::string, kPictures>& printed,
+    const std::vector<std::string>& drawings, const ShapeOptions& shape,
+    std::vector<PreviewPicture>* pictures, std::string* err);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_IMAGES_PREVIEW_PICTURES_H_

@@ -1,0 +1,41 @@
+// The base a source is made from: the directives, the declaration and main
+// of a source or printed text, and the words of its caption.
+#ifndef PORTRAIT_MAKE_BASE_H_
+#define PORTRAIT_MAKE_BASE_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/location.h"
+#include "model/source.h"
+
+namespace portrait {
+
+/// A source and its caption.
+struct Base {
+  Source source;
+  std::vector<std::string> caption;
+};
+
+/// How far a base is vouched for once read.
+enum class BaseCheck {
+  kRead,     ///< read only: the source's parts and its caption
+  kForging,  ///< also fit to forge from (CheckBase)
+};
+
+/// Why a base could not be read: at a place in its text, or, for the
+/// caption, about the text as a whole.
+struct BaseFault {
+  Diagnostic diagnostic;
+  bool placed = true;  ///< false: the caption could not be read
+};
+
+/// Reads `text` into `base` as `check` asks. On failure `fault` says why,
+/// and `base` is left as it was.
+[[nodiscard]] bool ReadBase(std::string_view text, BaseCheck check, Base* base,
+                            BaseFault* fault);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_MAKE_BASE_H_

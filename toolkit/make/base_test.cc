@@ -1,0 +1,69 @@
+#include "make/base.h"
+
+#include <gtest/gtest.h>
+
+#include "testdata/fixture.h"
+
+namespace portrait {
+namespace {
+
+// The fixture with its literal cut after the preamble to `rest`.
+std::string WithLiteral(const std::string& rest) {
+  const std::string text = Fixture();
+  Source source;
+  Diagnostic why;
+  EXPECT_TRUE(ReadSource(text, &source, &why)) << why.message;
+  const size_t preamble = text.find("N[]=\\\"", source.open_quote) + 6;
+  return text.substr(0, preamble) + rest + text.substr(source.close_quote);
+}
+
+TEST(Base, ReadsTheSourceAndTheWordsOfItsCaption) {
+  const std::string text = Fixture();
+  Base base;
+  BaseFault fault;
+  ASSERT_TRUE(ReadBase(text, BaseCheck::kForging, &base, &fault))
+      << fault.diagnostic.message;
+  std::string codes, err;
+  std::vector<std::string> words;
+  ASSERT_TRUE(SplitLiteral(base.source, &codes, &words, &err)) << err;
+  EXPECT_EQ(base.caption, words);
+  EXPECT_FALSE(base.caption.empty());
+}
+
+// Each fault is said where it stands, save the caption's, which has no
+// place; only a base to forge from must hold main as the layout loop.
+TEST(Base, SaysWhyAndKeepsTheBaseAsItWas) {
+  const struct {
+    const char* name;
+    std::string text;
+    BaseCheck check;
+    bool reads;
+    bool placed;
+    std::string says;
+  } cases[] = {
+      {"not a source", "int main(void) { return 0; }\n", BaseCheck::kRead,
+       false, true, ""},
+      {"no caption", WithLiteral("abc\\\""), BaseCheck::kRead, false, false,
+       "caption"},
+      {"a comma in main read", Edited(Fixture(), "*o = 0;", "*o = 0,0;"),
+       BaseCheck::kRead, true, true, ""},
+      {"a comma in main forged", Edited(Fixture(), "*o = 0;", "*o = 0,0;"),
+       BaseCheck::kForging, false, true, "`,` in the text of main"},
+  };
+  for (const auto& c : cases) {
+    Base base;
+    base.caption = {"kept"};
+    BaseFault fault;
+    EXPECT_EQ(ReadBase(c.text, c.check, &base, &fault), c.reads) << c.name;
+    if (c.reads)
+      continue;
+    EXPECT_EQ(base.caption, std::vector<std::string>{"kept"}) << c.name;
+    EXPECT_EQ(fault.placed, c.placed) << c.name;
+    EXPECT_NE(fault.diagnostic.message.find(c.says), std::string::npos)
+        << c.name << ": " << fault.diagnostic.message;
+    EXPECT_EQ(fault.diagnostic.offset == kNoPlace, !c.placed) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace portrait
