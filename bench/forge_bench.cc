@@ -12,7 +12,7 @@
 #include "drawing/mask.h"
 #include "make/search.h"
 #include "model/source.h"
-#include "make/targets.h"
+#include "make/targets_file.h"
 
 namespace {
 

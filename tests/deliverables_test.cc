@@ -16,7 +16,7 @@
 #include "model/interpreter.h"
 #include "model/model.h"
 #include "run.h"
-#include "make/targets.h"
+#include "make/targets_file.h"
 
 namespace {
 

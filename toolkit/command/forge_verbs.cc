@@ -17,7 +17,7 @@
 #include "make/base.h"
 #include "make/fitter.h"
 #include "make/forge.h"
-#include "make/targets.h"
+#include "make/targets_file.h"
 #include "model/file.h"
 #include "model/interpreter.h"
 

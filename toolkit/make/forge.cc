@@ -16,6 +16,8 @@
 #include "check/rules.h"
 #include "make/search.h"
 #include "make/sizing.h"
+#include "make/target_relations.h"
+#include "make/target_report.h"
 #include "model/stream.h"
 
 namespace portrait {
