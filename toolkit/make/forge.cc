@@ -123,25 +123,6 @@ bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
   return true;
 }
 
-}  // namespace
-
-std::string RenderSource(const Source& base, const std::string& codes,
-                         const std::vector<std::string>& caption,
-                         const std::string& main_raw) {
-  const std::string splice = "\\\n";
-  std::string out = base.include_line + "\n" + base.define_line + "\n" +
-                    base.declaration + "\"";
-  out += Escape(base.include_line + kGap) + splice;
-  out += Escape(base.define_line + kGap) + splice;
-  out += Escape(base.declaration + "\"" + kGap) + splice;
-  for (size_t at = 0; at < codes.size(); at += kCodesPerLine)
-    out += codes.substr(at, kCodesPerLine) + splice;
-  out += Escape(kGap + Join(caption) + "\"") + "\" q(," + main_raw + ")\n";
-  return out;
-}
-
-namespace {
-
 // `count` spare codes.
 std::string Spare(size_t count) { return std::string(count, kSpareCode); }
 
@@ -423,61 +404,6 @@ bool ReadBack(const Forged& forged, const std::string& compacted,
   return true;
 }
 
-}  // namespace
-
-std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
-                                const std::array<Mask, 3>& masks,
-                                const Fault& fault) {
-  const std::string what = fmt::format(
-      "internal error: the forged source breaks {}: {}; this is a "
-      "fault of portrait_forge, not of the mask",
-      RuleName(fault.rule), fault.what);
-  const std::vector<size_t>& at = checked.program.compacted_at;
-  const size_t pos = static_cast<size_t>(
-      std::lower_bound(at.begin(), at.end(), fault.offset) - at.begin());
-  for (size_t k = 0; k < kPictures; ++k) {
-    const size_t first = forged.probe[k];
-    const std::vector<Step>& steps = forged.layouts[k].steps;
-    if (pos < first || pos - first >= steps.size())
-      continue;
-    // The mask row and column where the picture prints what that code wrote.
-    const std::string& text = forged.layouts[k].text;
-    const size_t out = steps[pos - first].out_begin;
-    const LineMap lines(text);
-    return FormatAt(masks[k].name, lines.Row(out), lines.Column(out), what);
-  }
-  return Format("the forged source", forged.source,
-                Diagnostic{fault.offset, what});
-}
-
-bool ReadCaption(std::string_view text, const Source& base,
-                 std::vector<std::string>* caption, std::string* err) {
-  std::string codes;
-  const bool split = SplitLiteral(base, &codes, caption, err);
-  // In a source the forge wrote, the codes are one word, from the first
-  // picture's first code past the last one's; a printed text spreads them
-  // over rows, and its caption is what follows the codes its pictures read.
-  ProbeSite probe;
-  std::string no_probe;
-  if (split && FindProbe(base.main_text, &probe, &no_probe) &&
-      codes.size() > probe.value[2] - std::min(probe.value[2], probe.value[0]))
-    return true;
-  Analysis analysis;
-  Diagnostic why;
-  if (!Analyse(text, &analysis, &why))
-    return split;
-  std::vector<std::string> words = CaptionWords(analysis);
-  if (!words.empty())
-    *caption = std::move(words);
-  if (caption->empty()) {
-    *err = "the literal holds no caption after the picture codes";
-    return false;
-  }
-  return true;
-}
-
-namespace {
-
 // Where the `index`th character of the caption's words stands in the text
 // `base` was read from: the caption ends the literal, before its quote.
 size_t CaptionAt(const Source& base, const std::vector<std::string>& caption,
@@ -492,32 +418,6 @@ size_t CaptionAt(const Source& base, const std::vector<std::string>& caption,
   }
   return base.open_quote;
 }
-
-}  // namespace
-
-bool CheckBase(const Source& base, const std::vector<std::string>& caption,
-               Diagnostic* err) {
-  const std::string joined = Packed(caption);
-  size_t bad = FindUnquotable(joined, true);
-  if (bad != std::string::npos) {
-    *err = Diagnostic{CaptionAt(base, caption, bad),
-                      fmt::format("{} in the caption: it cannot stand in the "
-                                  "literal",
-                                  Shown(joined[bad]))};
-    return false;
-  }
-  bad = FindUnquotable(base.main_text, false);
-  if (bad != std::string::npos) {
-    *err = Diagnostic{base.main_at[bad],
-                      fmt::format("{} in the text of main: it cannot stand in "
-                                  "the literal and the macro call",
-                                  Shown(base.main_text[bad]))};
-    return false;
-  }
-  return MainIsTheLayoutLoop(base, err);
-}
-
-namespace {
 
 // `drawing` with blank columns added on the right up to `columns`.
 Drawing Widened(const Drawing& drawing, size_t columns) {
@@ -676,6 +576,94 @@ std::string MissedTargets(const Targets& targets, const Checked& checked) {
 }
 
 }  // namespace
+
+std::string RenderSource(const Source& base, const std::string& codes,
+                         const std::vector<std::string>& caption,
+                         const std::string& main_raw) {
+  const std::string splice = "\\\n";
+  std::string out = base.include_line + "\n" + base.define_line + "\n" +
+                    base.declaration + "\"";
+  out += Escape(base.include_line + kGap) + splice;
+  out += Escape(base.define_line + kGap) + splice;
+  out += Escape(base.declaration + "\"" + kGap) + splice;
+  for (size_t at = 0; at < codes.size(); at += kCodesPerLine)
+    out += codes.substr(at, kCodesPerLine) + splice;
+  out += Escape(kGap + Join(caption) + "\"") + "\" q(," + main_raw + ")\n";
+  return out;
+}
+
+std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
+                                const std::array<Mask, 3>& masks,
+                                const Fault& fault) {
+  const std::string what = fmt::format(
+      "internal error: the forged source breaks {}: {}; this is a "
+      "fault of portrait_forge, not of the mask",
+      RuleName(fault.rule), fault.what);
+  const std::vector<size_t>& at = checked.program.compacted_at;
+  const size_t pos = static_cast<size_t>(
+      std::lower_bound(at.begin(), at.end(), fault.offset) - at.begin());
+  for (size_t k = 0; k < kPictures; ++k) {
+    const size_t first = forged.probe[k];
+    const std::vector<Step>& steps = forged.layouts[k].steps;
+    if (pos < first || pos - first >= steps.size())
+      continue;
+    // The mask row and column where the picture prints what that code wrote.
+    const std::string& text = forged.layouts[k].text;
+    const size_t out = steps[pos - first].out_begin;
+    const LineMap lines(text);
+    return FormatAt(masks[k].name, lines.Row(out), lines.Column(out), what);
+  }
+  return Format("the forged source", forged.source,
+                Diagnostic{fault.offset, what});
+}
+
+bool ReadCaption(std::string_view text, const Source& base,
+                 std::vector<std::string>* caption, std::string* err) {
+  std::string codes;
+  const bool split = SplitLiteral(base, &codes, caption, err);
+  // In a source the forge wrote, the codes are one word, from the first
+  // picture's first code past the last one's; a printed text spreads them
+  // over rows, and its caption is what follows the codes its pictures read.
+  ProbeSite probe;
+  std::string no_probe;
+  if (split && FindProbe(base.main_text, &probe, &no_probe) &&
+      codes.size() > probe.value[2] - std::min(probe.value[2], probe.value[0]))
+    return true;
+  Analysis analysis;
+  Diagnostic why;
+  if (!Analyse(text, &analysis, &why))
+    return split;
+  std::vector<std::string> words = CaptionWords(analysis);
+  if (!words.empty())
+    *caption = std::move(words);
+  if (caption->empty()) {
+    *err = "the literal holds no caption after the picture codes";
+    return false;
+  }
+  return true;
+}
+
+bool CheckBase(const Source& base, const std::vector<std::string>& caption,
+               Diagnostic* err) {
+  const std::string joined = Packed(caption);
+  size_t bad = FindUnquotable(joined, true);
+  if (bad != std::string::npos) {
+    *err = Diagnostic{CaptionAt(base, caption, bad),
+                      fmt::format("{} in the caption: it cannot stand in the "
+                                  "literal",
+                                  Shown(joined[bad]))};
+    return false;
+  }
+  bad = FindUnquotable(base.main_text, false);
+  if (bad != std::string::npos) {
+    *err = Diagnostic{base.main_at[bad],
+                      fmt::format("{} in the text of main: it cannot stand in "
+                                  "the literal and the macro call",
+                                  Shown(base.main_text[bad]))};
+    return false;
+  }
+  return MainIsTheLayoutLoop(base, err);
+}
 
 std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks) {
   return {DrawingOf(masks[0]), DrawingOf(masks[1]), DrawingOf(masks[2])};
