@@ -238,8 +238,8 @@ TEST(ImageFiles, PreviewWritesTheRenderedPictures) {
   EXPECT_TRUE(written.pixels == rendered.pixels);
 }
 
-// The preview the README shows is the one the command makes of the
-// checked-in source and drawings now.
+// The preview the README and docs/images.md show is the one the command makes
+// of the checked-in source and drawings now.
 TEST(ImageFiles, TheCheckedInPreviewIsCurrent) {
   const fs::path dir = Dir("checked-in-preview");
   const std::string out = (dir / "preview.png").string();
@@ -258,8 +258,8 @@ TEST(ImageFiles, TheCheckedInPreviewIsCurrent) {
   EXPECT_EQ(made.width, checked_in.width);
   EXPECT_EQ(made.height, checked_in.height);
   EXPECT_TRUE(made.pixels == checked_in.pixels)
-      << "pictures/preview.png is stale: make it again with the command the "
-         "README gives";
+      << "pictures/preview.png is stale: make it again with the command "
+         "docs/images.md gives";
 }
 
 }  // namespace

@@ -249,12 +249,12 @@ TEST(Rules, TheTableNamesEveryRuleOnce) {
   EXPECT_EQ(RuleName(Rule::kAlphabet), "code alphabet");
 }
 
-// The README lists the rules as the table has them.
-TEST(Rules, TheReadmeListsTheTable) {
-  std::string readme, err;
-  ASSERT_TRUE(ReadFile(PORTRAIT_README, &readme, &err)) << err;
-  EXPECT_NE(readme.find(RulesHelp()), std::string::npos)
-      << "the README should hold, as it stands:\n"
+// The page on checking a source lists the rules as the table has them.
+TEST(Rules, TheCheckPageListsTheTable) {
+  std::string page, err;
+  ASSERT_TRUE(ReadFile(PORTRAIT_DOCS "/check.md", &page, &err)) << err;
+  EXPECT_NE(page.find(RulesHelp()), std::string::npos)
+      << "docs/check.md should hold, as it stands:\n"
       << RulesHelp();
 }
 
