@@ -1,8 +1,12 @@
 // The programs as `cmake --install` lays them out: each of the three prints
-// what its built program prints, and portrait_forge tells its version.
+// what its built program prints, portrait_forge tells its version, and its
+// manual page shows what its help says.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/difference.h"
 #include "run.h"
@@ -45,6 +49,57 @@ TEST(Install, ForgeTellsItsVersion) {
   const Ran ran = RunProgram({InstalledPath("portrait_forge"), "--version"});
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(ran.out, "portrait_forge " PORTRAIT_VERSION "\n");
+}
+
+// `text` with every run of white space made one space, and none at the
+// ends: what a reader sees of it, however it is filled into lines.
+std::string Collapsed(const std::string& text) {
+  std::istringstream words(text);
+  std::string out, word;
+  while (words >> word)
+    out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The manual page, as man lays it out and shows it, is the help of the
+// command and of each verb: every line of their help is in it, save the
+// usage lines and the headings, which the page gives as its own sections.
+TEST(Install, ManualPageShowsWhatTheHelpSays) {
+  const std::string page =
+      std::string(PORTRAIT_INSTALL_MAN) + "/man1/portrait_forge.1";
+  ASSERT_TRUE(std::filesystem::is_regular_file(page)) << page;
+  if (std::string(MAN_PATH).empty())
+    GTEST_SKIP() << "man is not installed";
+  // Wide enough that no line is filled or hyphenated; ASCII throughout.
+  const Ran shown = RunProgram(
+      {"/usr/bin/env", "LC_ALL=C", "MANWIDTH=4000", MAN_PATH, "-l", page});
+  ASSERT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.err, "");
+  const std::string text = Collapsed(shown.out);
+  std::vector<std::vector<std::string>> helps = {{"--help"}};
+  for (const char* verb :
+       {"forge", "mask", "fit", "check", "stats", "show", "preview"})
+    helps.push_back({verb, "--help"});
+  for (const std::vector<std::string>& args : helps) {
+    std::vector<std::string> argv = {InstalledPath("portrait_forge")};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Ran help = RunProgram(argv);
+    ASSERT_EQ(help.status, 0) << args[0] << ": " << help.err;
+    std::istringstream lines(help.out);
+    std::string line;
+    size_t shown_lines = 0;
+    while (std::getline(lines, line)) {
+      const std::string said = Collapsed(line);
+      const bool heading = !said.empty() && said.back() == ':' &&
+                           said.find(' ') == std::string::npos;
+      if (said.empty() || heading || said.rfind("Usage:", 0) == 0)
+        continue;
+      ++shown_lines;
+      EXPECT_NE(text.find(said), std::string::npos)
+          << args[0] << " --help says what the page does not: " << said;
+    }
+    EXPECT_GT(shown_lines, 2u) << args[0];
+  }
 }
 
 }  // namespace

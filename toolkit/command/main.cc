@@ -18,8 +18,6 @@ using namespace portrait;
 // Parses the command line and runs the verb it names.
 int Main(int argc, char** argv) {
   CLI::App app{kCommandSummary};
-  app.require_subcommand(1);
-  app.set_version_flag("--version", "portrait_forge " PORTRAIT_VERSION);
   // Only the verb named gets its options: setting up every verb's would
   // cost each run more than some verbs take to do their work.
   const std::string named = argc > 1 ? argv[1] : "";

@@ -30,6 +30,19 @@ constexpr std::array<Verb, 7> kVerbs = {{
      SetUpPreview},
 }};
 
+// SetUpCommand, with the options of each verb `full` says.
+template <typename Full>
+std::vector<VerbRun> SetUp(CLI::App& app, Full full) {
+  app.require_subcommand(1);
+  app.set_version_flag("--version", "portrait_forge " PORTRAIT_VERSION);
+  std::vector<VerbRun> runs;
+  for (const Verb& verb : Verbs()) {
+    CLI::App* cmd = app.add_subcommand(verb.name, verb.summary);
+    runs.push_back(full(verb) ? verb.setup(cmd) : VerbRun());
+  }
+  return runs;
+}
+
 }  // namespace
 
 const char kCommandSummary[] =
@@ -39,12 +52,11 @@ const char kCommandSummary[] =
 std::span<const Verb> Verbs() { return kVerbs; }
 
 std::vector<VerbRun> SetUpCommand(CLI::App& app, std::string_view named) {
-  std::vector<VerbRun> runs;
-  for (const Verb& verb : Verbs()) {
-    CLI::App* cmd = app.add_subcommand(verb.name, verb.summary);
-    runs.push_back(named == verb.name ? verb.setup(cmd) : VerbRun());
-  }
-  return runs;
+  return SetUp(app, [named](const Verb& verb) { return named == verb.name; });
+}
+
+std::vector<VerbRun> SetUpEveryVerb(CLI::App& app) {
+  return SetUp(app, [](const Verb&) { return true; });
 }
 
 }  // namespace portrait

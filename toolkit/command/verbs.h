@@ -44,10 +44,14 @@ std::span<const Verb> Verbs();
 /// The command's description, atop --help.
 extern const char kCommandSummary[];
 
-/// Sets up `app` as the command: every verb as a subcommand, and the
-/// options of the one named `named` (none for any other name). Returns the
-/// run of each verb set up, indexed as Verbs(); the others are empty.
+/// Sets up `app`, made with kCommandSummary, as the command: --version,
+/// every verb as a subcommand, and the options of the one named `named`
+/// (none for any other name). Returns the run of each verb set up, indexed
+/// as Verbs(); the others are empty.
 std::vector<VerbRun> SetUpCommand(CLI::App& app, std::string_view named);
+
+/// The same with every verb's options set up, for the manual page.
+std::vector<VerbRun> SetUpEveryVerb(CLI::App& app);
 
 }  // namespace portrait
 
