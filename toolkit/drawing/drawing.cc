@@ -69,7 +69,7 @@ std::vector<std::vector<Share>> Shares(uint64_t from, uint64_t to) {
     for (uint64_t k = begin / to; k < from && k * to < end; ++k) {
       const uint64_t length =
           std::min(end, (k + 1) * to) - std::max(begin, k * to);
-      shares[i].push_back(Share{k, length});
+      shares[i].push_back(Share{static_cast<size_t>(k), length});
     }
   }
   return shares;

@@ -19,7 +19,9 @@ namespace {
 // for one.
 std::unique_ptr<size_t[]> NextRequired(const Stream& stream) {
   const size_t size = stream.chars.size();
-  auto next_required = std::make_unique_for_overwrite<size_t[]>(size + 2);
+  // Left uninitialised, as every entry is written below (libc++ 13 has no
+  // make_unique_for_overwrite).
+  std::unique_ptr<size_t[]> next_required(new size_t[size + 2]);
   size_t next = size + 1;
   next_required[size + 1] = next;
   for (size_t k = size + 1; k-- > 0;) {

@@ -1,0 +1,195 @@
+// The page's entry points into the toolkit, as JavaScript calls them
+// (embind): what a file is, a source forged from three drawings, and what a
+// source shows.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "drawing/cell_rule.h"
+#include "drawing/silhouette.h"
+#include "model/codes.h"
+#include "page_forge.h"
+
+namespace {
+
+using emscripten::val;
+using namespace portrait;
+
+// The bytes of the Uint8Array `array`.
+std::string BytesOf(const val& array) {
+  const std::vector<uint8_t> bytes =
+      emscripten::convertJSArrayToNumberVector<uint8_t>(array);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A new Uint8Array holding `bytes`.
+val Uint8ArrayOf(const std::vector<uint8_t>& bytes) {
+  return val::global("Uint8Array")
+      .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
+}
+
+// A result that says only what went wrong.
+val Failure(const std::string& message) {
+  val out = val::object();
+  out.set("ok", false);
+  out.set("message", message);
+  return out;
+}
+
+// {kind: "png" | "jpeg" | "mask" | "none", message} for the file `bytes`.
+val Sniff(const val& bytes, const std::string& name) {
+  std::string err;
+  const char* kinds[] = {"png", "jpeg", "mask", "none"};
+  const PageFileKind kind = SniffPageFile(BytesOf(bytes), name, &err);
+  val out = val::object();
+  out.set("kind", std::string(kinds[static_cast<int>(kind)]));
+  out.set("message", err);
+  return out;
+}
+
+// The shape options of the request's `shape`: {threshold: "otsu" | "mean" |
+// "0".."255", invert, fontRatio, coverage, outline, dither}, each checked
+// as the command checks its options.
+bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
+  const std::string threshold = shape["threshold"].as<std::string>();
+  if (threshold == "otsu") {
+    options->threshold = ThresholdKind::kOtsu;
+  } else if (threshold == "mean") {
+    options->threshold = ThresholdKind::kMean;
+  } else {
+    const bool digits =
+        !threshold.empty() && threshold.size() <= 3 &&
+        threshold.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(threshold) > 255) {
+      *err = "--threshold: takes otsu, mean or a level from 0 to 255, not '" +
+             threshold + "'";
+      return false;
+    }
+    options->threshold = ThresholdKind::kLevel;
+    options->level = std::stoi(threshold);
+  }
+  options->invert = shape["invert"].as<bool>();
+  options->dither = shape["dither"].as<bool>();
+  options->font_ratio = shape["fontRatio"].as<double>();
+  options->coverage = shape["coverage"].as<double>();
+  const double outline = shape["outline"].as<double>();
+  if (!(options->font_ratio >= 0.1 && options->font_ratio <= 10)) {
+    *err = "--font-ratio: takes a number from 0.1 to 10";
+    return false;
+  }
+  if (!(options->coverage >= 0.001 && options->coverage <= 1)) {
+    *err = "--coverage: takes a number from 0.001 to 1";
+    return false;
+  }
+  if (!(outline >= 0 && outline <= 100) ||
+      outline != static_cast<int>(outline)) {
+    *err = "--outline: takes a whole number from 1 to 100";
+    return false;
+  }
+  options->outline = static_cast<size_t>(outline);
+  return true;
+}
+
+// The three drawings of the request, read as its shape options say; what
+// was read from images goes to `notes`.
+bool DrawingsOf(const val& request, std::array<Drawing, 3>* drawings,
+                val* notes, std::string* err) {
+  ShapeOptions shape;
+  if (!ShapeOf(request["shape"], &shape, err))
+    return false;
+  const val given = request["drawings"];
+  for (size_t k = 0; k < kPictures; ++k) {
+    const val d = given[k];
+    PageDrawing page;
+    page.name = d["name"].as<std::string>();
+    page.image = !d["pixels"].isUndefined();
+    if (page.image) {
+      page.width = d["width"].as<size_t>();
+      page.height = d["height"].as<size_t>();
+      page.rgba =
+          emscripten::convertJSArrayToNumberVector<uint8_t>(d["pixels"]);
+    } else {
+      page.mask = BytesOf(d["mask"]);
+    }
+    std::string note;
+    if (!ReadPageDrawing(page, shape, &(*drawings)[k], &note, err))
+      return false;
+    if (!note.empty())
+      notes->call<void>("push", note);
+  }
+  return true;
+}
+
+// The page's result as a JavaScript object.
+val ResultOf(const PageResult& result, const val& notes) {
+  val out = val::object();
+  out.set("ok", true);
+  out.set("message", std::string());
+  out.set("source", result.source);
+  out.set("holds", result.holds);
+  out.set("verdict", result.verdict);
+  out.set("figures", result.figures);
+  out.set("report", result.report);
+  out.set("notes", notes);
+  val pictures = val::array();
+  for (const PagePicture& p : result.pictures) {
+    val picture = val::object();
+    picture.set("text", p.text);
+    picture.set("rows", p.rows);
+    picture.set("width", p.width);
+    picture.set("overlap", p.overlap);
+    picture.set("tintRows", p.tint.rows);
+    picture.set("tintColumns", p.tint.columns);
+    std::vector<uint8_t> filled(p.tint.rows * p.tint.columns);
+    for (size_t r = 0; r < p.tint.rows; ++r)
+      for (size_t c = 0; c < p.tint.columns; ++c)
+        filled[r * p.tint.columns + c] = p.tint.Filled(r, c) ? 1 : 0;
+    picture.set("tint", Uint8ArrayOf(filled));
+    pictures.call<void>("push", picture);
+  }
+  out.set("pictures", pictures);
+  return out;
+}
+
+// Forges a source: request {file, source, drawings: [{name, mask} or {name,
+// width, height, pixels}] x 3, shape, targets, targetsName}.
+val Forge(const val& request) {
+  std::string err;
+  std::array<Drawing, 3> drawings;
+  val notes = val::array();
+  if (!DrawingsOf(request, &drawings, &notes, &err))
+    return Failure(err);
+  PageResult result;
+  if (!ForgeForPage(request["file"].as<std::string>(),
+                    request["source"].as<std::string>(), drawings,
+                    request["targetsName"].as<std::string>(),
+                    request["targets"].as<std::string>(), &result, &err))
+    return Failure(err);
+  return ResultOf(result, notes);
+}
+
+// Shows a source made from drawings: request as Forge's, without targets.
+val Show(const val& request) {
+  std::string err;
+  std::array<Drawing, 3> drawings;
+  val notes = val::array();
+  if (!DrawingsOf(request, &drawings, &notes, &err))
+    return Failure(err);
+  PageResult result;
+  if (!ShowForPage(request["file"].as<std::string>(),
+                   request["source"].as<std::string>(), drawings, &result,
+                   &err))
+    return Failure(err);
+  return ResultOf(result, notes);
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(portrait) {
+  emscripten::function("sniff", &Sniff);
+  emscripten::function("forge", &Forge);
+  emscripten::function("show", &Show);
+}

@@ -1,0 +1,201 @@
+#include "page_forge.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <string_view>
+
+#include "check/checker.h"
+#include "check/figures.h"
+#include "drawing/image.h"
+#include "drawing/mask.h"
+#include "images/drawing_file.h"  // its bound only: nothing of it is linked
+#include "make/base.h"
+#include "make/forge.h"
+#include "make/targets.h"
+#include "make/targets_file.h"
+#include "model/file.h"
+#include "model/interpreter.h"
+#include "model/location.h"
+#include "model/source.h"
+
+namespace portrait {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// How far into a file its bytes are looked at to tell text from binary, as
+// the command looks.
+constexpr size_t kSniffBytes = 512;
+
+// Whether the first bytes of `bytes` hold a control character no text mask
+// has (the tab, line feed and carriage return are a mask's).
+bool HoldsControlCharacters(std::string_view bytes) {
+  bytes = bytes.substr(0, kSniffBytes);
+  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u < 32 && c != '\t' && c != '\n' && c != '\r') || u == 127;
+  });
+}
+
+// What a file in a format the page does not read is, by its first bytes.
+std::string NotAnImage(std::string_view b, const std::string& name) {
+  if (b.empty())
+    return name + ": empty file; not a PNG or JPEG image";
+  const char* what = nullptr;
+  if (b.starts_with("GIF8"))
+    what = "a GIF image";
+  else if (b.starts_with("BM") && b.size() >= 10 &&
+           b.substr(6, 4) == "\0\0\0\0"sv)
+    what = "a BMP image";
+  else if (b.starts_with("RIFF") && b.size() >= 12 && b.substr(8, 4) == "WEBP")
+    what = "a WebP image";
+  else if (b.starts_with("II*\0"sv) || b.starts_with("MM\0*"sv))
+    what = "a TIFF image";
+  if (what != nullptr)
+    return name + ": " + what + "; only PNG and JPEG are read";
+  return name + ": not a PNG or JPEG image";
+}
+
+// The cells a printed picture fills: every character but a space.
+Mask PrintedCells(const std::string& text, const std::string& name) {
+  Mask printed;
+  std::string err;
+  if (!ParseMask(text, name, &printed, &err))
+    printed.rows.clear();  // a picture with no cell overlaps nothing
+  return printed;
+}
+
+// Checks `text` and fills what the page shows of it into `result`, the
+// overlaps aside.
+bool Show(const std::string& file, const std::string& text,
+          const std::array<Drawing, 3>& drawings, PageResult* result,
+          std::string* err) {
+  Checked checked;
+  Diagnostic why;
+  if (!CheckSource(text, &checked, &why)) {
+    *err = Format(file, text, why);
+    return false;
+  }
+  result->source = text;
+  for (size_t k = 0; k < kPictures; ++k) {
+    PagePicture& picture = result->pictures[k];
+    picture.text = checked.layouts[k].text;
+    picture.rows = CountRows(picture.text);
+    picture.width = WidestRow(picture.text);
+    picture.tint = Scaled(Trimmed(drawings[k]), picture.rows, picture.width);
+  }
+  result->holds = checked.faults.empty();
+  result->verdict = result->holds
+                        ? file + ": all rules hold for the three pictures\n"
+                        : FormatFaults(file, text, checked.faults);
+  result->figures = FiguresTable(Measure(checked));
+  return true;
+}
+
+}  // namespace
+
+PageFileKind SniffPageFile(const std::string& bytes, const std::string& name,
+                           std::string* err) {
+  if (bytes.starts_with("\x89PNG\r\n\x1a\n"sv))
+    return PageFileKind::kPng;
+  if (bytes.starts_with("\xFF\xD8\xFF"sv))
+    return PageFileKind::kJpeg;
+  if (HoldsControlCharacters(bytes)) {
+    *err = NotAnImage(bytes, name) + ", nor a text mask";
+    return PageFileKind::kNone;
+  }
+  if (bytes.size() > kMaxInputBytes) {
+    *err = fmt::format("{}: a text mask of more than {} bytes", name,
+                       kMaxInputBytes);
+    return PageFileKind::kNone;
+  }
+  return PageFileKind::kMask;
+}
+
+bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
+                     Drawing* drawing, std::string* note, std::string* err) {
+  note->clear();
+  if (!page.image) {
+    if (SniffPageFile(page.mask, page.name, err) != PageFileKind::kMask) {
+      if (err->empty())
+        *err = page.name + ": an image, not a text mask";
+      return false;
+    }
+    Mask mask;
+    if (!ParseMask(page.mask, page.name, &mask, err))
+      return false;
+    *drawing = DrawingOf(mask);
+    return true;
+  }
+  if (!ImageSizeFits(page.name, page.width, page.height, err))
+    return false;
+  if (page.rgba.size() != page.width * page.height * 4) {
+    *err = fmt::format("{}: {} bytes of pixels for {} x {} pixels of RGBA",
+                       page.name, page.rgba.size(), page.width, page.height);
+    return false;
+  }
+  Image image;
+  image.name = page.name;
+  image.width = page.width;
+  image.height = page.height;
+  image.channels = 4;
+  image.pixels = page.rgba;
+  ShapeFound found;
+  if (!DrawingOfImage(image, shape, kImageDrawingColumns, drawing, &found, err))
+    return false;
+  *note = fmt::format("{}: {} x {} pixels, {}", page.name, image.width,
+                      image.height, Describe(found, shape));
+  return true;
+}
+
+bool ForgeForPage(const std::string& file, const std::string& text,
+                  const std::array<Drawing, 3>& drawings,
+                  const std::string& targets_name, const std::string& targets,
+                  PageResult* result, std::string* err) {
+  Base base;
+  BaseFault fault;
+  if (!ReadBase(text, BaseCheck::kForging, &base, &fault)) {
+    *err = fault.placed ? Format(file, text, fault.diagnostic)
+                        : fmt::format("{}: {}", file, fault.diagnostic.message);
+    return false;
+  }
+  Targets aimed;
+  ForgeAims aims;
+  aims.base_checked = true;
+  if (!targets.empty()) {
+    if (!ParseTargets(targets, targets_name, &aimed, err))
+      return false;
+    aims.targets = &aimed;
+  }
+  Forged forged;
+  if (!ForgeSource(base.source, base.caption, drawings, aims, &forged, err))
+    return false;
+  if (!Show("portrait.c", forged.source, drawings, result, err))
+    return false;
+  for (size_t k = 0; k < kPictures; ++k) {
+    PagePicture& picture = result->pictures[k];
+    picture.overlap = Overlap(PrintedCells(picture.text, forged.masks[k].name),
+                              forged.drawings[k]);
+  }
+  result->report =
+      fmt::format("{} spare codes after picture 3, fixed point in {} rounds",
+                  forged.spare, forged.rounds);
+  return true;
+}
+
+bool ShowForPage(const std::string& file, const std::string& text,
+                 const std::array<Drawing, 3>& drawings, PageResult* result,
+                 std::string* err) {
+  if (!Show(file, text, drawings, result, err))
+    return false;
+  for (size_t k = 0; k < kPictures; ++k) {
+    PagePicture& picture = result->pictures[k];
+    picture.overlap =
+        Overlap(PrintedCells(picture.text, drawings[k].name), picture.tint);
+  }
+  return true;
+}
+
+}  // namespace portrait

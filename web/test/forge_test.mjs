@@ -1,0 +1,104 @@
+// The page's module under node: the checked-in drawings and targets forge
+// the checked-in source, it passes the check, and errors read as the
+// README quotes the command.
+// Usage: node forge_test.mjs SITE ROOT
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { loadModule, stockRequest } from './load.mjs';
+
+const [site, root] = process.argv.slice(2);
+const portrait = await loadModule(site);
+// The README and the pages of docs/ it leads to.
+const readme = [join(root, 'README.md'),
+  ...readdirSync(join(root, 'docs')).filter((f) => f.endsWith('.md'))
+    .map((f) => join(root, 'docs', f))]
+  .map((path) => readFileSync(path, 'utf8')).join('\n');
+
+test('the checked-in drawings and targets forge the checked-in source', () => {
+  const request = stockRequest(root, true);
+  const forged = portrait.forge(request);
+  assert.equal(forged.message, '');
+  assert.ok(forged.source === request.source, 'the forged source differs');
+  assert.ok(forged.holds);
+  assert.equal(forged.verdict,
+    'portrait.c: all rules hold for the three pictures\n');
+  assert.match(forged.figures, /rows/);
+  // Shown from the source alone, the same pictures and figures.
+  const shown = portrait.show(request);
+  assert.deepEqual(shown.pictures.map((p) => [p.text, p.rows, p.width, p.overlap]),
+    forged.pictures.map((p) => [p.text, p.rows, p.width, p.overlap]));
+  for (const p of shown.pictures) {
+    assert.equal(p.tint.length, p.rows * p.width);
+    assert.ok(p.tint.some((c) => c === 1));
+  }
+});
+
+test('a source with a fault is shown with the check\'s verdict', () => {
+  const request = stockRequest(root, false);
+  request.source = request.source.replace('char *y,*o', 'char *y,~o');
+  request.file = 'broken.c';
+  const shown = portrait.show(request);
+  assert.equal(shown.ok, true);
+  assert.equal(shown.holds, false);
+  assert.match(shown.verdict, /^broken\.c:3:1: preamble: the declaration reads/);
+});
+
+// Messages the README quotes, as the module words them.
+const quoted = [
+  {
+    what: 'a file that is neither image nor mask',
+    made: () => portrait.sniff(new Uint8Array([0, 1, 2, 3]), 'x.bin').message,
+    quote: 'x.bin: not a PNG or JPEG image',
+    tail: ', nor a text mask',
+  },
+  {
+    what: 'a GIF',
+    made: () => portrait.sniff(new TextEncoder().encode('GIF89a\0\0\x01'), 'x.gif').message,
+    quote: 'x.gif: a GIF image; only PNG and JPEG are read',
+    tail: ', nor a text mask',
+  },
+  {
+    what: 'a target out of the search\'s reach',
+    made: () => portrait.forge({
+      ...stockRequest(root, false),
+      targets: '{"pictures":[{"dialect":"c++11","longest_space_run":3}]}',
+      targetsName: 't.json',
+    }).message,
+    quote: 'portrait_forge: pictures/glass.txt: picture 3 (c++11): the search ' +
+      'could not meet longest_space_run 3 (the closest it came: 21)',
+    strip: 'portrait_forge: ',
+  },
+];
+
+test('messages read word for word as the README quotes them', () => {
+  for (const { what, made, quote, tail = '', strip = '' } of quoted) {
+    assert.ok(readme.includes(quote), `the README no longer quotes ${what}`);
+    assert.equal(made(), quote.slice(strip.length) + tail, what);
+  }
+});
+
+test('bad options and pixels are refused with a message', () => {
+  const cases = [
+    [{ shape: { threshold: '256' } }, /^--threshold: takes otsu, mean or a level/],
+    [{ shape: { fontRatio: 0.05 } }, /^--font-ratio: /],
+    [{ shape: { coverage: NaN } }, /^--coverage: /],
+    [{ shape: { outline: 101 } }, /^--outline: /],
+    [{ drawing: { name: 'a.png', width: 2, height: 2, pixels: new Uint8Array(15) } },
+      /^a\.png: 15 bytes of pixels for 2 x 2 pixels/],
+    [{ drawing: { name: 'big.png', width: 20000, height: 20000, pixels: new Uint8Array(0) } },
+      /^big\.png: 20000 x 20000 pixels; the most read is 16384 a side/],
+    [{ drawing: { name: 'm.txt', mask: new TextEncoder().encode('a\tb\n') } }, /^m\.txt:1:2: /],
+    [{ drawing: { name: 'w.png', width: 2, height: 1, pixels: new Uint8Array(8).fill(255) } },
+      /^w\.png: /],
+  ];
+  for (const [change, message] of cases) {
+    const request = stockRequest(root, false);
+    Object.assign(request.shape, change.shape ?? {});
+    if (change.drawing) request.drawings[1] = change.drawing;
+    const forged = portrait.forge(request);
+    assert.equal(forged.ok, false, String(message));
+    assert.match(forged.message, message);
+  }
+});
