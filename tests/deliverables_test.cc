@@ -9,10 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include "check/checker.h"
-#include "model/compaction.h"
-#include "model/difference.h"
 #include "check/figures.h"
 #include "make/forge.h"
+#include "make/targets.h"
+#include "model/compaction.h"
+#include "model/difference.h"
 #include "model/interpreter.h"
 #include "model/model.h"
 #include "run.h"
@@ -506,6 +507,12 @@ TEST(CheckCommand, ExitCodes) {
   broken.replace(broken.find("Kestrel"), 2, "??");
   const std::string trigraph = (dir / "trigraph.c").string();
   Spit(trigraph, broken);
+  // A literal of the first lines alone: their three quotes and no more.
+  std::string head = Slurp(PORTRAIT_SOURCE_FILE);
+  const size_t codes = head.find("N[]=\\\"") + 7;
+  head.erase(codes, head.find("\\\"\" q(,") + 2 - codes);
+  const std::string first_lines = (dir / "first_lines.c").string();
+  Spit(first_lines, head);
   struct Case {
     std::string file;
     int status;
@@ -515,6 +522,8 @@ TEST(CheckCommand, ExitCodes) {
       {(dir / "none.c").string(), 2, "none.c"},
       {empty, 2, empty + ":1:1: the first line is not an #include"},
       {trigraph, 1, trigraph + ":"},
+      {first_lines, 2,
+       first_lines + ":3:34: the literal of N holds 3 double quotes"},
   };
   for (const Case& c : cases) {
     for (const char* command : {"check", "stats", "show"}) {

@@ -73,10 +73,10 @@ bool FindParts(Analysis* a, Diagnostic* err) {
   if (quotes < kOpeningQuote + 1 || !ends_on_quote) {
     *err = Diagnostic{
         a->program.source.open_quote,
-        fmt::format("the literal of N holds {} double quotes and {}end with "
+        fmt::format("the literal of N holds {} double quotes and {} with "
                     "one; a source of this kind has the three of its first "
                     "lines, then the codes and the caption, then one",
-                    quotes, ends_on_quote ? "" : "does not ")};
+                    quotes, ends_on_quote ? "ends" : "does not end")};
     return false;
   }
   a->quote = literal_end - 1;

@@ -220,6 +220,12 @@ TEST(Checker, NotASourceOfThisKind) {
   const size_t probe = off_the_end.find("? 77 :");
   ASSERT_NE(probe, std::string::npos);
   off_the_end.replace(probe + 2, 2, "1770");
+  // A literal that holds the first lines and nothing after them: their
+  // three quotes, and no codes, caption or fourth quote.
+  std::string first_lines_only = good;
+  const size_t codes = first_lines_only.find("N[]=\\\"") + 7;
+  first_lines_only.erase(codes,
+                         first_lines_only.find("\\\"\" q(,") + 2 - codes);
   struct Case {
     const char* what;
     std::string text;
@@ -240,6 +246,8 @@ TEST(Checker, NotASourceOfThisKind) {
        "#include<stdio.h>\n#define q\nchar N[]=\"a\" "
        "q(,sizeof('y')>1?1:*d?2:3)",
        "holds 0 double quotes"},
+      {"the first lines' quotes alone", first_lines_only,
+       "3:34: the literal of N holds 3 double quotes and ends with one"},
       {"codes that run past the end of the text", off_the_end,
        "picture 1 (c): the picture codes run past the end of the text"},
   };

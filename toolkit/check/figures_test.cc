@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "model/file.h"
+#include "testdata/fixture.h"
+
 namespace portrait {
 namespace {
 
@@ -70,6 +73,25 @@ TEST(Figures, CountsOfCodes) {
   EXPECT_EQ(f[Figure::kLongestTextStretch], 45u);
   EXPECT_EQ(f[Figure::kSlotsSpare], 0u);
   EXPECT_EQ(f.first_codes, "$]!%~g");
+}
+
+// The figures page shows the table of the checked-in source as stats prints
+// it, every row and column of it.
+TEST(Figures, TheDocsShowTheTableOfTheSource) {
+  const std::string text = CheckedInSource();
+  Analysis a;
+  Diagnostic why;
+  ASSERT_TRUE(Analyse(text, &a, &why)) << why.message;
+  const std::string table = FiguresTable(Measure(a));
+  // The pictures' table, from its heading to the end.
+  const size_t pictures = table.find("\n|  ");
+  ASSERT_NE(pictures, std::string::npos) << table;
+  const std::string want = table.substr(pictures + 1);
+  std::string page, err;
+  ASSERT_TRUE(ReadFile(PORTRAIT_DOCS "/figures.md", &page, &err)) << err;
+  EXPECT_NE(page.find(want), std::string::npos)
+      << "docs/figures.md should hold, as stats prints it:\n"
+      << want;
 }
 
 TEST(Figures, JsonTakesAnyByteAmongTheCodes) {

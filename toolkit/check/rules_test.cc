@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <utility>
 
 #include "check/checker.h"
 #include "model/file.h"
@@ -35,12 +37,29 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
        "f.c:6:2: rule 1 (first row): row 1 of picture 1 (c) reads "
        "`#include<stdio.h>#`",
        false},
+      // Row 1 written by two text codes: the fault is the second one's,
+      // which writes the # of #define.
+      {"\nNm!Hc#p!", "\nfh!Hc#p!",
+       "f.c:6:2: rule 1 (first row): row 1 of picture 1 (c) reads "
+       "`#include<stdio.h>#defi`",
+       false},
       // A text code one short: the b of ;b falls to the next row, whose
       // row break is the code that writes the fault.
       {"\nNm!Hc#p!", "\nNm!Hc#o!",
        "f.c:6:8: rule 2 (second row): row 2 of picture 1 (c) breaks", false},
       {"#define q(R,b) #b,d[]=R\"()\";b\nchar",
        "#define q (R,b) #b,d[]=R\"()\";b\nchar",
+       "f.c:2:10: rule 2 (second row): white space between q and (", true},
+      // Every white space a compiler takes makes q a macro without
+      // parameters.
+      {"#define q(R,b) #b,d[]=R\"()\";b\nchar",
+       "#define q\t(R,b) #b,d[]=R\"()\";b\nchar",
+       "f.c:2:10: rule 2 (second row): white space between q and (", true},
+      {"#define q(R,b) #b,d[]=R\"()\";b\nchar",
+       "#define q\v(R,b) #b,d[]=R\"()\";b\nchar",
+       "f.c:2:10: rule 2 (second row): white space between q and (", true},
+      {"#define q(R,b) #b,d[]=R\"()\";b\nchar",
+       "#define q\f(R,b) #b,d[]=R\"()\";b\nchar",
        "f.c:2:10: rule 2 (second row): white space between q and (", true},
       {"\"\" q(,", "\"\"q(,",
        "f.c:20:33: rule 3 (tokens outside the literal): nothing stands "
@@ -67,6 +86,18 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
        false},
       {"Kestrel", "Kes??el",
        "f.c:20:8: rule 7 (no trigraphs): two question marks", true},
+      // Three side by side are two pairs, each a trigraph's start.
+      {"Kestrel", "Kes???l",
+       "f.c:20:8: rule 7 (no trigraphs): two question marks side by side "
+       "could form a trigraph\nf.c:20:9: rule 7 (no trigraphs): two question "
+       "marks side by side could form a trigraph\n",
+       false},
+      // Picture 2 begins with a text code: its slots are not picture 1's.
+      {"Fh#jQm!", "Fh#]~m!",
+       "f.c:10:25: rule 5 (text slots): picture 1 (c) reads 1 codes past its "
+       "last one, into picture 2 (c++98): its own codes offer 1872 text "
+       "slots, too few",
+       false},
       {"Fh#jQm!", "Fh#\\tQm!",
        "f.c:10:25: code alphabet: the byte 9 (\\t) in the codes of picture 1",
        false},
@@ -235,6 +266,63 @@ TEST(Rules, FixedPointReadsEachPrintedTextAgain) {
   EXPECT_EQ(CheckedAlone(
                 Rule::kFixedPoint, [](Checked*) {}, good),
             "");
+}
+
+// Rule 3 blames the file only when every picture parts from it at the same
+// token in the same way; otherwise each picture is blamed at its own place.
+// The pictures as the model has them, a character of main changed in place.
+TEST(Rules, TokensAreBlamedOnThePictureThatBreaksThem) {
+  const std::string good = Fixture();
+  // In picture k, the `o` of the n-th `for` of main (from 0) becomes `x`.
+  using Breaks = std::array<std::pair<size_t, char>, 3>;
+  auto breaking = [](const Breaks& breaks) {
+    return [breaks](Checked* c) {
+      for (size_t k = 0; k < 3; ++k) {
+        std::string& t = c->layouts[k].text;
+        size_t at = t.find("int main");
+        for (size_t n = 0; n <= breaks[k].first; ++n)
+          at = t.find("for", at + 1);
+        t[at + 1] = breaks[k].second;
+      }
+    };
+  };
+  const std::string rule = "rule 3 (tokens outside the literal): ";
+  const struct {
+    const char* what;
+    Breaks breaks;
+    std::string faults;
+  } cases[] = {
+      {"each picture a different for, the same way",
+       {{{0, ' '}, {1, ' '}, {2, ' '}}},
+       "f.c:9:49: " + rule +
+           "row 28 of picture 1 (c) breaks the token `for` after `f`\n"
+           "f.c:14:20: " +
+           rule +
+           "row 44 of picture 2 (c++98) breaks the token `for` after `f`\n"
+           "f.c:18:66: " +
+           rule +
+           "row 35 of picture 3 (c++11) breaks the token `for` after `f`\n"},
+      {"the same for, each picture another way",
+       {{{1, ' '}, {1, 'x'}, {1, ' '}}},
+       "f.c:9:68: " + rule +
+           "row 31 of picture 1 (c) breaks the token `for` after `f`\n"
+           "f.c:14:20: " +
+           rule +
+           "row 44 of picture 2 (c++98) prints `fxr` where the source has "
+           "`for`\n"
+           "f.c:18:50: " +
+           rule +
+           "row 33 of picture 3 (c++11) breaks the token `for` after `f`\n"},
+      {"the same for the same way in every picture: the file's",
+       {{{1, ' '}, {1, ' '}, {1, ' '}}},
+       "f.c:30:3: " + rule +
+           "the source writes `for` where every picture prints `f`; white "
+           "space here splits or joins a token\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CheckedAlone(Rule::kTokens, breaking(c.breaks), good), c.faults);
+  }
 }
 
 TEST(Rules, TheTableNamesEveryRuleOnce) {

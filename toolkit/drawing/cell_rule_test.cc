@@ -75,6 +75,11 @@ TEST(CellRule, SettledFillsTheCellsItsRuleSays) {
         ".........."},
        {"..........", "##...#####", ".......#..", ".......#..", "##########",
         ".........."}},
+      // A run of even length has two middles: the thread takes the left.
+      {"the thread under an even run",
+       {.thread = true},
+       {"..####....", "..........", "#########."},
+       {"..####....", "...#......", "#########."}},
       {"error diffusion fills full cells and leaves blank ones",
        {.dither = true},
        {"##..", "##.."},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace portrait {
@@ -91,6 +92,31 @@ TEST(Drawing, Scaled) {
     EXPECT_EQ(got.columns, c.want.columns);
     EXPECT_EQ(CellsOf(got), CellsOf(c.want));
   }
+}
+
+// The other side in the drawing's proportions, rounded to nearest with
+// halves up, and never below one.
+TEST(Drawing, ColumnsAndRowsForKeepTheProportions) {
+  const struct {
+    size_t rows, columns;  // the drawing's
+    size_t at;             // the side given
+    size_t columns_for, rows_for;
+  } cases[] = {
+      {3, 10, 2, 7, 1},  // 6.67 columns, 0.6 rows
+      {10, 3, 2, 1, 7},  // 0.6 columns, 6.67 rows
+      {2, 3, 1, 2, 1},   // 1.5 columns, rounded up; 0.67 rows
+      {4, 2, 3, 2, 6},   // 1.5 and 6
+      {5, 5, 7, 7, 7},   // square
+      {1, 1000, 1, 1000, 1}, {1000, 1, 1, 1, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    const Drawing d = Even(c.rows, c.columns, 0);
+    EXPECT_EQ(ColumnsFor(d, c.at), c.columns_for);
+    EXPECT_EQ(RowsFor(d, c.at), c.rows_for);
+  }
+  EXPECT_EQ(ColumnsFor(Drawing{}, 5), 0u);
+  EXPECT_EQ(RowsFor(Drawing{}, 5), 0u);
 }
 
 TEST(Drawing, TrimmedDropsOnlyTheMargins) {

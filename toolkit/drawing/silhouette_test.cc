@@ -9,7 +9,8 @@ namespace portrait {
 namespace {
 
 // An image drawn in characters: '#' dark, '.' light, 'o' mid-grey, 'l' a
-// lighter grey, 'r' pure red, 'g' pure green, ' ' transparent (over garbage
+// lighter grey, 'w' white, 'r' pure red, 'g' pure green, 'b' pure blue, ' '
+// transparent (over garbage
 // colour, which must not be read). With any ' ' the image is RGBA; else
 // `channels` says how it is stored (colours need 3 or 4).
 Image Art(const std::vector<std::string>& rows, size_t channels = 3) {
@@ -24,16 +25,20 @@ Image Art(const std::vector<std::string>& rows, size_t channels = 3) {
   uint8_t garbage = 7;
   for (const std::string& row : rows)
     for (char c : row) {
-      const uint8_t v = c == '#' ? 20 : c == 'o' ? 128 : c == 'l' ? 190 : 230;
+      const uint8_t v = c == '#'   ? 20
+                        : c == 'o' ? 128
+                        : c == 'l' ? 190
+                        : c == 'w' ? 255
+                                   : 230;
       garbage = static_cast<uint8_t>(garbage * 73 + 41);
       const uint8_t grey = c == ' ' ? garbage : v;
       if (channels <= 2) {
         image.pixels.push_back(grey);
-      } else if (c == 'r' || c == 'g') {
-        image.pixels.insert(
-            image.pixels.end(),
-            {uint8_t{c == 'r' ? uint8_t{255} : uint8_t{0}},
-             uint8_t{c == 'g' ? uint8_t{255} : uint8_t{0}}, uint8_t{0}});
+      } else if (c == 'r' || c == 'g' || c == 'b') {
+        image.pixels.insert(image.pixels.end(),
+                            {uint8_t{c == 'r' ? uint8_t{255} : uint8_t{0}},
+                             uint8_t{c == 'g' ? uint8_t{255} : uint8_t{0}},
+                             uint8_t{c == 'b' ? uint8_t{255} : uint8_t{0}}});
       } else {
         image.pixels.insert(image.pixels.end(), {grey, grey, grey});
       }
@@ -122,6 +127,28 @@ TEST(Silhouette, FromImageToCells) {
        Art({"ggggg", "grrrg", "ggggg"}),
        square,
        {"###"},
+       false,
+       true},
+      // Blue is level 18 in linear light (0.07), red 54 and green 186: at
+      // a level of 30 only blue is dark.
+      {"blue is the darkest colour: a blue square on white at level 30",
+       Art({"wwwww", "wbbbw", "wbbbw", "wwwww"}),
+       {.threshold = ThresholdKind::kLevel, .level = 30, .font_ratio = 1.0},
+       {"###", "###"},
+       false,
+       true},
+      {"and red is not",
+       Art({"rrrrr", "rbbbr", "rbbbr", "rrrrr"}),
+       {.threshold = ThresholdKind::kLevel, .level = 30, .font_ratio = 1.0},
+       {"###", "###"},
+       false,
+       true},
+      // Every pixel is the border's, half of it dark: not most of it, so
+      // the ground is light and the shape dark.
+      {"a border exactly half dark is a light ground",
+       Art({"####", "...."}),
+       square,
+       {"####"},
        false,
        true},
       {"an opaque alpha channel is read as brightness",

@@ -123,8 +123,9 @@ bool Lay(const std::vector<Measured>& pictures, const CellFont& font,
   geometry->cell_height = font.cell_height;
   *width = Plus(x, margin);
   *height = Plus(Plus(top, Times(tallest, font.cell_height)), margin);
-  if (*width > kMaxImageSide || *height > kMaxImageSide ||
-      *width * *height > kMaxImagePixels) {
+  // The limits an image read has, so that a preview can be read back.
+  std::string too_large;
+  if (!ImageSizeFits("", *width, *height, &too_large)) {
     *err = fmt::format(
         "the preview would be {} x {} pixels, more than an "
         "image may be ({} a side, {} in all)",

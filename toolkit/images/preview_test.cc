@@ -1,5 +1,6 @@
 #include "images/preview.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -304,6 +305,39 @@ TEST(PreviewErrors, RefusesAFontItCannotSetNamingTheFile) {
     EXPECT_EQ(geometry.cell_width, 99u);
   }
   std::remove(fifo.c_str());
+}
+
+// A preview exactly as wide as an image may be is rendered; one cell wider
+// is refused. One row of text at a font size whose cell fits the width
+// exactly: margins of 2 M and S cells of W make kMaxImageSide.
+TEST(PreviewErrors, RendersUpToTheWidestImageExactly) {
+  PreviewStyle style;
+  size_t cells = 0;
+  for (size_t pixels = 8; pixels <= 64 && cells == 0; ++pixels) {
+    style = Font(kPreviewFont, pixels);
+    Image image;
+    PreviewGeometry g;
+    Render({{"C", "x\n", {}}}, &image, &g, style);
+    const size_t margins = 2 * kPreviewMarginLines * g.cell_height;
+    if ((kMaxImageSide - margins) % g.cell_width == 0)
+      cells = (kMaxImageSide - margins) / g.cell_width;
+  }
+  ASSERT_GT(cells, 0u) << "no font size fills the width exactly";
+  Image image;
+  PreviewGeometry g;
+  std::string err;
+  ASSERT_TRUE(RenderPreview({{"C", std::string(cells, 'x'), {}}}, style, &image,
+                            &g, &err))
+      << err;
+  EXPECT_EQ(image.width, kMaxImageSide);
+  image = Image{};
+  EXPECT_FALSE(RenderPreview({{"C", std::string(cells + 1, 'x'), {}}}, style,
+                             &image, &g, &err));
+  EXPECT_NE(err.find(fmt::format("the preview would be {} x",
+                                 kMaxImageSide + g.cell_width)),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(image.pixels.empty());
 }
 
 TEST(PreviewErrors, RefusesTextItCannotSetAndImagesTooLarge) {

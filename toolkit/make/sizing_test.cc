@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "model/file.h"
 #include "make/forge.h"
+#include "model/file.h"
 #include "testdata/fixture.h"
 
 namespace portrait {
@@ -147,6 +147,35 @@ TEST(Sizing, SizesShapesUnderTheirCellRule) {
     Fit fit;
     ASSERT_TRUE(fitter.Fit(mask, &fit, &err)) << c.what << ": " << err;
     EXPECT_EQ(fit.rows_used, mask.rows.size()) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// The size sizing picks, pinned: rows and the mask's width for ellipses of
+// 18 x 50 and 36 x 100 cells.
+TEST(Sizing, PicksTheSizeItPicks) {
+  const Stream stream = CheckedInStream();
+  const StreamFitter fitter(stream);
+  const struct {
+    size_t rows, columns;  // the ellipse's
+    size_t picked_rows, picked_width;
+  } cases[] = {
+      {18, 50, 30, 81},
+      {36, 100, 30, 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    Mask mask;
+    std::string err;
+    ASSERT_TRUE(SizeToFill(fitter, Ellipse(c.rows, c.columns), &mask, &err))
+        << err;
+    EXPECT_EQ(mask.rows.size(), c.picked_rows);
+    EXPECT_EQ(mask.Width(), c.picked_width);
   }
 }
 

@@ -17,7 +17,8 @@ TEST(TargetsFile, ParsesASubset) {
       "stored": 1958,
       "parts": {"codes": [77, 1378], "main": [1402, 1772]},
       "pictures": [{"dialect": "c++11", "rows": 39, "widest_row": 1e2,
-                    "first_codes": "+m!%c#p!", "regular": false}]})",
+                    "slots_spare": 0.0, "first_codes": "+m!%c#p!",
+                    "regular": false}]})",
                            "t.json", &t, &err))
       << err;
   EXPECT_EQ(t.name, "t.json");
@@ -32,6 +33,7 @@ TEST(TargetsFile, ParsesASubset) {
   const PictureTargets& p = t.pictures[2];
   EXPECT_EQ(p[Figure::kRows], 39u);
   EXPECT_EQ(p[Figure::kWidestRow], 100u);
+  EXPECT_EQ(p[Figure::kSlotsSpare], 0u);  // asked for: none to spare
   EXPECT_FALSE(p[Figure::kPrinted]);
   EXPECT_EQ(p.first_codes, "+m!%c#p!");
   EXPECT_EQ(p.regular, false);

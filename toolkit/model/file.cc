@@ -189,17 +189,30 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// Gives the temporary `fd` the owner (where allowed) and mode of `old`, or
-// the mode of a new file, and puts its text on the disk.
+// Gives the temporary `fd` the owner (where allowed) and whole mode of
+// `old`, or the mode of a new file, and puts its text on the disk. The
+// set-user-ID and set-group-ID bits stay only where the owner and group
+// do, as cp -p keeps them: they never come to grant the rights of whoever
+// wrote the file.
 bool Settle(int fd, const struct stat* old) {
+  if (!old)
+    return fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
   // Only root may give a file away: anyone else is refused (EPERM) and
   // keeps a file of their own.
   struct stat now;
-  if (old && fstat(fd, &now) == 0 &&
-      (now.st_uid != old->st_uid || now.st_gid != old->st_gid) &&
-      fchown(fd, old->st_uid, old->st_gid) != 0 && errno != EPERM)
+  if (fstat(fd, &now) != 0)
     return false;
-  const mode_t mode = old ? old->st_mode & 07777 : NewFileMode();
+  if ((now.st_uid != old->st_uid || now.st_gid != old->st_gid) &&
+      fchown(fd, old->st_uid, old->st_gid) != 0) {
+    if (errno != EPERM || fstat(fd, &now) != 0)
+      return false;
+  } else {
+    now.st_uid = old->st_uid;
+    now.st_gid = old->st_gid;
+  }
+  mode_t mode = old->st_mode & 07777;
+  if (now.st_uid != old->st_uid || now.st_gid != old->st_gid)
+    mode &= ~mode_t{S_ISUID | S_ISGID};
   return fchmod(fd, mode) == 0 && fsync(fd) == 0;
 }
 

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace portrait {
 namespace {
@@ -115,6 +118,35 @@ const OutputCase kOutputs[] = {
      [](const Scene& s) {
        EXPECT_TRUE(S_ISLNK(Mode(s.dir / "link")));
        EXPECT_EQ(Text(s.dir / "made.c"), kNew);
+     }},
+    {"DanglingRelativeChain",
+     // Each link taken from its own directory: sub/link leads to hop beside
+     // sub, and hop to made.c beside it, which is made there.
+     [](Scene* s) {
+       fs::create_directory(s->dir / "sub");
+       fs::create_symlink("../hop", s->dir / "sub" / "link");
+       fs::create_symlink("made.c", s->dir / "hop");
+       return (s->dir / "sub" / "link").string();
+     },
+     nullptr,
+     [](const Scene& s) {
+       EXPECT_TRUE(S_ISLNK(Mode(s.dir / "sub" / "link")));
+       EXPECT_TRUE(S_ISLNK(Mode(s.dir / "hop")));
+       EXPECT_EQ(Text(s.dir / "made.c"), kNew);
+       EXPECT_EQ(Mode(s.dir / "sub" / "made.c"), 0u);
+     }},
+    {"SetUserIdFileOfOnesOwn",
+     // The owner stays, so the whole mode does, set-user-ID, set-group-ID
+     // and sticky bits too.
+     [](Scene* s) {
+       Put(s->dir / "a.c");
+       chmod((s->dir / "a.c").c_str(), 07751);
+       return (s->dir / "a.c").string();
+     },
+     nullptr,
+     [](const Scene& s) {
+       EXPECT_EQ(Text(s.dir / "a.c"), kNew);
+       EXPECT_EQ(Mode(s.dir / "a.c"), S_IFREG | 07751u);
      }},
     {"FifoWithReader",
      [](Scene* s) {
@@ -243,6 +275,74 @@ TEST_F(FileTest, WritesReplacesAndKeepsTheMode) {
   // Only the file itself is left: no temporary beside it.
   EXPECT_EQ(
       std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+// A replace is a new file renamed over the old one: a reader that holds
+// the old one open still reads it whole, and one that opens the path reads
+// the old text or the new, never a part of either.
+TEST_F(FileTest, AReplaceIsANewFileAndAReaderNeverSeesHalfOfOne) {
+  const std::string path = (dir_ / "a.c").string();
+  const std::string one(1 << 18, '1'), two(1 << 18, '2');
+  std::string err;
+  ASSERT_TRUE(WriteFileAtomically(path, one, &err)) << err;
+  struct stat before, after;
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  const int held = open(path.c_str(), O_RDONLY);
+  ASSERT_GE(held, 0);
+  ASSERT_TRUE(WriteFileAtomically(path, two, &err)) << err;
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  std::string old(one.size() + 1, '\0');
+  EXPECT_EQ(pread(held, old.data(), old.size(), 0),
+            static_cast<ssize_t>(one.size()));
+  EXPECT_EQ(old.substr(0, one.size()), one);
+  close(held);
+  // A reader beside a writer that replaces the file again and again.
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    for (int k = 0; k < 40; ++k) {
+      std::string why;
+      EXPECT_TRUE(WriteFileAtomically(path, k % 2 ? one : two, &why)) << why;
+    }
+    done = true;
+  });
+  size_t reads = 0, mixed = 0;
+  while (!done || reads == 0) {
+    const std::string text = Text(path);
+    ++reads;
+    mixed += text != one && text != two;
+  }
+  writer.join();
+  EXPECT_EQ(mixed, 0u) << "of " << reads << " reads";
+}
+
+// A set-user-ID or set-group-ID bit stays only on a file whose owner and
+// group stay: a file of root's replaced by another user becomes that user's,
+// without them. Only root can make that file and become that user.
+TEST_F(FileTest, AReplaceByAnotherUserDropsTheSetIdBits) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "only root can make a file another user replaces";
+  const fs::path path = dir_ / "a.c";
+  Put(path);
+  ASSERT_EQ(chmod(path.c_str(), 06777), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  const uid_t nobody = 65534;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string err;
+    const bool ok = setgid(nobody) == 0 && setuid(nobody) == 0 &&
+                    WriteFileAtomically(path.string(), kNew, &err);
+    std::_Exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(Text(path), kNew);
+  EXPECT_EQ(st.st_uid, nobody);
+  EXPECT_EQ(st.st_mode, S_IFREG | 0777u);
 }
 
 TEST_F(FileTest, FailureLeavesNothing) {

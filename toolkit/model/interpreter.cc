@@ -109,12 +109,12 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
   layout->text.reserve(kOutputLimit + 2 * kTextBase);
   layout->steps.reserve(compacted.size() - std::min(start, compacted.size()));
   for (size_t s = start; !text.AtEnd(); ++s) {
-    if (s >= compacted.size()) {
+    int code = 0;
+    if (s >= compacted.size() || !text.Code(s, &code)) {
       *err = fmt::format(
           "the picture codes run past the end of the text at position {}", s);
       return false;
     }
-    const int code = static_cast<signed char>(text.At(s));
     ++layout->stats.codes_read;
     Step step;
     step.code = s;

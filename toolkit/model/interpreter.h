@@ -22,9 +22,15 @@ class TextCursor {
   bool AtEnd() const { return y_ >= store_.size(); }
   /// Double quotes met so far.
   int quotes() const { return quotes_; }
-  /// The character at `pos` of the array now, the splice included: codes
-  /// are read from the same array as the text.
-  char At(size_t pos) const { return store_[pos]; }
+  /// The code at `pos` of the array now, the splice included: codes are
+  /// read from the same array as the text. False past the array's end, a
+  /// bound of its own beside the layout loop's.
+  [[nodiscard]] bool Code(size_t pos, int* code) const {
+    if (pos >= store_.size())
+      return false;
+    *code = static_cast<signed char>(store_[pos]);
+    return true;
+  }
   /// Appends the next character to `out`, or \ and " for an escaped quote;
   /// `slots` gets the text slots that took (1 or 2). Fails where the
   /// program would misbehave: no room for the splice, too many quotes.
@@ -80,8 +86,8 @@ struct Layout {
 /// checked here, but the layout stops at the first code that takes the text
 /// past kOutputLimit, setting `over_limit`. On failure the
 /// steps taken so far, the failing one last, stay in `layout`.
-[[nodiscard]] bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
-               std::string* err);
+[[nodiscard]] bool RunLayout(const std::string& compacted, size_t start,
+                             Layout* layout, std::string* err);
 
 /// Number of rows of `text` and the width of its widest row.
 size_t CountRows(const std::string& text);

@@ -1,6 +1,9 @@
 #include "model/interpreter.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
+
+#include <string_view>
 
 namespace portrait {
 namespace {
@@ -65,12 +68,30 @@ TEST(Interpreter, EndOfTextStopsReading) {
   EXPECT_EQ(st.codes_read, 2u);
 }
 
-TEST(Interpreter, Faults) {
-  Layout layout;
-  std::string err;
-  // A space code and then no more codes before the text is out.
-  EXPECT_FALSE(RunLayout("AB", 1, &layout, &err));
-  EXPECT_NE(err.find("past the end"), std::string::npos) << err;
+TEST(Interpreter, CodesThatRunPastTheEndFailCleanly) {
+  // Codes from `start` that are used up before the text is: a space code,
+  // or a text code the text outlasts, and then no more codes. The steps
+  // taken stay, and nothing past the text is read as a code.
+  const struct {
+    const char* text;
+    size_t start;
+    size_t steps;
+  } cases[] = {
+      {"AB", 1, 1},
+      {"AB", 2, 0},
+      {"ab]", 2, 1},
+      {"P\"Q\"R\"~~~)", 9, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Layout layout;
+    std::string err;
+    EXPECT_FALSE(RunLayout(c.text, c.start, &layout, &err));
+    EXPECT_EQ(err, fmt::format("the picture codes run past the end of the "
+                               "text at position {}",
+                               std::string_view(c.text).size()));
+    EXPECT_EQ(layout.steps.size(), c.steps);
+  }
 }
 
 TEST(Interpreter, StopsWhereTheBufferEnds) {

@@ -65,11 +65,27 @@ TEST(Lexer, WhiteSpaceAndNames) {
             (std::vector<std::string>{"_a1", "z9_", "0x1Fu", "1e+5", "1.5f"}));
 }
 
+// A literal ends on its own line: one cut by a newline is unterminated,
+// even where a quote on the next line would close it; an escaped quote does
+// not close it.
 TEST(Lexer, UnterminatedLiteral) {
-  std::vector<Token> tokens;
-  std::string err;
-  EXPECT_FALSE(Lex("a = \"abc", &tokens, &err));
-  EXPECT_NE(err.find("unterminated"), std::string::npos);
+  const struct {
+    const char* text;
+    size_t at;  // where the literal starts
+  } cases[] = {
+      {R"(a = "abc)", 4},  {"a = \"ab\nc\"", 4}, {"x '\n' y", 2},
+      {"u8\"a\nb\" c", 0}, {R"("a\")", 0},       {"'\\\\'\n'", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<Token> tokens;
+    std::string err;
+    EXPECT_FALSE(Lex(c.text, &tokens, &err));
+    EXPECT_EQ(err, "unterminated literal at offset " + std::to_string(c.at));
+  }
+  // Closed on their lines, they are one token each.
+  EXPECT_EQ(Spell(R"('\\' "a\"b" "")"),
+            (std::vector<std::string>{R"('\\')", R"("a\"b")", R"("")"}));
 }
 
 TEST(Lexer, MustSeparate) {
