@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "model/file.h"
-#include "images/image_file.h"
 #include "drawing/mask.h"
+#include "images/image_file.h"
+#include "model/file.h"
 
 namespace portrait {
 
@@ -28,13 +28,37 @@ bool HoldsControlCharacters(const std::string& bytes) {
   });
 }
 
+// What an image format is called in a message.
+const char* FormatName(ImageFormat format) {
+  return format == ImageFormat::kPng ? "PNG" : "JPEG";
+}
+
 }  // namespace
+
+bool LoadTextMask(const std::string& path, Mask* mask, std::string* err) {
+  std::string text;
+  if (!ReadRegularFile(path, &text, err, kMaxInputBytes))
+    return false;
+  const ImageFormat format = SniffImage(text);
+  if (format != ImageFormat::kNone) {
+    *err = fmt::format(
+        "{}: a {} image, not a text mask; portrait_forge mask writes the "
+        "text mask of an image",
+        path, FormatName(format));
+    return false;
+  }
+  if (HoldsControlCharacters(text)) {
+    *err = fmt::format("{}: a binary file, not a text mask", path);
+    return false;
+  }
+  return ParseMask(text, path, mask, err);
+}
 
 bool LoadDrawing(const std::string& path, const ShapeOptions& options,
                  Drawing* drawing, std::string* note, std::string* err) {
   note->clear();
   std::string bytes;
-  if (!ReadFile(path, &bytes, err, kMaxImageFileBytes))
+  if (!ReadRegularFile(path, &bytes, err, kMaxImageFileBytes))
     return false;
   if (SniffImage(bytes) == ImageFormat::kNone) {
     Mask mask;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "drawing/drawing.h"
+#include "drawing/mask.h"
 #include "drawing/silhouette.h"
 
 namespace portrait {
@@ -22,8 +23,15 @@ inline constexpr size_t kImageDrawingColumns = 1024;
 /// of 255 in linear light (otsu)"; for a mask it is left empty. A file that
 /// is neither (control characters in its first bytes, or an image of
 /// another format) is refused.
-[[nodiscard]] bool LoadDrawing(const std::string& path, const ShapeOptions& options,
-                 Drawing* drawing, std::string* note, std::string* err);
+[[nodiscard]] bool LoadDrawing(const std::string& path,
+                               const ShapeOptions& options, Drawing* drawing,
+                               std::string* note, std::string* err);
+
+/// Reads the text mask in the file at `path`, cell for cell. A PNG or JPEG
+/// image, or any other file with control characters in its first bytes, is
+/// refused as what it is.
+[[nodiscard]] bool LoadTextMask(const std::string& path, Mask* mask,
+                                std::string* err);
 
 }  // namespace portrait
 

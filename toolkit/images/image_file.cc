@@ -85,7 +85,7 @@ bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
 
 bool LoadImage(const std::string& path, Image* image, std::string* err) {
   std::string bytes;
-  return ReadFile(path, &bytes, err, kMaxImageFileBytes) &&
+  return ReadRegularFile(path, &bytes, err, kMaxImageFileBytes) &&
          DecodeImage(bytes, path, image, err);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <spng.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "images/drawing_file.h"
 #include "images/jpeg.h"
 #include "testdata/images.h"
 
@@ -555,6 +557,64 @@ TEST(ImageLoad, ReadsFilesUpToTheImageLimitAndNamesThem) {
     } else {
       EXPECT_EQ(image.name, c.path.string());
       EXPECT_EQ(image.pixels, testdata::LightShapeOnDark(9, 7).pixels);
+    }
+  }
+  fs::remove_all(dir);
+}
+
+// Images, drawings and masks are read from regular files alone: a FIFO
+// with no writer would keep the reader waiting for ever. A text mask's
+// reader says what an image or binary file is instead of reading it as text.
+TEST(ImageLoad, DrawingsAndMasksComeFromRegularFilesAndAreToldApart) {
+  std::string dir =
+      (fs::temp_directory_path() / "portrait_image_test.XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr) << std::strerror(errno);
+  const std::string png = dir + "/grey.png", fifo = dir + "/fifo",
+                    text = dir + "/mask.txt", binary = dir + "/bin.txt";
+  std::ofstream(png, std::ios::binary) << Png(testdata::LightShapeOnDark(9, 7));
+  std::ofstream(text) << " ##\n###\n";
+  std::ofstream(binary) << "##\x01\n";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  // The three readers, each as a call that says whether it read.
+  using Reader = bool (*)(const std::string&, std::string*);
+  const Reader image = [](const std::string& p, std::string* err) {
+    Image read;
+    return LoadImage(p, &read, err);
+  };
+  const Reader drawing = [](const std::string& p, std::string* err) {
+    Drawing read;
+    std::string note;
+    return LoadDrawing(p, ShapeOptions(), &read, &note, err);
+  };
+  const Reader mask = [](const std::string& p, std::string* err) {
+    Mask read;
+    return LoadTextMask(p, &read, err);
+  };
+  const struct {
+    const char* reader_name;
+    Reader reader;
+    std::string path;
+    std::string error;  // after the path; "" when it is read
+  } cases[] = {
+      {"image", image, fifo, ": not a regular file"},
+      {"drawing", drawing, fifo, ": not a regular file"},
+      {"mask", mask, fifo, ": not a regular file"},
+      {"image", image, "/dev/null", ": not a regular file"},
+      {"drawing", drawing, "/dev/zero", ": not a regular file"},
+      {"mask", mask, png,
+       ": a PNG image, not a text mask; portrait_forge mask writes the text "
+       "mask of an image"},
+      {"mask", mask, binary, ": a binary file, not a text mask"},
+      {"mask", mask, text, ""},
+      {"drawing", drawing, text, ""},
+      {"drawing", drawing, png, ""},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    EXPECT_EQ(c.reader(c.path, &err), c.error.empty())
+        << c.reader_name << " " << c.path << ": " << err;
+    if (!c.error.empty()) {
+      EXPECT_EQ(err, c.path + c.error) << c.reader_name;
     }
   }
   fs::remove_all(dir);

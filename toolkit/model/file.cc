@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
 namespace portrait {
 
@@ -243,19 +245,23 @@ bool Replace(const std::string& shown, const std::string& file,
   return true;
 }
 
-// The temporary file to remove if a signal ends the process, and whether
-// there is one; a static buffer, so that the handler only reads memory.
-char g_temporary[PATH_MAX];
-volatile sig_atomic_t g_armed = 0;
+// The temporary files to remove if a signal ends the process, and whether
+// each is there; static buffers, so that the handler only reads memory.
+char g_temporary[kMaxTemporaryFiles][PATH_MAX];
+volatile sig_atomic_t g_armed[kMaxTemporaryFiles];
+// The TemporaryFile objects holding a slot; the handlers are in place while
+// there is one.
+size_t g_live = 0;
 
-// The signals that remove the temporary file, and the handlers they had.
+// The signals that remove the temporary files, and the handlers they had.
 constexpr int kSignals[] = {SIGINT, SIGTERM};
 struct sigaction g_old[std::size(kSignals)];
 
-// Removes the temporary file, then ends the process as `sig` would have.
+// Removes the temporary files, then ends the process as `sig` would have.
 void OnSignal(int sig) {
-  if (g_armed)
-    unlink(g_temporary);
+  for (size_t k = 0; k < kMaxTemporaryFiles; ++k)
+    if (g_armed[k])
+      unlink(g_temporary[k]);
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -269,21 +275,10 @@ sigset_t SignalSet() {
   return set;
 }
 
-}  // namespace
-
-bool ReadFile(const std::string& path, std::string* contents,
-              std::string* err) {
-  return ReadFile(path, contents, err, kMaxInputBytes);
-}
-
-bool ReadFile(const std::string& path, std::string* contents, std::string* err,
-              size_t limit) {
-  contents->clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = Failure(path, errno);
-    return false;
-  }
+// Reads the open `fd` of `path` to its end, at most `limit` bytes, into
+// `contents`, and closes it.
+bool ReadOpened(int fd, const std::string& path, std::string* contents,
+                std::string* err, size_t limit) {
   const bool ok = ReadAtMost(fd, limit + 1, contents);
   const int saved = errno;
   close(fd);
@@ -301,6 +296,59 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* err,
   return true;
 }
 
+}  // namespace
+
+bool ReadFile(const std::string& path, std::string* contents,
+              std::string* err) {
+  return ReadFile(path, contents, err, kMaxInputBytes);
+}
+
+bool ReadFile(const std::string& path, std::string* contents, std::string* err,
+              size_t limit) {
+  contents->clear();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *err = Failure(path, errno);
+    return false;
+  }
+  return ReadOpened(fd, path, contents, err, limit);
+}
+
+bool ReadRegularFile(const std::string& path, std::string* contents,
+                     std::string* err, size_t limit) {
+  contents->clear();
+  // Not blocked on opening a FIFO with no writer: it is refused below.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *err = Failure(path, errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *err = Failure(path, errno);
+    close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *err = S_ISDIR(st.st_mode) ? Failure(path, EISDIR)
+                               : path + ": not a regular file";
+    close(fd);
+    return false;
+  }
+  return ReadOpened(fd, path, contents, err, limit);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  return !ea && !eb && pa == pb;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& contents,
                          std::string* err) {
   if (path.empty()) {
@@ -315,53 +363,164 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents,
   return Replace(path, t.file, t.exists ? &t.old : nullptr, contents, err);
 }
 
+// One output of a set, made ready: a temporary file written in full, or a
+// device opened to be written through.
+struct OutputSet::Ready {
+  std::string shown;     // the path the caller gave
+  Destination to;        // where it goes
+  TemporaryFile tmp;     // the new text, for a file replaced
+  int fd = -1;           // the device, for a file written in place
+  std::string contents;  // what the device is to get
+};
+
+OutputSet::OutputSet() = default;
+
+OutputSet::~OutputSet() {
+  for (const std::unique_ptr<Ready>& r : ready_)
+    if (r->fd >= 0)
+      close(r->fd);
+}
+
+bool OutputSet::Prepare(const std::string& path, const std::string& contents,
+                        std::string* err) {
+  if (path.empty()) {
+    *err = "cannot write to an empty path";
+    return false;
+  }
+  auto r = std::make_unique<Ready>();
+  r->shown = path;
+  if (!FindDestination(path, &r->to, err))
+    return false;
+  if (r->to.way == Destination::kInPlace) {
+    r->fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (r->fd < 0) {
+      *err = Failure(path, errno);
+      return false;
+    }
+    r->contents = contents;
+    ready_.push_back(std::move(r));
+    return true;
+  }
+  int fd;
+  if (!r->tmp.Create(TemporaryPattern(r->to.file), path, &fd, err))
+    return false;
+  bool ok =
+      WriteAll(fd, contents) && Settle(fd, r->to.exists ? &r->to.old : nullptr);
+  int saved = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    *err = Failure(path, saved);
+    return false;
+  }
+  ready_.push_back(std::move(r));
+  return true;
+}
+
+bool OutputSet::Commit(std::string* err) {
+  for (const std::unique_ptr<Ready>& r : ready_) {
+    if (r->fd >= 0)
+      continue;
+    if (std::rename(r->tmp.path(), r->to.file.c_str()) != 0) {
+      *err = Failure(r->shown, errno);
+      return false;
+    }
+    r->tmp.Release();
+  }
+  for (const std::unique_ptr<Ready>& r : ready_) {
+    if (r->fd < 0)
+      continue;
+    // Written as a shell's `>` writes: a regular file reached through a
+    // link of /proc starts empty.
+    struct stat st;
+    if (fstat(r->fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        ftruncate(r->fd, 0) != 0) {
+      *err = Failure(r->shown, errno);
+      return false;
+    }
+    const bool wrote = WriteAll(r->fd, r->contents);
+    const int saved = errno;
+    const int fd = r->fd;
+    r->fd = -1;
+    if (close(fd) != 0 && wrote) {
+      *err = Failure(r->shown, errno);
+      return false;
+    }
+    if (!wrote) {
+      *err = Failure(r->shown, saved);
+      return false;
+    }
+  }
+  ready_.clear();
+  return true;
+}
+
 TemporaryFile::~TemporaryFile() {
-  if (!live_)
+  if (slot_ < 0)
     return;
-  if (g_armed)
-    unlink(g_temporary);
-  g_armed = 0;
-  for (size_t k = 0; k < std::size(kSignals); ++k)
-    sigaction(kSignals[k], &g_old[k], nullptr);
-  g_temporary[0] = '\0';
+  const size_t k = static_cast<size_t>(slot_);
+  if (g_armed[k])
+    unlink(g_temporary[k]);
+  g_armed[k] = 0;
+  g_temporary[k][0] = '\0';
+  if (--g_live == 0)
+    for (size_t j = 0; j < std::size(kSignals); ++j)
+      sigaction(kSignals[j], &g_old[j], nullptr);
 }
 
 bool TemporaryFile::Create(const std::string& pattern, const std::string& shown,
                            int* fd, std::string* err) {
-  if (live_ || g_temporary[0] != '\0') {
+  if (slot_ >= 0) {
     *err = shown + ": another temporary file is being written";
     return false;
   }
-  if (pattern.size() >= sizeof g_temporary) {
+  size_t k = 0;
+  while (k < kMaxTemporaryFiles && g_temporary[k][0] != '\0')
+    ++k;
+  if (k == kMaxTemporaryFiles) {
+    *err = fmt::format("{}: more than {} files are being written at once",
+                       shown, kMaxTemporaryFiles);
+    return false;
+  }
+  if (pattern.size() >= sizeof g_temporary[k]) {
     *err = Failure(shown, ENAMETOOLONG);
     return false;
   }
-  std::memcpy(g_temporary, pattern.c_str(), pattern.size() + 1);
-  live_ = true;
-  struct sigaction on = {};
-  on.sa_handler = OnSignal;
-  sigemptyset(&on.sa_mask);
-  for (size_t k = 0; k < std::size(kSignals); ++k) {
-    sigaction(kSignals[k], nullptr, &g_old[k]);
-    // A signal ignored when the program started stays ignored.
-    if (g_old[k].sa_handler != SIG_IGN)
-      sigaction(kSignals[k], &on, nullptr);
+  std::memcpy(g_temporary[k], pattern.c_str(), pattern.size() + 1);
+  slot_ = static_cast<int>(k);
+  if (g_live++ == 0) {
+    struct sigaction on = {};
+    on.sa_handler = OnSignal;
+    sigemptyset(&on.sa_mask);
+    for (size_t j = 0; j < std::size(kSignals); ++j) {
+      sigaction(kSignals[j], nullptr, &g_old[j]);
+      // A signal ignored when the program started stays ignored.
+      if (g_old[j].sa_handler != SIG_IGN)
+        sigaction(kSignals[j], &on, nullptr);
+    }
   }
   // No signal comes between making the file and arming its removal.
   const sigset_t block = SignalSet();
   sigset_t was;
   sigprocmask(SIG_BLOCK, &block, &was);
-  *fd = mkstemp(g_temporary);
+  *fd = mkstemp(g_temporary[k]);
   const int saved = errno;
-  g_armed = *fd >= 0;
+  g_armed[k] = *fd >= 0;
   sigprocmask(SIG_SETMASK, &was, nullptr);
   if (*fd < 0)
     *err = Failure(shown, saved);
   return *fd >= 0;
 }
 
-const char* TemporaryFile::path() const { return g_temporary; }
+const char* TemporaryFile::path() const {
+  return slot_ < 0 ? "" : g_temporary[slot_];
+}
 
-void TemporaryFile::Release() { g_armed = 0; }
+void TemporaryFile::Release() {
+  if (slot_ >= 0)
+    g_armed[slot_] = 0;
+}
 
 }  // namespace portrait

@@ -419,5 +419,135 @@ TEST(TemporaryFileTest, SignalsRemoveItAndHandlersComeBack) {
   fs::remove_all(dir);
 }
 
+// An input that must be a regular file is refused at once when it is not:
+// a FIFO with no writer leaves the reader waiting for nothing.
+TEST(ReadRegularFileTest, RefusesAllButARegularFile) {
+  const fs::path dir = MakeDirectory();
+  Put(dir / "plain");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0) << std::strerror(errno);
+  const struct {
+    std::string path;
+    std::string error;  // "" when it is read
+  } cases[] = {
+      {(dir / "plain").string(), ""},
+      {(dir / "fifo").string(), ": not a regular file"},
+      {"/dev/null", ": not a regular file"},
+      {dir.string(), ": Is a directory"},
+      {(dir / "none").string(), ": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    std::string text = "stale", err;
+    const bool read = ReadRegularFile(c.path, &text, &err, 100);
+    EXPECT_EQ(read, c.error.empty()) << c.path;
+    EXPECT_EQ(text, c.error.empty() ? "old" : "") << c.path;
+    if (!c.error.empty()) {
+      EXPECT_EQ(err, c.path + c.error);
+    }
+  }
+  std::string text, err;
+  EXPECT_FALSE(ReadRegularFile((dir / "plain").string(), &text, &err, 2));
+  EXPECT_NE(err.find("larger than 2 bytes"), std::string::npos) << err;
+  fs::remove_all(dir);
+}
+
+TEST(SameFileTest, NamesOfOneFileAndOfTwo) {
+  const fs::path dir = MakeDirectory();
+  Put(dir / "a");
+  Put(dir / "b");
+  fs::create_hard_link(dir / "a", dir / "hard");
+  fs::create_symlink("a", dir / "soft");
+  fs::create_directory(dir / "sub");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir);
+  const struct {
+    std::string one, other;
+    bool same;
+  } cases[] = {
+      {"a", (dir / "a").string(), true},
+      {"a", "./sub/../a", true},
+      {"a", "hard", true},
+      {"a", "soft", true},
+      {"a", "b", false},
+      // Files not there yet: the same once resolved, or not.
+      {"new", "sub/../new", true},
+      {"soft_new", (dir / "soft_new").string(), true},
+      {"new", "sub/new", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SameFile(c.one, c.other), c.same) << c.one << " " << c.other;
+    EXPECT_EQ(SameFile(c.other, c.one), c.same) << c.other << " " << c.one;
+  }
+  fs::current_path(cwd);
+  fs::remove_all(dir);
+}
+
+// A set of outputs is written all or none: one that cannot be made ready
+// leaves every file as it was and no temporary behind; once all are ready,
+// each takes its place.
+TEST(OutputSetTest, WritesAllOrNone) {
+  const fs::path dir = MakeDirectory();
+  Put(dir / "a");
+  fs::create_directory(dir / "taken");
+  {
+    OutputSet set;
+    std::string err;
+    ASSERT_TRUE(set.Prepare((dir / "a").string(), kNew, &err)) << err;
+    ASSERT_TRUE(set.Prepare((dir / "b").string(), kNew, &err)) << err;
+    EXPECT_FALSE(set.Prepare((dir / "taken").string(), kNew, &err));
+    EXPECT_EQ(err, (dir / "taken").string() + ": Is a directory");
+    EXPECT_FALSE(set.Prepare((dir / "no" / "c").string(), kNew, &err));
+    EXPECT_EQ(err, (dir / "no" / "c").string() + ": No such file or directory");
+  }
+  EXPECT_EQ(Text(dir / "a"), "old");
+  EXPECT_FALSE(fs::exists(dir / "b"));
+  size_t entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    entries += entry.path().filename() != "taken";
+  EXPECT_EQ(entries, 1u);  // a alone
+  {
+    OutputSet set;
+    std::string err;
+    ASSERT_TRUE(set.Prepare((dir / "a").string(), kNew, &err)) << err;
+    ASSERT_TRUE(set.Prepare((dir / "b").string(), kNew, &err)) << err;
+    ASSERT_TRUE(set.Prepare("/dev/null", kNew, &err)) << err;
+    // Ready, and not in place yet.
+    EXPECT_EQ(Text(dir / "a"), "old");
+    EXPECT_FALSE(fs::exists(dir / "b"));
+    ASSERT_TRUE(set.Commit(&err)) << err;
+  }
+  EXPECT_EQ(Text(dir / "a"), kNew);
+  EXPECT_EQ(Text(dir / "b"), kNew);
+  fs::remove_all(dir / "taken");
+  entries = 0;
+  for (const auto& entry : fs::directory_iterator(dir))
+    entries += entry.is_regular_file();
+  EXPECT_EQ(entries, 2u);  // no temporary left
+  fs::remove_all(dir);
+}
+
+// Several temporary files at once: a signal removes every one.
+TEST(TemporaryFileTest, ASignalRemovesEveryOne) {
+  const fs::path dir = MakeDirectory();
+  const std::string pattern = (dir / ".t.XXXXXX").string();
+  EXPECT_EXIT(
+      {
+        std::signal(SIGTERM, SIG_DFL);
+        TemporaryFile one;
+        TemporaryFile two;
+        TemporaryFile three;
+        int fd;
+        std::string err;
+        if (one.Create(pattern, "t", &fd, &err) &&
+            two.Create(pattern, "t", &fd, &err) &&
+            three.Create(pattern, "t", &fd, &err))
+          std::raise(SIGTERM);
+        std::fprintf(stderr, "%s\n", err.c_str());
+        std::_Exit(1);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace portrait
