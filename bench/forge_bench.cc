@@ -1,18 +1,19 @@
 // How long the toolkit takes on the checked-in source: the forge writing it
 // anew from the masks the search found, the search for each picture from
-// its drawing, and the checker reading and checking it.
+// its drawing, and the checker reading and checking it; and how long reading
+// a targets file takes, the checked-in one and one of a million pictures.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <string>
 
 #include "check/checker.h"
-#include "model/file.h"
-#include "make/forge.h"
 #include "drawing/mask.h"
+#include "make/forge.h"
 #include "make/search.h"
-#include "model/source.h"
 #include "make/targets_file.h"
+#include "model/file.h"
+#include "model/source.h"
 
 namespace {
 
@@ -106,6 +107,33 @@ void BM_Check(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Check)->Unit(benchmark::kMillisecond);
+
+// Reading targets: the checked-in file with no argument, or a file of
+// state.range(0) pictures, all the first, which is refused.
+void BM_ReadTargets(benchmark::State& state) {
+  std::string json, err;
+  const size_t pictures = static_cast<size_t>(state.range(0));
+  if (pictures == 0 &&
+      !portrait::ReadFile(std::string(PORTRAIT_PICTURES_DIR) + "/targets.json",
+                          &json, &err))
+    std::abort();
+  if (pictures > 0) {
+    json = R"({"pictures": [)";
+    for (size_t k = 0; k < pictures; ++k)
+      json += k == 0 ? R"({"dialect": "c"})" : R"(, {"dialect": "c"})";
+    json += "]}";
+  }
+  for (auto _ : state) {
+    portrait::Targets targets;
+    const bool read = portrait::ParseTargets(json, "t.json", &targets, &err);
+    if (read != (pictures == 0))
+      state.SkipWithError(err.c_str());
+    benchmark::DoNotOptimize(targets);
+  }
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * json.size()));
+}
+BENCHMARK(BM_ReadTargets)->Arg(0)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -29,6 +29,9 @@ std::string KeyOf(Figure f) {
   return "";
 }
 
+// The fewest rows a picture has: the two directive rows and one of text.
+constexpr size_t kFewestRows = 3;
+
 // A value a relation reads: a target, a fact of the text or a number.
 struct Operand {
   std::string name;              // empty for a bare number
@@ -146,9 +149,10 @@ std::vector<Relation> PictureRelations(const PictureTargets& p,
   // clang-format on
 }
 
-// The bounds the program's buffer sets, which need nothing of the text: a
-// picture prints its widest row and a newline for each row break, every
-// code it reads prints something, and it prints the whole compacted text.
+// The bounds that need nothing of the text: a picture has the directive
+// rows and a row of text; the program's buffer holds its widest row and a
+// newline for each row break, something for every code it reads, and the
+// whole compacted text.
 std::vector<Relation> SizeRelations(const Targets& t) {
   using enum Order;
   const Term limit = Number(kOutputLimit, "the output limit");
@@ -159,6 +163,11 @@ std::vector<Relation> SizeRelations(const Targets& t) {
     auto f = [&p, k](Figure x) {
       return Term{1, Target(PictureName(k) + " " + KeyOf(x), p[x]), {}};
     };
+    all.push_back({{f(Figure::kRows)},
+                   kAtLeast,
+                   {Number(kFewestRows)},
+                   "a picture has its two directive rows and a row of text "
+                   "at least"});
     all.push_back({{f(Figure::kWidestRow), f(Figure::kRows)},
                    kAtMost,
                    {limit, Number(1)},
@@ -335,8 +344,8 @@ std::string FirstCodesRefusal(const PictureTargets& p, const TextFacts& facts) {
   const std::string& codes = *p.first_codes;
   const std::string rows = DirectiveRows(facts);
   if (codes.size() != kFirstCodes)
-    return fmt::format("first_codes {} holds {} codes, not {}", Quoted(codes),
-                       codes.size(), kFirstCodes);
+    return fmt::format("first_codes {} holds {} codes, not {}",
+                       QuotedCut(codes), codes.size(), kFirstCodes);
   if (!OpensWith(codes, rows))
     return fmt::format(
         "first_codes {} do not open with the directive rows {}, each {} "

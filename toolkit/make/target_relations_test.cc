@@ -96,6 +96,13 @@ TEST(TargetRelations, RefusesTargetsThatCannotHold) {
        "200038 is more than the output limit 9998 + 1 = 9999: a picture "
        "prints its widest row and a newline between rows, and the program's "
        "buffer holds no more"},
+      {p1(R"("rows": 2)"),
+       "t.json: picture 1 (c) rows 2 is less than 3: a picture has its two "
+       "directive rows and a row of text at least"},
+      {p1(R"("rows": 3)"), ""},
+      {p1(R"("first_codes": ")" + std::string(1000000, 'W') + "\""),
+       in1 + "first_codes `" + std::string(40, 'W') +
+           "`... holds 1000000 codes, not 8"},
       {p1(R"("codes_read": 20000)"),
        "t.json: picture 1 (c) codes_read 20000 is more than the output limit "
        "9998: every code read prints something, and the program's buffer "

@@ -1,5 +1,7 @@
 #include "make/targets.h"
 
+#include "check/analysis.h"
+
 namespace portrait {
 
 bool PictureTargets::Any() const {
@@ -7,6 +9,17 @@ bool PictureTargets::Any() const {
     if (c)
       return true;
   return first_codes || regular;
+}
+
+std::string Cut(std::string_view text) {
+  return text.size() <= kMostShown
+             ? std::string(text)
+             : std::string(text.substr(0, kMostShown)) + "...";
+}
+
+std::string QuotedCut(std::string_view text) {
+  return text.size() <= kMostShown ? Quoted(text)
+                                   : Quoted(text.substr(0, kMostShown)) + "...";
 }
 
 }  // namespace portrait

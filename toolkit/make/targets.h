@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "check/figures.h"
 #include "model/codes.h"
@@ -46,6 +47,18 @@ struct Targets {
   std::optional<size_t> codes_begin, caption_begin, quote, close;
   std::array<PictureTargets, kPictures> pictures;  ///< in dialect order
 };
+
+/// The most characters of a target's text, or of a key, that a message
+/// shows.
+inline constexpr size_t kMostShown = 40;
+
+/// `text` quoted as messages show it, cut to its first kMostShown
+/// characters and "..." when it is longer: a message never echoes a whole
+/// long string back.
+std::string QuotedCut(std::string_view text);
+
+/// `text` cut as QuotedCut cuts it, without the quotes.
+std::string Cut(std::string_view text);
 
 }  // namespace portrait
 

@@ -2,10 +2,10 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <vector>
 
 #include "check/analysis.h"
@@ -38,23 +38,23 @@ std::string Listed(const Keys& keys) {
 }
 
 // One step of a JSON pointer: `~` and `/` escaped as the pointer syntax
-// wants, control bytes made visible.
+// wants, control bytes made visible, a long key cut.
 std::string Step(std::string_view key) {
   std::string out;
-  for (char c : key) {
+  for (char c : key.substr(0, kMostShown)) {
     if (c == '~' || c == '/')
       out += c == '~' ? "~0" : "~1";
     else
       out += c;
   }
-  return Visible(out);
+  return Visible(out) + (key.size() > kMostShown ? "..." : "");
 }
 
 // A JSON value as a refusal names what it got instead.
 std::string Showing(const Json& j) {
   switch (j.type()) {
     case Json::value_t::string:
-      return "the string " + Quoted(j.get_ref<const std::string&>());
+      return "the string " + QuotedCut(j.get_ref<const std::string&>());
     case Json::value_t::boolean:
       return j.get<bool>() ? "true" : "false";
     case Json::value_t::array:
@@ -73,6 +73,8 @@ std::string Showing(const Json& j) {
 std::optional<size_t> WholeNumber(const Json& j) {
   if (j.is_number_unsigned() && j.get<uint64_t>() <= kMaxTarget)
     return static_cast<size_t>(j.get<uint64_t>());
+  if (j.is_number_integer() && j.get<int64_t>() == 0)  // -0
+    return 0;
   if (j.is_number_float()) {
     const double d = j.get<double>();
     if (d >= 0 && d <= kMaxTarget && std::floor(d) == d)
@@ -377,12 +379,154 @@ bool Reader::Picture(const Json& j, const std::string& at, PictureTargets* p,
   return true;
 }
 
-// What a parse error says, without the library's prefix and place.
-std::string Reason(const Json::parse_error& e) {
-  const std::string_view what = e.what();
-  const size_t colon = what.find(": ");
-  return std::string(colon == what.npos ? what : what.substr(colon + 2));
+// The most members any object of a targets file has: a picture's keys.
+size_t MostKeys() {
+  return std::max(
+      {std::size(kTopKeys), std::size(kPieces), PictureKeys().size()});
 }
+
+// Builds the value of a targets file as the parser reads it, in time linear
+// in its length. A key given twice in one object is refused as it is read,
+// since only its last value would be kept. Reading stops once a container
+// holds more than any container of a targets file can: the file is wrong
+// then, and what was read already holds its first fault, which the Reader
+// finds. More pictures than kPictures name one twice; more keys than
+// MostKeys, none twice, hold an unknown one.
+class Builder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  Builder(const std::string& name, std::string_view json, std::string* err)
+      : name_(name), json_(json), err_(err), most_keys_(MostKeys()) {}
+
+  // The value read, whole or as far as reading went.
+  const Json& root() const { return root_; }
+  // Reading stopped at a container too large to be right.
+  bool stopped() const { return stopped_; }
+
+  bool null() { return Add(nullptr); }
+  bool boolean(bool b) { return Add(b); }
+  bool number_integer(number_integer_t v) { return Add(v); }
+  bool number_unsigned(number_unsigned_t v) { return Add(v); }
+  bool number_float(number_float_t v, const string_t&) { return Add(v); }
+  bool string(string_t& v) { return Add(std::move(v)); }
+  bool binary(binary_t& v) { return Add(std::move(v)); }
+
+  bool start_object(size_t) { return Open(Json::object()); }
+  bool start_array(size_t) { return Open(Json::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+
+  bool key(string_t& k) {
+    const Json::object_t& members =
+        open_.back().value->get_ref<Json::object_t&>();
+    for (const auto& member : members) {
+      if (member.first == k) {
+        *err_ = About(name_, fmt::format("the key {} is given twice in one "
+                                         "object",
+                                         QuotedCut(k)));
+        return false;
+      }
+    }
+    key_ = std::move(k);
+    return true;
+  }
+
+  bool parse_error(size_t position, const std::string& last_token,
+                   const nlohmann::detail::exception& e) {
+    const LineMap lines(json_);
+    if (e.id == 406) {  // a number past what a double holds
+      const size_t at = position - std::min(position, last_token.size());
+      *err_ =
+          FormatAt(name_, lines.Row(at), lines.Column(at),
+                   fmt::format("the number {} is too large", Cut(last_token)));
+      return false;
+    }
+    // The byte count is of the characters read, the offending one last.
+    const size_t at = position == 0 ? 0 : position - 1;
+    *err_ = FormatAt(name_, lines.Row(at), lines.Column(at),
+                     Reason(e.what(), last_token));
+    return false;
+  }
+
+ private:
+  // An open object or array, and how many members it holds.
+  struct OpenValue {
+    Json* value;
+    size_t members;
+  };
+
+  // Places `v` in the open container, or as the root; the place it took.
+  Json* Place(Json v) {
+    if (open_.empty()) {
+      root_ = std::move(v);
+      return &root_;
+    }
+    Json& parent = *open_.back().value;
+    if (parent.is_array()) {
+      Json::array_t& items = parent.get_ref<Json::array_t&>();
+      items.push_back(std::move(v));
+      return &items.back();
+    }
+    // The key is known to be new: added at the end, without the search for
+    // it that insertion into an ordered object makes.
+    Json::object_t& members = parent.get_ref<Json::object_t&>();
+    members.Container::emplace_back(std::move(key_), std::move(v));
+    return &members.back().second;
+  }
+
+  // Counts a member of the open container; false, stopping, past the most
+  // it can hold.
+  bool Counted() {
+    if (open_.empty())
+      return true;
+    OpenValue& parent = open_.back();
+    const size_t most = parent.value->is_array() ? kPictures : most_keys_;
+    stopped_ = ++parent.members > most;
+    return !stopped_;
+  }
+
+  bool Add(Json v) {
+    Place(std::move(v));
+    return Counted();
+  }
+
+  bool Open(Json v) {
+    open_.push_back({Place(std::move(v)), 0});
+    return true;
+  }
+
+  bool Close() {
+    open_.pop_back();
+    return Counted();
+  }
+
+  // What a parse error says, without the library's prefix and place, and
+  // with a long token cut.
+  static std::string Reason(std::string_view what,
+                            const std::string& last_token) {
+    const size_t colon = what.find(": ");
+    std::string reason(colon == what.npos ? what : what.substr(colon + 2));
+    const std::string read = "last read: '" + last_token + "'";
+    const size_t at = reason.find(read);
+    if (at != reason.npos && last_token.size() > kMostShown)
+      reason.replace(at, read.size(), "last read: '" + Cut(last_token) + "'");
+    return reason;
+  }
+
+  const std::string& name_;
+  std::string_view json_;
+  std::string* err_;
+  const size_t most_keys_;
+  Json root_;
+  std::vector<OpenValue> open_;
+  std::string key_;  // the key whose value comes next
+  bool stopped_ = false;
+};
 
 }  // namespace
 
@@ -397,38 +541,19 @@ bool ParseTargets(std::string_view json, const std::string& name,
                     fmt::format("nested deeper than {} levels", kMaxDepth));
     return false;
   }
-  // A key given twice in one object would leave only its last value:
-  // refused, as a picture given twice is.
-  std::vector<std::set<std::string>> keys;
-  std::string twice;
-  auto once = [&keys, &twice](int, Json::parse_event_t event, Json& parsed) {
-    if (event == Json::parse_event_t::object_start)
-      keys.emplace_back();
-    else if (event == Json::parse_event_t::object_end && !keys.empty())
-      keys.pop_back();
-    else if (event == Json::parse_event_t::key && !keys.empty() &&
-             !keys.back().insert(parsed.get<std::string>()).second &&
-             twice.empty())
-      twice = parsed.get<std::string>();
-    return true;
-  };
-  try {
-    const Json j = Json::parse(json.begin(), json.end(), once);
-    if (!twice.empty()) {
-      *err = About(name, fmt::format("the key {} is given twice in one object",
-                                     Quoted(twice)));
-      return false;
-    }
-    return Reader(name, targets, err).Top(j);
-  } catch (const Json::parse_error& e) {
-    // The byte count is of the characters read, the offending one last.
-    const size_t offset = e.byte == 0 ? 0 : e.byte - 1;
-    const LineMap lines(json);
-    *err = FormatAt(name, lines.Row(offset), lines.Column(offset), Reason(e));
-  } catch (const Json::exception& e) {
-    *err = About(name, e.what());
+  Builder builder(name, json, err);
+  if (!Json::sax_parse(json.begin(), json.end(), &builder) &&
+      !builder.stopped())
+    return false;
+  Reader reader(name, targets, err);
+  if (!reader.Top(builder.root()))
+    return false;
+  if (builder.stopped()) {
+    // Never reached: a container that large holds a fault the Reader tells.
+    *err = About(name, "holds more than a targets file can");
+    return false;
   }
-  return false;
+  return true;
 }
 
 bool LoadTargets(const std::string& path, Targets* targets, std::string* err) {

@@ -1,5 +1,6 @@
 #include "make/targets_file.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -124,6 +125,135 @@ TEST(TargetsFile, RefusesWhatIsNotATargetsFile) {
     std::string err;
     EXPECT_FALSE(ParseTargets(c.json, "t.json", &t, &err)) << c.json;
     EXPECT_EQ(err.substr(0, c.want.size()), c.want) << c.json.substr(0, 80);
+  }
+}
+
+// A whole number may be written as a float, with an exponent, or as -0.
+TEST(TargetsFile, ReadsAWholeNumberHoweverItIsWritten) {
+  struct Case {
+    const char* written;
+    size_t read;
+  };
+  const Case cases[] = {
+      {"0", 0},    {"0.0", 0},          {"-0", 0},
+      {"-0.0", 0}, {"0e5", 0},          {"2.0E1", 20},
+      {"33", 33},  {"1e9", 1000000000}, {"1000000000.0", 1000000000},
+  };
+  for (const Case& c : cases) {
+    Targets t;
+    std::string err;
+    const std::string json = std::string(R"({"pictures": [{"picture": 1, )") +
+                             R"("slots_spare": )" + c.written + "}]}";
+    ASSERT_TRUE(ParseTargets(json, "t.json", &t, &err)) << c.written << err;
+    EXPECT_EQ(t.pictures[0][Figure::kSlotsSpare], c.read) << c.written;
+  }
+}
+
+// A file of any length is refused at its first fault, as a short one is: a
+// picture given again after many, an array or an object far longer than a
+// targets file holds.
+TEST(TargetsFile, RefusesALongFileAtItsFirstFault) {
+  struct Case {
+    std::string json;
+    std::string want;  // the whole message
+  };
+  // `count` copies of `item`, comma-separated.
+  auto many = [](const std::string& item, size_t count) {
+    std::string out;
+    for (size_t k = 0; k < count; ++k)
+      out += (k == 0 ? "" : ", ") + item;
+    return out;
+  };
+  // Every key of one picture, each once.
+  std::string all_keys = R"("picture": 1, "dialect": "c", )"
+                         R"("first_codes": "m!c#p!]]", "regular": false)";
+  for (const FigureName& n : FigureNames())
+    all_keys += fmt::format(R"(, "{}": 1)", n.key);
+  const Case cases[] = {
+      {R"({"pictures": [)" + many(R"({"dialect": "c"})", 100000) + "]}",
+       "t.json: /pictures/1: picture 1 (c) is given already at /pictures/0"},
+      {R"({"pictures": [{"picture": 3}, {"picture": 2}, {"picture": 1}, )" +
+           many(R"({"picture": 2})", 1000) + "]}",
+       "t.json: /pictures/3: picture 2 (c++98) is given already at "
+       "/pictures/1"},
+      {R"({"pictures": [{"picture": 3}, {"picture": 2}, {"picture": 1}, )" +
+           many("[]", 1000) + "]}",
+       "t.json: /pictures/3: wants an object of one picture's targets, not "
+       "an array"},
+      {"[" + many("{}", 200000) + "]",
+       "t.json: wants an object of targets, not an array"},
+      {R"({"stored": [)" + many("1", 100000) + "]}",
+       "t.json: /stored: wants a whole number from 0 to 1000000000, not an "
+       "array"},
+      {R"({"parts": {"codes": [)" + many("1", 100000) + "]}}",
+       "t.json: /parts/codes: wants a pair [begin, end], not an array"},
+      // The last of the keys a picture may hold, then one more.
+      {R"({"pictures": [{)" + all_keys + R"(, "more": 1, "most": 2}]})",
+       "t.json: /pictures/0/more: unknown key; the keys are picture, "
+       "dialect, " +
+           [] {
+             std::string keys;
+             for (const FigureName& n : FigureNames())
+               keys += std::string(n.key) + ", ";
+             return keys;
+           }() +
+           "first_codes, regular"},
+      {"{" + many(R"("k": 1)", 2) + "}",
+       "t.json: the key `k` is given twice in one object"},
+      {"{" +
+           [&] {
+             std::string keys;
+             for (size_t k = 0; k < 100000; ++k)
+               keys += fmt::format(R"({}"k{}": 1)", k == 0 ? "" : ", ", k);
+             return keys;
+           }() +
+           "}",
+       "t.json: /k0: unknown key; the keys are stored, compacted, parts, "
+       "pictures"},
+  };
+  for (const Case& c : cases) {
+    Targets t;
+    std::string err;
+    EXPECT_FALSE(ParseTargets(c.json, "t.json", &t, &err)) << c.want;
+    EXPECT_EQ(err, c.want);
+  }
+}
+
+// A long string, key or number is shown cut to its first characters, and a
+// number too large is refused at its place, in the toolkit's words.
+TEST(TargetsFile, ShowsWhatIsLongCut) {
+  const std::string a(1000000, 'a');
+  const std::string shown = std::string(40, 'a');
+  const std::string huge = "1" + std::string(400, '0');
+  struct Case {
+    std::string json;
+    std::string want;  // the whole message
+  };
+  const Case cases[] = {
+      {R"({"pictures": [{"dialect": ")" + a + R"("}]})",
+       "t.json: /pictures/0/dialect: wants one of c, c++98, c++11, not the "
+       "string `" +
+           shown + "`..."},
+      {R"({")" + a + R"(": 1})", "t.json: /" + shown +
+                                     "...: unknown key; the keys are stored, "
+                                     "compacted, parts, pictures"},
+      {R"({")" + a + R"(": 1, ")" + a + R"(": 2})",
+       "t.json: the key `" + shown + "`... is given twice in one object"},
+      {R"({"stored": ")" + a,
+       "t.json:1:1000013: syntax error while parsing value - invalid string: "
+       "missing closing quote; last read: '\"" +
+           std::string(39, 'a') + "...'"},
+      {"{\n  \"stored\": 1e400}", "t.json:2:13: the number 1e400 is too large"},
+      {"{\"stored\": " + huge + "}",
+       "t.json:1:12: the number " + huge.substr(0, 40) + "... is too large"},
+      {"{\"stored\": -" + huge + "}",
+       "t.json:1:12: the number -" + huge.substr(0, 39) + "... is too large"},
+  };
+  for (const Case& c : cases) {
+    Targets t;
+    std::string err;
+    EXPECT_FALSE(ParseTargets(c.json, "t.json", &t, &err));
+    EXPECT_EQ(err, c.want);
   }
 }
 
