@@ -204,6 +204,29 @@ TEST(ImageFiles, ThreeImagesForgeASourceThatCompilersProve) {
   }
 }
 
+// An outline holds the text only at a size far past what the program's
+// buffer prints: the forge says so at once, exits 1 and writes nothing,
+// instead of trying ever larger sizes.
+TEST(ImageFiles, AnOutlineTooThinForTheBufferIsRefusedAtOnce) {
+  const fs::path dir = Dir("outline");
+  const std::string image =
+      WritePngFile(td::SilhouetteWithAlpha(300, 240), dir / "alpha.png");
+  const std::string source = (dir / "portrait.c").string();
+  for (const char* thickness : {"1", "2"}) {
+    const Ran forged =
+        RunProgram({PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE,
+                    "-o", source, "--outline", thickness, "--c", image,
+                    "--cxx98", image, "--cxx11", image});
+    EXPECT_EQ(forged.status, 1) << thickness << forged.err;
+    EXPECT_NE(forged.err.find("alpha.png: picture 1 would print more than "
+                              "9998 characters at every size of the drawing "
+                              "that holds the text"),
+              std::string::npos)
+        << thickness << forged.err;
+    EXPECT_FALSE(fs::exists(source)) << thickness;
+  }
+}
+
 // The preview command writes the PNG the renderer makes of the three
 // printed pictures, and says how large it is.
 TEST(ImageFiles, PreviewWritesTheRenderedPictures) {

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,12 @@ namespace {
 
 constexpr size_t kMaxRounds = 4096;
 constexpr size_t kJitter = 8;
+// The most the codes are taken to grow with each character of text when
+// the fixed point is sought: they grow by less than one, or there is none.
+constexpr double kMostCodeGrowth = 0.8;
+// How far past the codes wanted the fixed point is sought at once: a share
+// of where the growth of the round before says it lies.
+constexpr double kTrustInGrowth = 0.5;
 // Times the pictures with targets are searched at most, each time on the
 // text the fixed point found with the cells of the time before.
 constexpr size_t kSearchRounds = 3;
@@ -157,6 +164,8 @@ struct PictureDrawing {
   /// searched at.
   Drawing drawing;
   bool sized_each_round = true;
+  /// Sized each round: the drawing made ready for sizing, once.
+  std::shared_ptr<const Sizer> sizer;
   Mask mask;      ///< the cells the last round fitted
   Drawing sized;  ///< sized each round: the drawing at the last round's size
 };
@@ -279,11 +288,23 @@ class FixedPoint {
   // Scales the drawings sized each round so that the text of `fitter`'s
   // stream fills them.
   bool Size(const StreamFitter& fitter, std::string* err) {
-    for (PictureDrawing& picture : pictures_)
-      if (picture.sized_each_round &&
-          !SizeToFill(fitter, picture.drawing, &picture.mask, err,
-                      &picture.sized))
+    for (size_t k = 0; k < kPictures; ++k) {
+      PictureDrawing& picture = pictures_[k];
+      if (!picture.sized_each_round)
+        continue;
+      if (!picture.sizer)
+        picture.sizer = std::make_shared<const Sizer>(
+            picture.drawing, fmt::format("picture {}", k + 1));
+      // The cells of the round before serve as long as this text still
+      // ends on their last row.
+      portrait::Fit fit;
+      std::string why;
+      if (!picture.mask.rows.empty() && fitter.Fit(picture.mask, &fit, &why) &&
+          fit.rows_used == picture.mask.rows.size())
+        continue;
+      if (!picture.sizer->Size(fitter, &picture.mask, err, &picture.sized))
         return false;
+    }
     return true;
   }
 
@@ -319,6 +340,7 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
   std::array<size_t, 3> probe;
   probe.fill(point->preamble());
   *total = std::max(first, min_spare);
+  size_t last_total = 0, last_codes = 0;  // the round before
   for (size_t round = 1;; ++round) {
     bool settled = false;
     if (!point->Try(*total, &probe, trial, &settled, err))
@@ -330,10 +352,25 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
       *err = "the picture codes and the text they hold reach no fixed point";
       return false;
     }
-    // Near the fixed point, step one at a time: moving a run end makes the
-    // count jitter by a few codes, so a jump could pass over the least one.
+    // Far from the fixed point, go as far as the codes' growth with the text
+    // says; near it, step one at a time: moving a run end makes the count
+    // jitter by a few codes, so a jump could pass over the least one.
     const size_t wanted = trial->total() + min_spare;
-    *total = std::max(*total + 1, wanted - std::min(wanted, kJitter));
+    size_t next = wanted;
+    if (round > 2 && wanted > *total + 4 * kJitter && *total > last_total) {
+      const double slope =
+          std::clamp((static_cast<double>(trial->total()) -
+                      static_cast<double>(last_codes)) /
+                         static_cast<double>(*total - last_total),
+                     0.0, kMostCodeGrowth);
+      // Short of the straight line's fixed point, whose slope is a guess.
+      const double beyond = static_cast<double>(wanted - *total) * slope /
+                            (1 - slope) * kTrustInGrowth;
+      next = wanted + static_cast<size_t>(beyond);
+    }
+    last_total = *total;
+    last_codes = trial->total();
+    *total = std::max(*total + 1, next - std::min(next, kJitter));
   }
 }
 

@@ -4,18 +4,37 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+
+#include "model/codes.h"
 
 namespace portrait {
+
+size_t PrintedExtent(const Mask& mask, size_t rows) {
+  rows = std::min(rows, mask.rows.size());
+  size_t extent = rows == 0 ? 0 : rows - 1;  // the newlines between them
+  for (size_t r = 0; r < rows; ++r) {
+    const std::vector<Run>& row = mask.rows[r];
+    extent += row.empty() ? 0 : row.back().column + row.back().length;
+  }
+  return extent;
+}
 
 namespace {
 
 // The fewest rows a picture has: the two directive rows and one of text.
 constexpr size_t kFewestRows = 3;
+// The most rows and columns a picture can print within the buffer: every
+// row prints a character and a newline at least.
+constexpr size_t kMostRows = kOutputLimit / 2;
+constexpr size_t kMostColumns = kOutputLimit;
 // How far from the proportional width the columns may go to end the text on
 // the last row, as a share of it (1 in kNarrowing), and how many rows more
 // than the fewest may be tried for it.
 constexpr size_t kNarrowing = 8;
 constexpr size_t kMoreRows = 3;
+// Cells a run keeps when cells are taken from its ends.
+constexpr size_t kKeptInRun = 2;
 
 // How the text takes the drawing at one size.
 struct Trial {
@@ -24,26 +43,106 @@ struct Trial {
   Fit fit;
   bool fits = false;     // the text ends inside the mask
   bool on_last = false;  // ... on its last row
+  // The rows the text reaches (all of them when it does not fit) would
+  // print more than the buffer holds: no larger size can be printed.
+  bool over = false;
+  // The text reaches the last row or runs past it: fewer cells would not
+  // make it end sooner.
+  bool Reaches() const { return !fits || on_last; }
 };
 
-Trial TryAt(const StreamFitter& fitter, const Drawing& drawing, size_t rows,
-            size_t columns) {
+// The text of `fitter` poured into `mask`, the size it stands for.
+Trial FitInto(const StreamFitter& fitter, Mask mask, size_t rows,
+              size_t columns) {
   Trial t;
   t.rows = rows;
   t.columns = columns;
-  t.mask = MaskOf(Scaled(drawing, rows, columns));
+  t.mask = std::move(mask);
   std::string why;
   t.fits = fitter.Fit(t.mask, &t.fit, &why);
-  t.on_last = t.fits && t.fit.rows_used == rows;
+  t.on_last = t.fits && t.fit.rows_used == t.mask.rows.size();
+  t.over = PrintedExtent(t.mask, t.fits ? t.fit.rows_used
+                                        : t.mask.rows.size()) > kOutputLimit;
   return t;
 }
 
-// Filled cells of `shape` scaled to `rows` rows in its proportions, its
-// rule applied.
-size_t CellsAt(const Drawing& shape, size_t rows);
+// `mask` with `count` cells taken from the ends of its rows, spread evenly
+// over the rows from the third to the one before the last, from the
+// longest run of each, the left and right ends in turn; a run keeps
+// kKeptInRun cells. The directive rows and the last row stay whole.
+Mask Thinned(const Mask& mask, size_t count) {
+  Mask out = mask;
+  std::vector<Run*> runs;
+  for (size_t r = 2; r + 1 < out.rows.size(); ++r) {
+    auto& row = out.rows[r];
+    auto longest = std::max_element(
+        row.begin(), row.end(),
+        [](const Run& a, const Run& b) { return a.length < b.length; });
+    if (longest != row.end() && longest->length > kKeptInRun)
+      runs.push_back(&*longest);
+  }
+  const size_t n = runs.size();
+  for (size_t i = 0; i < n; ++i) {
+    // The rows' shares differ by one at most, and grow one at a time as
+    // `count` does.
+    const size_t share = count * (i + 1) / n - count * i / n;
+    Run& run = *runs[i];
+    const size_t take = std::min(share, run.length - kKeptInRun);
+    run.column += take / 2;
+    run.length -= take;
+  }
+  return out;
+}
 
-// The cells of `shape` at its own size, its rule's threshold applied; a
-// dithered shape fills cells in proportion to its coverage.
+// Cells Thinned can take from `mask` at most.
+size_t ThinnableCells(const Mask& mask) {
+  size_t cells = 0;
+  for (size_t r = 2; r + 1 < mask.rows.size(); ++r) {
+    size_t longest = 0;
+    for (const Run& run : mask.rows[r])
+      longest = std::max(longest, run.length);
+    if (longest > kKeptInRun)
+      cells += longest - kKeptInRun;
+  }
+  return cells;
+}
+
+// The sizes of one drawing tried for one text, each scaled once.
+class Tries {
+ public:
+  Tries(const StreamFitter& fitter, const Sizer& sizer, const SummedArea& table)
+      : fitter_(fitter), sizer_(sizer), table_(table) {}
+
+  // The drawing at `rows` x `columns`.
+  const Trial& At(size_t rows, size_t columns) {
+    auto [it, made] = tried_.try_emplace({rows, columns});
+    if (!made)
+      return it->second;
+    if (rows > kMostRows || columns > kMostColumns) {
+      it->second.rows = rows;
+      it->second.columns = columns;
+      it->second.over = true;
+      return it->second;
+    }
+    it->second = FitInto(fitter_, sizer_.CellsAt(rows, columns), rows, columns);
+    return it->second;
+  }
+  // The drawing at `rows` rows, in its proportions.
+  const Trial& At(size_t rows) {
+    return At(rows, ColumnsFor(table_.shape(), rows));
+  }
+
+  const StreamFitter& fitter() const { return fitter_; }
+
+ private:
+  const StreamFitter& fitter_;
+  const Sizer& sizer_;
+  const SummedArea& table_;
+  std::map<std::pair<size_t, size_t>, Trial> tried_;
+};
+
+// The cells of `table`'s drawing at its own size, its rule's threshold
+// applied; a dithered shape fills cells in proportion to its coverage.
 double CellsAtOwnSize(const Drawing& shape) {
   uint64_t cells = 0;
   for (uint16_t c : shape.coverage)
@@ -52,102 +151,215 @@ double CellsAtOwnSize(const Drawing& shape) {
   return static_cast<double>(cells) / kFullCover;
 }
 
+// Filled cells of the drawing scaled to `rows` rows in its proportions.
+size_t CellsAt(const SummedArea& table, size_t rows) {
+  return table.Scaled(rows, ColumnsFor(table.shape(), rows)).Cells();
+}
+
 // The rows at which the cells of `shape` would about hold `need`
 // characters, as a start for the search of the size: cells grow with the
 // square of the scale. An outline grows more slowly, so its cells are
 // counted at two sizes, and the growth between them says how far to go.
 // False when the shape has no filled cell.
-bool StartingRows(const Drawing& shape, double need, size_t* rows) {
+bool StartingRows(const Drawing& shape, const SummedArea& table, double need,
+                  size_t* rows) {
   const double cells = CellsAtOwnSize(shape);
   if (cells < 1)
     return false;
   const double guess =
       static_cast<double>(shape.rows) * std::sqrt(need / cells);
-  *rows = static_cast<size_t>(std::lround(guess));
+  *rows = static_cast<size_t>(std::lround(std::min(guess, 1e9)));
   if (shape.rule.outline == 0)
     return true;
-  const size_t at = std::max(kFewestRows, *rows);
-  const double first = static_cast<double>(CellsAt(shape, at));
-  const double second = static_cast<double>(CellsAt(shape, 2 * at));
+  const size_t at = std::clamp(*rows, kFewestRows, kMostRows / 2);
+  const double first = static_cast<double>(CellsAt(table, at));
+  const double second = static_cast<double>(CellsAt(table, 2 * at));
   if (first == 0 || second == 0) {
     *rows = 2 * at;
     return true;
   }
   // Cells grow as rows to the power `growth`, between 1 and 2.
   const double growth = std::clamp(std::log2(second / first), 1.0, 2.0);
-  *rows = static_cast<size_t>(std::lround(
-      static_cast<double>(at) * std::pow(need / first, 1.0 / growth)));
+  *rows = static_cast<size_t>(std::lround(std::min(
+      static_cast<double>(at) * std::pow(need / first, 1.0 / growth), 1e9)));
   return true;
 }
 
-size_t CellsAt(const Drawing& shape, size_t rows) {
-  return Scaled(shape, rows, ColumnsFor(shape, rows)).Cells();
+// The fewest rows from kFewestRows up at which the text fits the drawing
+// in its proportions, searched from `start` by steps that double and then
+// halve; 0 when every size that holds it prints more than the buffer can.
+size_t FewestRows(Tries* tries, size_t start) {
+  size_t rows = std::clamp(start, kFewestRows, kMostRows);
+  size_t fits = 0, short_of = 0;  // rows that fit, rows that do not (0: none)
+  const auto holds = [&](size_t at) {
+    const Trial& t = tries->At(at);
+    return t.fits && !t.over;
+  };
+  if (holds(rows)) {
+    fits = rows;
+    for (size_t step = 1; fits > kFewestRows; step *= 2) {
+      const size_t at = fits > kFewestRows + step ? fits - step : kFewestRows;
+      if (!holds(at)) {
+        short_of = at;
+        break;
+      }
+      fits = at;
+    }
+    if (short_of == 0)
+      return fits;
+  } else {
+    short_of = rows;
+    for (size_t step = 1;; step *= 2) {
+      const size_t at = short_of + step;
+      const Trial& t = tries->At(at);
+      if (holds(at)) {
+        fits = at;
+        break;
+      }
+      if (t.over) {
+        // Nothing from here on fits the buffer: the fewest that fit lie
+        // below, if any do.
+        fits = at;
+        break;
+      }
+      short_of = at;
+    }
+  }
+  while (fits - short_of > 1) {
+    const size_t mid = short_of + (fits - short_of) / 2;
+    (holds(mid) ? fits : short_of) = mid;
+  }
+  return holds(fits) ? fits : 0;
+}
+
+// At `rows` rows, the most columns up to the proportional ones, and no
+// fewer than kNarrowing allows, at which the text reaches the last row:
+// the trial there, if the text ends on that row.
+const Trial* NarrowedToLast(Tries* tries, const SummedArea& table,
+                            size_t rows) {
+  const size_t columns = ColumnsFor(table.shape(), rows);
+  const size_t fewest = columns - std::min(columns - 1, columns / kNarrowing);
+  if (tries->At(rows, columns).Reaches())
+    return tries->At(rows, columns).on_last ? &tries->At(rows, columns)
+                                            : nullptr;
+  if (!tries->At(rows, fewest).Reaches())
+    return nullptr;
+  size_t reaches = fewest, short_of = columns;
+  while (short_of - reaches > 1) {
+    const size_t mid = reaches + (short_of - reaches) / 2;
+    (tries->At(rows, mid).Reaches() ? reaches : short_of) = mid;
+  }
+  const Trial& t = tries->At(rows, reaches);
+  return t.on_last ? &t : nullptr;
+}
+
+// The fitting trial at `rows` rows with the fewest cells left after the
+// text, within the columns NarrowedToLast tries.
+const Trial& Snuggest(Tries* tries, const SummedArea& table, size_t rows) {
+  const size_t columns = ColumnsFor(table.shape(), rows);
+  const size_t fewest = columns - std::min(columns - 1, columns / kNarrowing);
+  size_t fits = columns, short_of = fewest;
+  if (tries->At(rows, fewest).fits)
+    return tries->At(rows, fewest);
+  while (fits - short_of > 1) {
+    const size_t mid = short_of + (fits - short_of) / 2;
+    (tries->At(rows, mid).fits ? fits : short_of) = mid;
+  }
+  return tries->At(rows, fits);
+}
+
+// `from` (where the text fits and ends before the last row) with the
+// fewest cells taken from the ends of its rows at which the text ends on
+// the last row; false when no count of cells does.
+bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
+                     Trial* out) {
+  const size_t most = ThinnableCells(from.mask);
+  auto at = [&](size_t count) {
+    return FitInto(fitter, Thinned(from.mask, count), from.rows, from.columns);
+  };
+  if (most == 0 || !at(most).Reaches())
+    return false;
+  size_t short_of = 0, reaches = most;
+  while (reaches - short_of > 1) {
+    const size_t mid = short_of + (reaches - short_of) / 2;
+    (at(mid).Reaches() ? reaches : short_of) = mid;
+  }
+  Trial t = at(reaches);
+  if (!t.on_last)
+    return false;
+  *out = std::move(t);
+  return true;
 }
 
 }  // namespace
 
-bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
-                std::string* err, Drawing* sized) {
+Sizer::Sizer(const Drawing& drawing, std::string picture)
+    : picture_(std::move(picture)),
+      given_(drawing),
+      own_(MaskOf(drawing)),
+      shape_(Trimmed(drawing)),
+      table_(shape_) {}
+
+const Mask& Sizer::CellsAt(size_t rows, size_t columns) const {
+  auto [it, made] = cells_.try_emplace({rows, columns});
+  if (made)
+    it->second = MaskOf(table_.Scaled(rows, columns));
+  return it->second;
+}
+
+bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
+                 Drawing* sized) const {
   {
     Fit fit;
     std::string why;
-    Mask own = MaskOf(drawing);
-    if (fitter.Fit(own, &fit, &why) && fit.rows_used == own.rows.size()) {
-      *mask = std::move(own);
+    if (fitter.Fit(own_, &fit, &why) && fit.rows_used == own_.rows.size()) {
+      *mask = own_;
       if (sized)
-        *sized = drawing;
+        *sized = given_;
       return true;
     }
   }
-  const Drawing shape = Trimmed(drawing);
   const double need = static_cast<double>(fitter.text_size());
-  size_t rows = 0;
-  if (!StartingRows(shape, need, &rows)) {
-    *err = fmt::format("{}: the drawing has no filled cells", drawing.name);
+  size_t start = 0;
+  if (!StartingRows(shape_, table_, need, &start)) {
+    *err = fmt::format("{}: the drawing has no filled cells", given_.name);
     return false;
   }
-  rows = std::max(rows, kFewestRows);
-  const size_t most = 4 * rows + kFewestRows;
-  // Down while the text still fits, then up until it does.
-  while (rows > kFewestRows &&
-         TryAt(fitter, shape, rows - 1, ColumnsFor(shape, rows - 1)).fits)
-    --rows;
-  Trial best = TryAt(fitter, shape, rows, ColumnsFor(shape, rows));
-  while (!best.fits && rows < most) {
-    ++rows;
-    best = TryAt(fitter, shape, rows, ColumnsFor(shape, rows));
-  }
-  if (!best.fits) {
+  Tries tries(fitter, *this, table_);
+  const size_t rows = FewestRows(&tries, last_rows_ ? last_rows_ : start);
+  if (rows == 0) {
     *err = fmt::format(
-        "{}: the text fits the drawing at no size up to {} "
-        "rows",
-        drawing.name, most);
+        "{}: {} would print more than {} characters at every size of the "
+        "drawing that holds the text",
+        given_.name, picture_, kOutputLimit);
     return false;
   }
   // The text must end on the last row: the columns nearest the drawing's
-  // proportions at which it does, at these rows or a few more.
-  for (size_t more = 0; more < kMoreRows && !best.on_last; ++more) {
-    const size_t at = rows + more;
-    const size_t columns = ColumnsFor(shape, at);
-    for (size_t step = 0; step <= 2 * (columns / kNarrowing); ++step) {
-      // 0, -1, +1, -2, +2, ...
-      const size_t off = (step + 1) / 2;
-      if (step % 2 == 1 && off >= columns)
-        continue;
-      const size_t c = step % 2 == 1 ? columns - off : columns + off;
-      Trial t = TryAt(fitter, shape, at, c);
-      if (t.on_last) {
-        best = std::move(t);
+  // proportions at which it does; else the fewest cells taken from the
+  // ends of rows; else a row or two more.
+  Trial best = tries.At(rows);
+  if (const Trial* narrowed = NarrowedToLast(&tries, table_, rows)) {
+    best = *narrowed;
+  } else if (!StretchedToLast(fitter, Snuggest(&tries, table_, rows), &best)) {
+    for (size_t more = 1; more < kMoreRows; ++more)
+      if (const Trial* t = NarrowedToLast(&tries, table_, rows + more)) {
+        best = *t;
         break;
       }
-    }
   }
+  last_rows_ = rows;
   *mask = std::move(best.mask);
+  mask->name = given_.name;
   if (sized) {
-    *sized = Scaled(shape, best.rows, best.columns);
-    sized->name = drawing.name;
+    *sized = table_.Scaled(best.rows, best.columns);
+    sized->name = given_.name;
   }
   return true;
+}
+
+bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
+                std::string* err, Drawing* sized) {
+  return Sizer(drawing).Size(fitter, mask, err, sized);
 }
 
 }  // namespace portrait

@@ -4,24 +4,70 @@
 #define PORTRAIT_MAKE_SIZING_H_
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "drawing/drawing.h"
-#include "make/fitter.h"
 #include "drawing/mask.h"
+#include "drawing/summed_area.h"
+#include "make/fitter.h"
 
 namespace portrait {
 
-/// The mask of `drawing` (trimmed of its margins) scaled so that the text
-/// of `fitter`'s stream fills it and ends on its last row: the fewest rows
-/// at which the text fits (or a few more), at the columns nearest the
-/// drawing's proportions at which the text ends on the last row. A
-/// drawing whose own cells already end the text on their last row is kept
-/// as it is. Fails when no size up to four times the text's needs holds it.
-/// `sized`, when given, gets the drawing at the size chosen, whose filled
-/// cells are `mask`.
-[[nodiscard]] bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,
-                std::string* err, Drawing* sized = nullptr);
+/// What the first `rows` rows of a picture of `mask` print when the text
+/// fills every cell: each row up to its last cell, and the newlines
+/// between them.
+size_t PrintedExtent(const Mask& mask, size_t rows = SIZE_MAX);
+
+/// A drawing made ready to be sized to many texts: trimmed of its margins
+/// and its coverage summed once, so that a size tried costs the cells of
+/// that size.
+class Sizer {
+ public:
+  /// `picture` names the picture in messages.
+  explicit Sizer(const Drawing& drawing, std::string picture = "the picture");
+
+  /// The mask of the drawing (trimmed of its margins) scaled so that the
+  /// text of `fitter`'s stream fills it and ends on its last row: the
+  /// fewest rows at which the text fits, at the columns nearest the
+  /// drawing's proportions at which it ends on the last row, or else with
+  /// the fewest cells taken from the ends of its rows so that it does (a
+  /// row or two more when neither can). A drawing whose own cells already
+  /// end the text on their last row is kept as it is. Fails when the
+  /// drawing has no filled cells, or when every size that holds the text
+  /// would print more than the program's buffer holds. `sized`, when
+  /// given, gets the drawing at the size chosen, whose filled cells are
+  /// `mask` but for those taken from the ends of its rows.
+  [[nodiscard]] bool Size(const StreamFitter& fitter, Mask* mask,
+                          std::string* err, Drawing* sized = nullptr) const;
+
+  /// The drawing as given.
+  const Drawing& drawing() const { return given_; }
+
+  /// The filled cells of the trimmed drawing at `rows` x `columns`,
+  /// scaled once for every text sized.
+  const Mask& CellsAt(size_t rows, size_t columns) const;
+
+ private:
+  std::string picture_;  // the picture's name, for messages
+  Drawing given_;        // as given, for its own cells and its name
+  Mask own_;             // its own cells
+  Drawing shape_;        // trimmed of its margins
+  SummedArea table_;     // of the trimmed drawing
+  // The cells at each size scaled so far: a size does not depend on the
+  // text, and the forge sizes one drawing to many texts.
+  mutable std::map<std::pair<size_t, size_t>, Mask> cells_;
+  // The rows of the size chosen last, where the next search starts: texts
+  // sized one after the other differ little.
+  mutable size_t last_rows_ = 0;
+};
+
+/// Sizes `drawing` as a Sizer of it does.
+[[nodiscard]] bool SizeToFill(const StreamFitter& fitter,
+                              const Drawing& drawing, Mask* mask,
+                              std::string* err, Drawing* sized = nullptr);
 
 }  // namespace portrait
 

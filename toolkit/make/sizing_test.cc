@@ -5,6 +5,7 @@
 #include <string>
 
 #include "make/forge.h"
+#include "model/codes.h"
 #include "model/file.h"
 #include "testdata/fixture.h"
 
@@ -99,6 +100,30 @@ TEST(Sizing, FindsTheSizeWhereTheCellsMislead) {
   EXPECT_NEAR(ratio, 1000.0 / 300, 0.4);
 }
 
+// What a picture prints when the text fills its cells: each row up to its
+// last cell, blanks before it and between runs counted, and a newline
+// between rows but not after the last.
+TEST(Sizing, PrintedExtentCountsRowsToTheirLastCell) {
+  struct Case {
+    const char* mask;
+    size_t rows;
+    size_t printed;
+  };
+  const Case cases[] = {
+      {"  ##\n#\n  # ##\n", SIZE_MAX, 4 + 1 + 6 + 2},
+      {"  ##\n#\n  # ##\n", 2, 4 + 1 + 1},
+      {"  ##\n#\n  # ##\n", 0, 0},
+      {"##\n\n#\n", SIZE_MAX, 2 + 0 + 1 + 2},
+      {"#\n", SIZE_MAX, 1},
+  };
+  for (const Case& c : cases) {
+    Mask mask;
+    std::string err;
+    ASSERT_TRUE(ParseMask(c.mask, "m.txt", &mask, &err)) << err;
+    EXPECT_EQ(PrintedExtent(mask, c.rows), c.printed) << c.mask << c.rows;
+  }
+}
+
 TEST(Sizing, ADrawingWithoutCellsIsRefused) {
   const Stream stream = CheckedInStream();
   Mask mask;
@@ -121,7 +146,9 @@ namespace {
 // Under a rule other than the plain one the cells are not the coverage's:
 // a dithered shape fills in proportion to a coverage under half, an outline
 // grows with the scale, not its square. Both are sized to the text all the
-// same.
+// same, as far as the buffer prints: an outline one or three cells thick
+// holds the text only at a size whose rows print far more than that, and
+// is refused at once.
 TEST(Sizing, SizesShapesUnderTheirCellRule) {
   const Stream stream = CheckedInStream();
   const StreamFitter fitter(stream);
@@ -129,11 +156,22 @@ TEST(Sizing, SizesShapesUnderTheirCellRule) {
     const char* what;
     CellRule rule;
     uint16_t cover;
+    bool sized;  // else refused: no size that prints holds the text
   };
   const Case cases[] = {
-      {"dithered at 0.42", {.dither = true}, 420},
-      {"an outline one cell thick", {.outline = 1, .thread = true}, 1000},
-      {"an outline three cells thick", {.outline = 3, .thread = true}, 1000},
+      {"dithered at 0.42", {.dither = true}, 420, true},
+      {"an outline one cell thick",
+       {.outline = 1, .thread = true},
+       1000,
+       false},
+      {"an outline three cells thick",
+       {.outline = 3, .thread = true},
+       1000,
+       false},
+      {"an outline ten cells thick",
+       {.outline = 10, .thread = true},
+       1000,
+       true},
   };
   for (const Case& c : cases) {
     Drawing drawing = Ellipse(72, 200);
@@ -142,11 +180,20 @@ TEST(Sizing, SizesShapesUnderTheirCellRule) {
     drawing.rule = c.rule;
     Mask mask;
     std::string err;
+    if (!c.sized) {
+      EXPECT_FALSE(SizeToFill(fitter, drawing, &mask, &err)) << c.what;
+      EXPECT_EQ(err,
+                "ellipse.txt: the picture would print more than 9998 "
+                "characters at every size of the drawing that holds the text")
+          << c.what;
+      continue;
+    }
     ASSERT_TRUE(SizeToFill(fitter, drawing, &mask, &err))
         << c.what << ": " << err;
     Fit fit;
     ASSERT_TRUE(fitter.Fit(mask, &fit, &err)) << c.what << ": " << err;
     EXPECT_EQ(fit.rows_used, mask.rows.size()) << c.what;
+    EXPECT_LE(PrintedExtent(mask), kOutputLimit) << c.what;
   }
 }
 

@@ -1,0 +1,49 @@
+// A drawing's coverage summed over every rectangle from its top left corner,
+// so that scaling it to a size costs the cells of the result, not of the
+// drawing: each new cell's area average comes from four corners.
+#ifndef PORTRAIT_DRAWING_SUMMED_AREA_H_
+#define PORTRAIT_DRAWING_SUMMED_AREA_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "drawing/drawing.h"
+
+namespace portrait {
+
+/// The summed-area table of one drawing, for scaling it again and again.
+class SummedArea {
+ public:
+  /// Sums `drawing`'s coverage; keeps its name, size and rule.
+  explicit SummedArea(const Drawing& drawing);
+
+  /// The drawing scaled to `rows` x `columns`: cell for cell what
+  /// Scaled(drawing, rows, columns) gives, its rule applied at the new size.
+  Drawing Scaled(size_t rows, size_t columns) const;
+
+  /// Rows and columns of the drawing summed.
+  size_t rows() const { return rows_; }
+  size_t columns() const { return columns_; }
+  /// The drawing's proportions, as ColumnsFor and RowsFor read them.
+  const Drawing& shape() const { return shape_; }
+
+ private:
+  // The integral of the coverage above the line `r` units into row `q`
+  // and left of the line `s` units into column `p`, in units of 1 /
+  // (to_rows * to_columns) of a cell (a row is to_rows units tall, a
+  // column to_columns wide), modulo 2^64: the difference of four of them
+  // is a new cell's exact sum, which is far below 2^64.
+  uint64_t Integral(uint64_t q, uint64_t r, uint64_t p, uint64_t s,
+                    uint64_t to_rows, uint64_t to_columns) const;
+
+  size_t rows_ = 0, columns_ = 0;
+  // (rows_ + 1) x (columns_ + 1) sums: entry (r, c) holds the coverage of
+  // the rows above r and the columns left of c.
+  std::vector<uint64_t> sums_;
+  Drawing shape_;  // the drawing's name, size and rule, with no coverage
+};
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_DRAWING_SUMMED_AREA_H_
