@@ -17,6 +17,12 @@ const readme = [join(root, 'README.md'),
   .map((path) => readFileSync(path, 'utf8')).join('\n');
 
 test('the checked-in drawings and targets forge the checked-in source', () => {
+  // The masks the search found forge it directly; the drawings through the
+  // search, as the page's first pictures claim.
+  const tuned = portrait.forge(stockRequest(root, true, 'tuned/'));
+  assert.equal(tuned.message, '');
+  assert.ok(tuned.source === stockRequest(root, false).source,
+    'the tuned masks forge another source');
   const request = stockRequest(root, true);
   const forged = portrait.forge(request);
   assert.equal(forged.message, '');

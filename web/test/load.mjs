@@ -20,15 +20,16 @@ export const defaultShape = {
 // The names of the checked-in drawings, pictures 1 to 3.
 export const drawingNames = ['kestrel.txt', 'heron.txt', 'glass.txt'];
 
-// A forge request for the checked-in source and drawings under `root`, as
-// the command names them from there, with the targets file when `targets`.
-export function stockRequest(root, targets) {
+// A forge request for the checked-in source and drawings under `root`
+// (those of pictures/`folder`), as the command names them from there, with
+// the targets file when `targets`.
+export function stockRequest(root, targets, folder = '') {
   const read = (path) => new Uint8Array(readFileSync(join(root, path)));
   return {
     file: 'source/portrait.c',
     source: readFileSync(join(root, 'source/portrait.c'), 'latin1'),
     drawings: drawingNames.map((n) => ({
-      name: `pictures/${n}`, mask: read(`pictures/${n}`),
+      name: `pictures/${folder}${n}`, mask: read(`pictures/${folder}${n}`),
     })),
     shape: { ...defaultShape },
     targets: targets ? readFileSync(join(root, 'pictures/targets.json'), 'utf8') : '',

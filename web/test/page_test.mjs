@@ -1,0 +1,236 @@
+// The page in headless Chromium: the checked-in source at first; three
+// images (an RGB PNG, a PNG with alpha and an eXIf chunk, a JPEG with an
+// EXIF orientation)
+// uploaded give the source the forge command gives for the same files and
+// options, its pictures as the command shows them, a check that passes and
+// a download of the same bytes; a bad file gives the command's message;
+// the console holds no error. Exits 77 (skipped) without Chromium or the
+// command.
+// Usage: node page_test.mjs SITE ROOT PORTRAIT_FORGE [SCREENSHOT]
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Browser, findChromium } from './cdp.mjs';
+import { makePng, withOrientation } from './fixtures.mjs';
+
+const [site, root, forge, screenshot] = process.argv.slice(2);
+const chromium = findChromium();
+if (!chromium || !existsSync(forge)) {
+  console.log(`skipped: ${chromium ? `no ${forge}` : 'no Chromium on PATH'}`);
+  process.exit(77);
+}
+
+const kSeconds = 120;  // the server's lifetime, and the test's bound
+const work = mkdtempSync(join(tmpdir(), 'portrait-page-'));
+const checkedIn = readFileSync(join(root, 'source/portrait.c'), 'latin1');
+
+// The server, stopped by its process id at the end.
+const server = spawn(process.execPath,
+  [new URL('serve.mjs', import.meta.url).pathname, site, String(kSeconds)],
+  { stdio: ['ignore', 'pipe', 'inherit'] });
+const port = await new Promise((resolve, reject) => {
+  server.stdout.once('data', (line) => resolve(Number(String(line).trim())));
+  server.once('exit', () => reject(new Error('the server did not start')));
+});
+
+const browser = await Browser.launch(chromium);
+const troubles = [];  // console errors and exceptions, page and worker
+browser.on(({ method, params }) => {
+  if (method === 'Runtime.consoleAPICalled' && params.type === 'error')
+    troubles.push(params.args.map((a) => a.value ?? a.description).join(' '));
+  if (method === 'Runtime.exceptionThrown')
+    troubles.push(params.exceptionDetails.exception?.description ??
+      params.exceptionDetails.text);
+  if (method === 'Log.entryAdded' && params.entry.level === 'error')
+    troubles.push(params.entry.text);
+});
+// Workers get their console watched as they start.
+browser.on(({ method, params, sessionId }) => {
+  if (method !== 'Target.attachedToTarget')
+    return;
+  const worker = params.sessionId;
+  browser.send('Runtime.enable', {}, worker).catch(() => {});
+  browser.send('Runtime.runIfWaitingForDebugger', {}, worker).catch(() => {});
+  void sessionId;
+});
+
+const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
+const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
+const send = (method, params = {}) => browser.send(method, params, sessionId);
+await send('Runtime.enable');
+await send('Log.enable');
+await send('Page.enable');
+await send('Target.setAutoAttach',
+  { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
+await send('Emulation.setDeviceMetricsOverride',
+  { width: 1500, height: 1100, deviceScaleFactor: 1, mobile: false });
+
+// The value of `expression` in the page, promises awaited.
+async function evaluate(expression) {
+  const { result, exceptionDetails } = await send('Runtime.evaluate',
+    { expression, awaitPromise: true, returnByValue: true });
+  if (exceptionDetails)
+    throw new Error(`${expression}: ${exceptionDetails.exception?.description}`);
+  return result.value;
+}
+
+// Waits until `expression` is true in the page.
+async function until(expression, what, ms = 60000) {
+  const end = Date.now() + ms;
+  while (!(await evaluate(expression))) {
+    if (Date.now() > end)
+      throw new Error(`timed out waiting for ${what}: state ` +
+        `${await evaluate('document.body.dataset.state')}, ` +
+        `${await evaluate('document.querySelector("#message").textContent')}`);
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
+// Marks what is shown stale, so that a wait for `ready` waits for the next.
+const stale = () => evaluate('document.body.dataset.state = "stale"');
+const ready = (what) => until('document.body?.dataset.state === "ready"', what);
+const text = (selector) => evaluate(`document.querySelector(${JSON.stringify(selector)}).textContent`);
+
+// Puts `path` into the file input `selector`.
+async function upload(selector, path) {
+  const { root: { nodeId } } = await send('DOM.getDocument');
+  const found = await send('DOM.querySelector', { nodeId, selector });
+  await send('DOM.setFileInputFiles', { files: [path], nodeId: found.nodeId });
+}
+
+// What the command does with `args` in the folder of the images.
+function command(args) {
+  return spawnSync(forge, args, { cwd: work, encoding: 'latin1' });
+}
+
+// The images, named as the page and the command will both name them.
+const files = { c: 'rgb.png', cxx98: 'alpha.png', cxx11: 'turned.jpg' };
+writeFileSync(join(work, files.c), makePng(96, 72, 3, (x, y) => {
+  // A dark blob on a light ground, shaded so the threshold matters.
+  const d = Math.hypot((x - 40) / 30, (y - 36) / 26);
+  const v = d < 1 ? 40 + 60 * d : 230 - (x % 7);
+  return [v, v + 5, Math.min(255, v + 20)];
+}));
+writeFileSync(join(work, files.cxx98), makePng(80, 100, 4, (x, y) => {
+  // An opaque ring on a transparent ground, with colour under the ground.
+  const d = Math.hypot(x - 40, y - 50);
+  return [200, x * 3, y * 2, d > 18 && d < 38 && x > 30 ? 255 : d < 18 ? 0 : 30];
+}, 6));  // an EXIF orientation, which a PNG is read without
+
+test('the page', { timeout: kSeconds * 1000 }, async (t) => {
+  const loaded = browser.waitFor(({ method }) => method === 'Page.loadEventFired',
+    30000, 'the page to load');
+  await send('Page.navigate', { url: `http://127.0.0.1:${port}/` });
+  await loaded;
+  await ready('the first pictures');
+
+  await t.test('starts from the checked-in source', async () => {
+    assert.ok(await text('#source') === checkedIn, 'the source shown differs');
+    assert.match(await text('#verdict'), /all rules hold for the three pictures/);
+    if (screenshot) {
+      const { data } = await send('Page.captureScreenshot', { format: 'png' });
+      writeFileSync(screenshot, Buffer.from(data, 'base64'));
+    }
+  });
+
+  // A JPEG as the browser encodes it, stored sideways: an L taller than
+  // wide, whose EXIF orientation turns it upright.
+  const jpeg = Buffer.from(await evaluate(`(async () => {
+    const canvas = new OffscreenCanvas(120, 70);
+    const g = canvas.getContext('2d');
+    g.fillStyle = '#f4f4f4'; g.fillRect(0, 0, 120, 70);
+    g.fillStyle = '#202020'; g.fillRect(10, 10, 100, 18); g.fillRect(10, 10, 22, 50);
+    const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+    let s = '';
+    for (const b of new Uint8Array(await blob.arrayBuffer())) s += String.fromCharCode(b);
+    return btoa(s);
+  })()`), 'base64');
+  writeFileSync(join(work, files.cxx11), withOrientation(jpeg, 6));
+
+  await t.test('three images forge the command\'s source', async () => {
+    await stale();
+    for (const [dialect, file] of Object.entries(files))
+      await upload(`#drawing-${dialect}`, join(work, file));
+    await until(`[...document.querySelectorAll('.zone .name')].map((p) => p.textContent)
+      .join() === ${JSON.stringify(Object.values(files).join())}`, 'the names');
+    await ready('the forged pictures');
+  });
+
+  // Options as the page's form takes them and as the command does.
+  const optionSets = [
+    { form: {}, args: [] },
+    { form: { '#dither': true, '#coverage': 0.4 }, args: ['--dither', '--coverage', '0.4'] },
+    { form: { '#threshold': 'level', '#level': 90, '#font-ratio': 0.6 },
+      args: ['--threshold', '90', '--font-ratio', '0.6'] },
+    { form: { '#threshold': 'mean', '#invert': true }, args: ['--threshold', 'mean', '--invert'] },
+  ];
+  for (const { form, args } of optionSets) {
+    await t.test(`the command's bytes with ${args.join(' ') || 'the defaults'}`, async () => {
+      if (Object.keys(form).length > 0) {
+        await stale();
+        await evaluate(`(() => {
+          const defaults = { '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
+            '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false };
+          const wanted = { ...defaults, ...${JSON.stringify(form)} };
+          for (const [selector, value] of Object.entries(wanted)) {
+            const input = document.querySelector(selector);
+            if (typeof value === 'boolean') input.checked = value; else input.value = value;
+          }
+          document.querySelector('#options').dispatchEvent(new Event('input'));
+        })()`);
+        await ready(args.join(' '));
+      }
+      const made = command(['forge', '--source', join(root, 'source/portrait.c'),
+        '--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11,
+        ...args, '--stdout', '-q']);
+      assert.equal(made.status, 0, made.stderr);
+      const source = await text('#source');
+      assert.ok(source === made.stdout, 'the page\'s source is not the command\'s');
+      writeFileSync(join(work, 'forged.c'), source, 'latin1');
+      for (const [k, dialect] of ['c', 'cxx98', 'cxx11'].entries()) {
+        const shown = command(['show', 'forged.c', '--dialect', ['c', 'c++98', 'c++11'][k]]);
+        assert.ok(await text(`#picture-${dialect}`) === shown.stdout,
+          `#picture-${dialect} is not what the build prints`);
+      }
+      const checked = command(['check', 'forged.c']);
+      assert.equal(checked.status, 0, checked.stderr);
+      assert.equal(await text('#verdict'),
+        'portrait.c: all rules hold for the three pictures\n');
+    });
+  }
+
+  await t.test('the download is the source', async () => {
+    const downloads = join(work, 'downloads');
+    await browser.send('Browser.setDownloadBehavior',
+      { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
+    const done = browser.waitFor(({ method, params }) =>
+      method === 'Browser.downloadProgress' && params.state !== 'inProgress', 20000, 'the download');
+    await evaluate('document.querySelector("#download").click()');
+    assert.equal((await done).params.state, 'completed');
+    assert.ok(readFileSync(join(downloads, 'portrait.c'), 'latin1') === await text('#source'));
+  });
+
+  await t.test('a bad file shows the command\'s message', async () => {
+    writeFileSync(join(work, 'bad.bin'), Buffer.from([0, 1, 2, 3, 0xff, 0xfe]));
+    const refused = command(['forge', '--source', join(root, 'source/portrait.c'),
+      '--c', 'bad.bin', '--stdout', '-q']);
+    assert.equal(refused.status, 2);
+    await stale();
+    await upload('#drawing-c', join(work, 'bad.bin'));
+    await until('document.body.dataset.state === "error"', 'the error');
+    assert.equal(`portrait_forge: ${await text('#message')}\n`, refused.stderr);
+  });
+
+  await t.test('the console holds no error', () => {
+    assert.deepEqual(troubles, []);
+  });
+});
+
+test.after(async () => {
+  await browser.close();
+  server.kill();
+  rmSync(work, { recursive: true, force: true });
+});
