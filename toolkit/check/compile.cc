@@ -1,21 +1,17 @@
 #include "check/compile.h"
 
-#include <fcntl.h>
 #include <fmt/core.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "check/analysis.h"
 #include "model/difference.h"
-#include "model/file.h"
 #include "model/model.h"
 #include "model/probe.h"
 
@@ -23,136 +19,8 @@ namespace portrait {
 
 namespace {
 
-// CPU seconds a built program may take; the real ones take milliseconds,
-// and an edited one that never stops is killed.
-constexpr rlim_t kRunSeconds = 10;
-// The most a built program may write; the real ones write under 10 kB.
-constexpr rlim_t kRunOutputBytes = 1 << 20;
 // Lines of a compiler's or a program's standard error that a message quotes.
 constexpr size_t kQuotedLines = 8;
-
-// A private directory, removed with all it holds when this goes.
-class TempDir {
- public:
-  TempDir() = default;
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  ~TempDir() {
-    std::error_code ec;
-    if (!path_.empty())
-      std::filesystem::remove_all(path_, ec);
-  }
-
-  // Makes the directory under $TMPDIR, or /tmp; an absolute path, so that no
-  // name made from it reads as an option.
-  bool Make(std::string* err) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::error_code ec;
-    const std::filesystem::path base =
-        std::filesystem::absolute(tmp && *tmp ? tmp : "/tmp", ec);
-    std::string name = (base / "portrait_forge.XXXXXX").string();
-    if (ec || !mkdtemp(name.data())) {
-      *err = fmt::format("cannot make a directory to build in, {}: {}", name,
-                         ec ? ec.message() : std::strerror(errno));
-      return false;
-    }
-    path_ = name;
-    return true;
-  }
-
-  // The directory.
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
-// One child process: what it runs, where its output goes, how it ended.
-struct Job {
-  std::vector<std::string> argv;
-  std::string out_path;  // its standard output; standard input is empty
-  std::string err_path;  // its standard error
-  bool limited = false;  // a built program: CPU time and output bounded
-  pid_t pid = -1;
-  int start_errno = 0;  // why it could not be started, when it could not
-  int status = 0;       // as waitpid gives it
-};
-
-// Points descriptor `fd` at `path`; true when it could.
-bool Redirect(int fd, const char* path, int flags) {
-  const int opened = open(path, flags | O_CLOEXEC, 0644);
-  return opened >= 0 && dup2(opened, fd) == fd;
-}
-
-// Bounds a built program: CPU time, the size of what it writes, no core.
-bool Limit() {
-  const rlimit cpu = {kRunSeconds, kRunSeconds + 1};
-  const rlimit size = {kRunOutputBytes, kRunOutputBytes};
-  const rlimit core = {0, 0};
-  return setrlimit(RLIMIT_CPU, &cpu) == 0 &&
-         setrlimit(RLIMIT_FSIZE, &size) == 0 &&
-         setrlimit(RLIMIT_CORE, &core) == 0;
-}
-
-// In the child: sets up its descriptors and runs the program, or reports
-// errno on `report` and ends.
-[[noreturn]] void Child(const Job& job, char* const* argv, int report) {
-  const int out = O_WRONLY | O_CREAT | O_TRUNC;
-  if (Redirect(0, "/dev/null", O_RDONLY) &&
-      Redirect(1, job.out_path.c_str(), out) &&
-      Redirect(2, job.err_path.c_str(), out) && (!job.limited || Limit()))
-    execvp(argv[0], argv);
-  const int why = errno;
-  // Nothing is left to tell if even this fails: the parent sees exit 127.
-  [[maybe_unused]] const ssize_t told = write(report, &why, sizeof why);
-  _exit(127);
-}
-
-// Starts `job` without a shell. The child reports a failed exec on a pipe
-// that a successful one closes, so a missing program is told apart from one
-// that fails.
-void Start(Job* job) {
-  std::vector<char*> argv;
-  for (const std::string& arg : job->argv)
-    argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    job->start_errno = errno;
-    return;
-  }
-  const pid_t pid = fork();
-  if (pid == 0)
-    Child(*job, argv.data(), report[1]);
-  const int fork_errno = errno;
-  close(report[1]);
-  int why = 0;
-  ssize_t got = 0;
-  if (pid > 0)
-    while ((got = read(report[0], &why, sizeof why)) < 0 && errno == EINTR) {
-    }
-  close(report[0]);
-  if (pid < 0) {
-    job->start_errno = fork_errno;
-  } else if (got > 0) {
-    waitpid(pid, nullptr, 0);
-    job->start_errno = why;
-  } else {
-    job->pid = pid;
-  }
-}
-
-// Starts every job, then waits for each: they run side by side.
-void RunJobs(std::vector<Job>* jobs) {
-  for (Job& job : *jobs)
-    Start(&job);
-  for (Job& job : *jobs) {
-    if (job.pid < 0)
-      continue;
-    while (waitpid(job.pid, &job.status, 0) < 0 && errno == EINTR) {
-    }
-  }
-}
 
 // True when the process ended with status 0.
 bool Succeeded(const Job& job) {
@@ -172,9 +40,7 @@ std::string Ending(const Job& job) {
 // indented, with the build directory's name taken out of the file names;
 // empty when it wrote nothing.
 std::string QuotedErrors(const Job& job, const std::string& dir) {
-  std::string text, err;
-  if (!ReadFile(job.err_path, &text, &err))
-    return "";
+  const std::string& text = job.err;
   std::string quoted;
   size_t from = 0;
   for (size_t line = 0; line < kQuotedLines && from < text.size(); ++line) {
@@ -189,12 +55,18 @@ std::string QuotedErrors(const Job& job, const std::string& dir) {
   return quoted.empty() ? "" : ":" + quoted;
 }
 
+// How a job ended, as a message tells it: the fence that stopped it, or its
+// exit status or signal.
+std::string Outcome(const Job& job) {
+  return job.stopped.empty() ? Ending(job) : job.stopped + "; it is stopped";
+}
+
 // One build of one text in one dialect, and what the model says it prints.
 struct Build {
   std::string text_name;  // "the source", "the text picture 1 (c)"
-  std::string source;     // the file that holds the text
+  std::string source;     // the file that holds the text, in the directory
   Dialect dialect;
-  std::string program;   // the program built; its logs are named after it
+  std::string program;   // the program built, in the directory
   std::string expected;  // the model's text, with the newline puts adds
 };
 
@@ -230,8 +102,8 @@ bool WriteText(const std::string& path, std::string_view text,
   return false;
 }
 
-// Writes `text` to DIR/STEM.c and plans its three builds, each with the
-// model's prediction of what it prints.
+// Writes `text` to STEM.c in `dir` and plans its three builds, each with
+// the model's prediction of what it prints.
 bool PlanBuilds(const std::string& dir, const std::string& stem,
                 const std::string& name, std::string_view text,
                 std::vector<Build>* builds, CompileFailure* failure) {
@@ -242,14 +114,14 @@ bool PlanBuilds(const std::string& dir, const std::string& stem,
         fmt::format("the model cannot read {}: {}", name, why.message);
     return false;
   }
-  const std::string source = fmt::format("{}/{}.c", dir, stem);
-  if (!WriteText(source, text, &failure->message)) {
+  const std::string source = stem + ".c";
+  if (!WriteText(dir + "/" + source, text, &failure->message)) {
     failure->cannot_build = true;
     return false;
   }
   for (Dialect dialect : kDialects) {
     Build build{name, source, dialect,
-                fmt::format("{}/{}-{}", dir, stem, DialectName(dialect)), ""};
+                fmt::format("{}-{}", stem, DialectName(dialect)), ""};
     Layout layout;
     if (!Predict(program, dialect, &layout, &why)) {
       failure->message = fmt::format("the model cannot predict {}: {}",
@@ -270,33 +142,59 @@ std::string CompilerShown(const Job& job) {
   return shown;
 }
 
+// Tells that a signal ended the check, when one did.
+bool Interrupted(const Sandbox& sandbox, CompileFailure* failure) {
+  const int sig = sandbox.Interrupted();
+  if (sig == 0)
+    return false;
+  failure->cannot_build = true;
+  failure->message = fmt::format("ended by signal {} ({})", sig, strsignal(sig));
+  return true;
+}
+
+// True when `path` is a regular file.
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Compiles every build side by side; fails at the first, in order, that
 // does not compile.
 bool CompileAll(const std::vector<Build>& builds, const Compilers& compilers,
-                const std::string& dir, CompileFailure* failure) {
+                Sandbox* sandbox, const Fences& fences,
+                CompileFailure* failure) {
   std::vector<Job> jobs;
   for (const Build& build : builds) {
     Job job;
     job.argv = CompileCommand(compilers, build.dialect);
     job.argv.insert(job.argv.end(), {build.source, "-o", build.program});
-    job.out_path = "/dev/null";
-    job.err_path = build.program + ".compiler";
     jobs.push_back(std::move(job));
   }
-  RunJobs(&jobs);
+  sandbox->Run(fences, &jobs);
+  if (Interrupted(*sandbox, failure))
+    return false;
   for (size_t i = 0; i < jobs.size(); ++i) {
     const Job& job = jobs[i];
+    const std::string name = BuildName(builds[i]);
     if (job.start_errno != 0) {
       failure->cannot_build = true;
       failure->message =
           fmt::format("cannot run the compiler {} for {}: {}", job.argv[0],
-                      BuildName(builds[i]), std::strerror(job.start_errno));
+                      name, std::strerror(job.start_errno));
       return false;
     }
-    if (!Succeeded(job)) {
+    if (!job.stopped.empty() || !Succeeded(job)) {
+      failure->message = fmt::format("{} does not compile: {} {}{}", name,
+                                     CompilerShown(job), Outcome(job),
+                                     QuotedErrors(job, sandbox->dir()));
+      return false;
+    }
+    if (!IsFile(sandbox->dir() + "/" + builds[i].program)) {
+      failure->cannot_build = true;
       failure->message =
-          fmt::format("{} does not compile: {} {}{}", BuildName(builds[i]),
-                      CompilerShown(job), Ending(job), QuotedErrors(job, dir));
+          fmt::format("{}: the compiler {} exits with status 0 but makes no "
+                      "program",
+                      name, CompilerShown(job));
       return false;
     }
   }
@@ -304,47 +202,43 @@ bool CompileAll(const std::vector<Build>& builds, const Compilers& compilers,
 }
 
 // Runs every program built side by side; fails at the first, in order, that
-// does not exit with status 0 or prints another text than the model.
-// `printed` gets what each printed.
-bool RunAll(const std::vector<Build>& builds, const std::string& dir,
-            std::vector<std::string>* printed, CompileFailure* failure) {
+// does not exit with status 0 within its fences, or prints another text
+// than the model. `printed` gets what each printed.
+bool RunAll(const std::vector<Build>& builds, Sandbox* sandbox,
+            const Fences& fences, std::vector<std::string>* printed,
+            CompileFailure* failure) {
   std::vector<Job> jobs;
   for (const Build& build : builds) {
     Job job;
-    job.argv = {build.program};
-    job.out_path = build.program + ".out";
-    job.err_path = build.program + ".err";
-    job.limited = true;
+    job.argv = {"./" + build.program};
     jobs.push_back(std::move(job));
   }
-  RunJobs(&jobs);
+  sandbox->Run(fences, &jobs);
+  if (Interrupted(*sandbox, failure))
+    return false;
   for (size_t i = 0; i < jobs.size(); ++i) {
-    const Job& job = jobs[i];
+    Job& job = jobs[i];
     const std::string name = BuildName(builds[i]);
     if (job.start_errno != 0) {
       failure->cannot_build = true;
-      failure->message = fmt::format("cannot run {}, {}: {}", name, job.argv[0],
+      failure->message = fmt::format("cannot run {}, {}: {}", name,
+                                     builds[i].program,
                                      std::strerror(job.start_errno));
       return false;
     }
-    std::string out;
-    if (!ReadFile(job.out_path, &out, &failure->message)) {
-      failure->cannot_build = true;
-      return false;
-    }
-    if (!Succeeded(job)) {
-      failure->message =
-          fmt::format("{} {}{}", name, Ending(job), QuotedErrors(job, dir));
+    if (!job.stopped.empty() || !Succeeded(job)) {
+      failure->message = fmt::format("{} {}{}", name, Outcome(job),
+                                     QuotedErrors(job, sandbox->dir()));
       return false;
     }
     const std::string diff =
-        FirstDifference(builds[i].expected, out, "model", "printed");
+        FirstDifference(builds[i].expected, job.out, "model", "printed");
     if (!diff.empty()) {
       failure->message =
           fmt::format("{} prints another text than the model; {}", name, diff);
       return false;
     }
-    printed->push_back(std::move(out));
+    printed->push_back(std::move(job.out));
   }
   return true;
 }
@@ -364,27 +258,33 @@ Compilers CompilersFromEnvironment() {
 
 bool CompileClosure(std::string_view text, const Compilers& compilers,
                     CompileFailure* failure) {
+  return CompileClosure(text, compilers, CompileFences(), failure);
+}
+
+bool CompileClosure(std::string_view text, const Compilers& compilers,
+                    const CompileFences& fences, CompileFailure* failure) {
   *failure = CompileFailure();
-  TempDir dir;
-  if (!dir.Make(&failure->message)) {
+  Sandbox sandbox;
+  if (!sandbox.Make(&failure->message)) {
     failure->cannot_build = true;
     return false;
   }
+  const std::string& dir = sandbox.dir();
   std::vector<Build> builds;
   std::vector<std::string> printed;
-  if (!PlanBuilds(dir.path(), "source", "the source", text, &builds, failure) ||
-      !CompileAll(builds, compilers, dir.path(), failure) ||
-      !RunAll(builds, dir.path(), &printed, failure))
+  if (!PlanBuilds(dir, "source", "the source", text, &builds, failure) ||
+      !CompileAll(builds, compilers, &sandbox, fences.compilers, failure) ||
+      !RunAll(builds, &sandbox, fences.programs, &printed, failure))
     return false;
   std::vector<Build> again;
   for (size_t k = 0; k < kPictures; ++k)
-    if (!PlanBuilds(dir.path(), fmt::format("picture{}", k + 1),
+    if (!PlanBuilds(dir, fmt::format("picture{}", k + 1),
                     fmt::format("the text {}", PictureName(k)), printed[k],
                     &again, failure))
       return false;
   std::vector<std::string> printed_again;
-  return CompileAll(again, compilers, dir.path(), failure) &&
-         RunAll(again, dir.path(), &printed_again, failure);
+  return CompileAll(again, compilers, &sandbox, fences.compilers, failure) &&
+         RunAll(again, &sandbox, fences.programs, &printed_again, failure);
 }
 
 }  // namespace portrait

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "check/sandbox.h"
+
 namespace portrait {
 
 /// The compilers the closure is built with: a program name, looked up on
@@ -29,15 +31,34 @@ struct CompileFailure {
   std::string message;
 };
 
-/// Builds `text` with `compilers` in the three dialects, in a private
-/// temporary directory under $TMPDIR (or /tmp) removed afterwards, and runs
-/// each program; then builds and runs each of the three texts printed the
-/// same way. Every build of every text must compile, exit with status 0 and
-/// print the model's prediction for that text and dialect, with the newline
-/// that puts adds. Fails at the first build that does not, naming the text
-/// and the dialect.
-[[nodiscard]] bool CompileClosure(std::string_view text, const Compilers& compilers,
-                    CompileFailure* failure);
+/// The fences of the compilers and of the programs they build.
+struct CompileFences {
+  /// A compiler: two minutes, a minute of CPU, 2 GiB, files of 64 MiB.
+  Fences compilers = {.wall_seconds = 120,
+                      .cpu_seconds = 60,
+                      .memory_bytes = rlim_t{2} << 30,
+                      .file_bytes = rlim_t{64} << 20,
+                      .forks = true};
+  /// A built program, which prints a few kB and needs nothing else: 10 s,
+  /// 10 s of CPU, 256 MiB, no process and no byte written to a file.
+  Fences programs;
+};
+
+/// Builds `text` with `compilers` in the three dialects, in a Sandbox, and
+/// runs each program there; then builds and runs each of the three texts
+/// printed the same way. Every build of every text must compile, exit with
+/// status 0 within its fences and print the model's prediction for that
+/// text and dialect, with the newline that puts adds. Fails at the first
+/// build that does not, naming the text and the dialect.
+[[nodiscard]] bool CompileClosure(std::string_view text,
+                                  const Compilers& compilers,
+                                  CompileFailure* failure);
+
+/// The same within `fences`, which tests narrow.
+[[nodiscard]] bool CompileClosure(std::string_view text,
+                                  const Compilers& compilers,
+                                  const CompileFences& fences,
+                                  CompileFailure* failure);
 
 }  // namespace portrait
 

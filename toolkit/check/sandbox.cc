@@ -1,0 +1,586 @@
+#include "check/sandbox.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+
+extern char** environ;
+
+namespace portrait {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How often a run looks at its jobs and their directory while they run.
+constexpr int kTickMilliseconds = 10;
+// How long a run waits for its pipes to close once every job has ended and
+// every process left has been ended.
+constexpr auto kDrainTime = std::chrono::milliseconds(200);
+
+// The process groups to end when a signal comes, and the signal that came;
+// plain memory, so that the handler only reads it.
+constexpr size_t kMaxGroups = 64;
+volatile sig_atomic_t g_groups[kMaxGroups];
+volatile sig_atomic_t g_signal = 0;
+bool g_live = false;
+
+// The signals that end the jobs, and the handlers they had.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction g_old[std::size(kSignals)];
+
+// Ends every job's process group; the process ends once the sandbox goes.
+void OnSignal(int sig) {
+  if (g_signal == 0)
+    g_signal = sig;
+  for (size_t k = 0; k < kMaxGroups; ++k)
+    if (g_groups[k] > 0)
+      kill(-g_groups[k], SIGKILL);
+}
+
+// The signals of kSignals as a set.
+sigset_t SignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kSignals)
+    sigaddset(&set, sig);
+  return set;
+}
+
+// Registers the process group `pgid` to be ended by a signal; false when
+// the table is full.
+bool AddGroup(pid_t pgid) {
+  for (size_t k = 0; k < kMaxGroups; ++k) {
+    if (g_groups[k] == 0) {
+      g_groups[k] = pgid;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Forgets the process group `pgid`.
+void DropGroup(pid_t pgid) {
+  for (size_t k = 0; k < kMaxGroups; ++k)
+    if (g_groups[k] == pgid)
+      g_groups[k] = 0;
+}
+
+// The processes whose parent is this one, from /proc.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+  DIR* proc = opendir("/proc");
+  if (!proc)
+    return children;
+  const pid_t self = getpid();
+  while (const dirent* entry = readdir(proc)) {
+    char* end = nullptr;
+    const long pid = std::strtol(entry->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0')
+      continue;
+    char path[64], stat[512];
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+      continue;
+    const ssize_t got = read(fd, stat, sizeof stat - 1);
+    close(fd);
+    if (got <= 0)
+      continue;
+    stat[got] = '\0';
+    // "PID (NAME) STATE PPID ...": the name may hold spaces and parentheses.
+    const char* close_paren = std::strrchr(stat, ')');
+    char state;
+    int ppid;
+    if (close_paren &&
+        std::sscanf(close_paren + 1, " %c %d", &state, &ppid) == 2 &&
+        ppid == self)
+      children.push_back(static_cast<pid_t>(pid));
+  }
+  closedir(proc);
+  return children;
+}
+
+// Ends and reaps every child of this process but those in `keep`, again
+// and again, as the ends of some hand their own children on to this one.
+// Returns how many there were.
+size_t EndChildrenBut(const std::vector<pid_t>& keep) {
+  size_t ended = 0;
+  for (int round = 0; round < 100; ++round) {
+    size_t found = 0;
+    for (pid_t pid : Children()) {
+      if (std::find(keep.begin(), keep.end(), pid) != keep.end())
+        continue;
+      kill(pid, SIGKILL);
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+      ++found;
+    }
+    if (found == 0)
+      break;
+    ended += found;
+  }
+  return ended;
+}
+
+// `bytes` as a message gives it: in MiB when whole ones, else in bytes.
+std::string Bytes(size_t bytes) {
+  const size_t mib = size_t{1} << 20;
+  if (bytes % mib == 0 && bytes > 0)
+    return fmt::format("{} MiB", bytes / mib);
+  return fmt::format("{} bytes", bytes);
+}
+
+// What a directory holds, counted until past `fences`' bounds.
+struct Held {
+  size_t bytes = 0;
+  size_t entries = 0;
+};
+
+// Adds what `path`, a directory, holds to `held`, stopping once past the
+// bounds; a folder its maker closed to itself is opened again first.
+void Measure(const std::string& path, const Fences& fences, Held* held) {
+  DIR* dir = opendir(path.c_str());
+  if (!dir && errno == EACCES && chmod(path.c_str(), 0700) == 0)
+    dir = opendir(path.c_str());
+  if (!dir)
+    return;
+  while (const dirent* entry = readdir(dir)) {
+    if (held->entries > fences.directory_entries ||
+        held->bytes > fences.directory_bytes)
+      break;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..")
+      continue;
+    ++held->entries;
+    const std::string child = path + "/" + name;
+    struct stat st;
+    if (lstat(child.c_str(), &st) != 0)
+      continue;
+    if (S_ISDIR(st.st_mode))
+      Measure(child, fences, held);
+    else if (S_ISREG(st.st_mode))
+      held->bytes += static_cast<size_t>(st.st_size);
+  }
+  closedir(dir);
+}
+
+// Why the directory at `path` holds too much for `fences`, or "".
+std::string Overfull(const std::string& path, const Fences& fences) {
+  Held held;
+  Measure(path, fences, &held);
+  if (held.entries > fences.directory_entries)
+    return fmt::format("fills its directory past {} files",
+                       fences.directory_entries);
+  if (held.bytes > fences.directory_bytes)
+    return "fills its directory past " + Bytes(fences.directory_bytes);
+  return "";
+}
+
+// Removes `path` and all it holds, folders closed by their maker included.
+void RemoveTree(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0)
+    return;
+  if (!S_ISDIR(st.st_mode)) {
+    unlink(path.c_str());
+    return;
+  }
+  chmod(path.c_str(), 0700);
+  if (DIR* dir = opendir(path.c_str())) {
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir))
+      if (std::strcmp(entry->d_name, ".") != 0 &&
+          std::strcmp(entry->d_name, "..") != 0)
+        names.emplace_back(entry->d_name);
+    closedir(dir);
+    for (const std::string& name : names)
+      RemoveTree(path + "/" + name);
+  }
+  rmdir(path.c_str());
+}
+
+// The environment of a job: this one's, with $TMPDIR set to `dir`.
+std::vector<std::string> JobEnvironment(const std::string& dir) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+      env.emplace_back(*e);
+  env.push_back("TMPDIR=" + dir);
+  return env;
+}
+
+// The strings' C strings, ending with a null pointer.
+std::vector<char*> Pointers(const std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (const std::string& s : strings)
+    pointers.push_back(const_cast<char*>(s.c_str()));
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Sets the resource limit `resource` to `value`, soft and hard.
+bool SetLimit(int resource, rlim_t value) {
+  const rlimit limit = {value, value};
+  return setrlimit(resource, &limit) == 0;
+}
+
+// In the child, which only calls what is safe after fork: a session of its
+// own in `dir`, its standard streams on /dev/null and the pipes, the
+// limits of `fences`, then the program; or errno on `report` and exit 127.
+[[noreturn]] void Child(const char* dir, const Fences& fences, int out,
+                        int err, char* const* argv, char* const* envp,
+                        const sigset_t& mask, int report) {
+  for (int sig : kSignals)
+    signal(sig, SIG_DFL);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const bool ready =
+      setsid() >= 0 && chdir(dir) == 0 && null >= 0 && dup2(null, 0) == 0 &&
+      dup2(out, 1) == 1 && dup2(err, 2) == 2 &&
+      SetLimit(RLIMIT_CPU, fences.cpu_seconds) &&
+      SetLimit(RLIMIT_AS, fences.memory_bytes) &&
+      SetLimit(RLIMIT_FSIZE, fences.file_bytes) &&
+      SetLimit(RLIMIT_CORE, 0) && (fences.forks || SetLimit(RLIMIT_NPROC, 0));
+  if (ready)
+    execvpe(argv[0], argv, envp);
+  const int why = errno;
+  // Nothing is left to tell if even this fails: the parent sees exit 127.
+  [[maybe_unused]] const ssize_t told = write(report, &why, sizeof why);
+  _exit(127);
+}
+
+// A job while it runs: its process, which leads its own session and
+// group, and the read ends of its pipes.
+struct Running {
+  pid_t pid = -1;
+  int fds[2] = {-1, -1};  // standard output, standard error
+};
+
+// Starts `job`. Signals wait until its session is made and its group
+// registered, and a failed exec is told on a pipe that a successful one
+// closes, so a missing program is told apart from one that fails.
+void Start(const std::string& dir, const Fences& fences,
+           const std::vector<std::string>& env, Job* job, Running* run) {
+  const std::vector<char*> argv = Pointers(job->argv);
+  const std::vector<char*> envp = Pointers(env);
+  int out[2], err[2], report[2];
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    job->start_errno = errno;
+    return;
+  }
+  if (pipe2(err, O_CLOEXEC) != 0) {
+    job->start_errno = errno;
+    close(out[0]);
+    close(out[1]);
+    return;
+  }
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    job->start_errno = errno;
+    for (int fd : {out[0], out[1], err[0], err[1]})
+      close(fd);
+    return;
+  }
+  const sigset_t block = SignalSet();
+  sigset_t was;
+  sigprocmask(SIG_BLOCK, &block, &was);
+  const pid_t pid = fork();
+  if (pid == 0)
+    Child(dir.c_str(), fences, out[1], err[1], argv.data(), envp.data(), was,
+          report[1]);
+  const int fork_errno = errno;
+  for (int fd : {out[1], err[1], report[1]})
+    close(fd);
+  int why = 0;
+  ssize_t got = 0;
+  if (pid > 0)
+    while ((got = read(report[0], &why, sizeof why)) < 0 && errno == EINTR) {
+    }
+  close(report[0]);
+  if (pid > 0 && got <= 0 && !AddGroup(pid)) {
+    kill(-pid, SIGKILL);
+    got = sizeof why;
+    why = EAGAIN;
+  }
+  sigprocmask(SIG_SETMASK, &was, nullptr);
+  if (pid < 0 || got > 0) {
+    if (pid > 0)
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    job->start_errno = pid < 0 ? fork_errno : why;
+    close(out[0]);
+    close(err[0]);
+    return;
+  }
+  run->pid = pid;
+  run->fds[0] = out[0];
+  run->fds[1] = err[0];
+  for (int fd : run->fds)
+    fcntl(fd, F_SETFL, O_NONBLOCK);
+}
+
+// "N s", the wall-clock bound as a message gives it.
+std::string Seconds(double seconds) { return fmt::format("{:g} s", seconds); }
+
+// One run of jobs side by side, until every one has ended and its output
+// is read.
+class Runner {
+ public:
+  Runner(const std::string& dir, const Fences& fences,
+         const std::vector<pid_t>& keep, std::vector<Job>* jobs)
+      : dir_(dir), fences_(fences), keep_(keep), jobs_(*jobs),
+        runs_(jobs->size()) {}
+
+  void Run() {
+    const std::vector<std::string> env = JobEnvironment(dir_);
+    for (size_t i = 0; i < jobs_.size(); ++i)
+      Start(dir_, fences_, env, &jobs_[i], &runs_[i]);
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(fences_.wall_seconds));
+    // When the last job ended; its pipes are read a little longer.
+    std::optional<Clock::time_point> all_ended;
+    while (AnyRunning() ||
+           (AnyOpen() && (!all_ended || Clock::now() < *all_ended + kDrainTime))) {
+      Poll();
+      const bool ended = Reap();
+      if (ended && EndChildrenBut(Pids()) > 0)
+        Blame(ended_now_, "leaves processes running after it exits");
+      if (g_signal != 0)
+        StopAll(fmt::format("is ended as this process gets signal {} ({})",
+                            static_cast<int>(g_signal),
+                            strsignal(g_signal)));
+      if (const std::string full = Overfull(dir_, fences_); !full.empty())
+        StopAll(full);
+      if (AnyRunning() && Clock::now() >= deadline)
+        StopAll("runs past " + Seconds(fences_.wall_seconds) +
+                " of wall-clock time");
+      if (!AnyRunning() && !all_ended)
+        all_ended = Clock::now();
+    }
+    for (Running& run : runs_)
+      for (int& fd : run.fds)
+        if (fd >= 0) {
+          close(fd);
+          fd = -1;
+        }
+    if (EndChildrenBut(keep_) > 0)
+      Blame(Started(), "leaves processes running after it exits");
+    if (const std::string full = Overfull(dir_, fences_); !full.empty())
+      Blame(Started(), full);
+  }
+
+ private:
+  bool AnyRunning() const {
+    return std::any_of(runs_.begin(), runs_.end(),
+                       [](const Running& r) { return r.pid > 0; });
+  }
+  bool AnyOpen() const {
+    return std::any_of(runs_.begin(), runs_.end(), [](const Running& r) {
+      return r.fds[0] >= 0 || r.fds[1] >= 0;
+    });
+  }
+  // The processes of the jobs still running, and the caller's own.
+  std::vector<pid_t> Pids() const {
+    std::vector<pid_t> pids = keep_;
+    for (const Running& run : runs_)
+      if (run.pid > 0)
+        pids.push_back(run.pid);
+    return pids;
+  }
+  // The jobs that were started.
+  std::vector<size_t> Started() const {
+    std::vector<size_t> started;
+    for (size_t i = 0; i < jobs_.size(); ++i)
+      if (jobs_[i].start_errno == 0)
+        started.push_back(i);
+    return started;
+  }
+
+  // Waits up to a tick for output, and reads what came.
+  void Poll() {
+    std::vector<pollfd> fds;
+    std::vector<std::pair<size_t, int>> whose;
+    for (size_t i = 0; i < runs_.size(); ++i)
+      for (int k = 0; k < 2; ++k)
+        if (runs_[i].fds[k] >= 0) {
+          fds.push_back({runs_[i].fds[k], POLLIN, 0});
+          whose.emplace_back(i, k);
+        }
+    if (fds.empty()) {
+      usleep(kTickMilliseconds * 1000);
+      return;
+    }
+    if (poll(fds.data(), fds.size(), kTickMilliseconds) <= 0)
+      return;
+    for (size_t f = 0; f < fds.size(); ++f)
+      if (fds[f].revents != 0)
+        Read(whose[f].first, whose[f].second);
+  }
+
+  // Reads what pipe `k` of job `i` holds, keeping it while the output of
+  // the run is within its bound.
+  void Read(size_t i, int k) {
+    int& fd = runs_[i].fds[k];
+    std::string& text = k == 0 ? jobs_[i].out : jobs_[i].err;
+    char buffer[1 << 14];
+    for (;;) {
+      const ssize_t got = read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR)
+        continue;
+      if (got < 0 && errno == EAGAIN)
+        return;
+      if (got <= 0) {
+        close(fd);
+        fd = -1;
+        return;
+      }
+      const size_t n = static_cast<size_t>(got);
+      const size_t room = fences_.output_bytes - std::min(output_, fences_.output_bytes);
+      text.append(buffer, std::min(n, room));
+      output_ += n;
+      if (output_ > fences_.output_bytes) {
+        const std::string why =
+            "writes more than " + Bytes(fences_.output_bytes) + " of output";
+        Blame({i}, why);
+        StopAll(why);
+      }
+    }
+  }
+
+  // Collects the jobs that ended, and ends what their groups still hold.
+  // True when one ended.
+  bool Reap() {
+    ended_now_.clear();
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      Running& run = runs_[i];
+      if (run.pid <= 0)
+        continue;
+      const pid_t got = waitpid(run.pid, &jobs_[i].status, WNOHANG);
+      if (got != run.pid)
+        continue;
+      if (kill(-run.pid, SIGKILL) == 0)
+        Blame({i}, "leaves processes running after it exits");
+      DropGroup(run.pid);
+      run.pid = -1;
+      ended_now_.push_back(i);
+    }
+    return !ended_now_.empty();
+  }
+
+  // Ends every job still running, `why` telling what stopped those that a
+  // fence has not named already.
+  void StopAll(const std::string& why) {
+    std::vector<size_t> running;
+    for (size_t i = 0; i < runs_.size(); ++i) {
+      if (runs_[i].pid > 0) {
+        kill(-runs_[i].pid, SIGKILL);
+        running.push_back(i);
+      }
+    }
+    if (!why.empty())
+      Blame(running, why);
+  }
+
+  // Says `why` of each job of `which` that nothing is said of yet.
+  void Blame(const std::vector<size_t>& which, const std::string& why) {
+    for (size_t i : which)
+      if (jobs_[i].stopped.empty())
+        jobs_[i].stopped = why;
+  }
+
+  const std::string& dir_;
+  const Fences& fences_;
+  const std::vector<pid_t>& keep_;
+  std::vector<Job>& jobs_;
+  std::vector<Running> runs_;
+  std::vector<size_t> ended_now_;
+  size_t output_ = 0;
+};
+
+}  // namespace
+
+Sandbox::~Sandbox() {
+  if (!armed_)
+    return;
+  for (size_t k = 0; k < kMaxGroups; ++k)
+    if (g_groups[k] > 0)
+      kill(-g_groups[k], SIGKILL);
+  EndChildrenBut(children_before_);
+  RemoveTree(dir_);
+  prctl(PR_SET_CHILD_SUBREAPER, was_subreaper_);
+  for (size_t k = 0; k < std::size(kSignals); ++k)
+    sigaction(kSignals[k], &g_old[k], nullptr);
+  for (size_t k = 0; k < kMaxGroups; ++k)
+    g_groups[k] = 0;
+  g_live = false;
+  const int sig = g_signal;
+  g_signal = 0;
+  if (sig != 0)
+    raise(sig);
+}
+
+bool Sandbox::Make(std::string* err) {
+  if (g_live || armed_) {
+    *err = "another sandbox is in use";
+    return false;
+  }
+  const char* tmpdir = std::getenv("TMPDIR");
+  const bool given = tmpdir && *tmpdir;
+  std::error_code ec;
+  const std::filesystem::path base =
+      std::filesystem::absolute(given ? tmpdir : "/tmp", ec);
+  std::string name = (base / "portrait_forge.XXXXXX").string();
+  // mkdtemp makes it 0700: no one else may look in or put anything there.
+  if (ec || !mkdtemp(name.data())) {
+    *err = fmt::format("cannot make a directory to build in under {}{}: {}",
+                       given ? "$TMPDIR, " : "", given ? tmpdir : "/tmp",
+                       ec ? ec.message() : std::strerror(errno));
+    return false;
+  }
+  dir_ = name;
+  armed_ = g_live = true;
+  g_signal = 0;
+  children_before_ = Children();
+  prctl(PR_GET_CHILD_SUBREAPER, &was_subreaper_);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  struct sigaction on = {};
+  on.sa_handler = OnSignal;
+  sigemptyset(&on.sa_mask);
+  for (size_t k = 0; k < std::size(kSignals); ++k) {
+    sigaction(kSignals[k], nullptr, &g_old[k]);
+    // A signal ignored when the program started stays ignored.
+    if (g_old[k].sa_handler != SIG_IGN)
+      sigaction(kSignals[k], &on, nullptr);
+  }
+  return true;
+}
+
+void Sandbox::Run(const Fences& fences, std::vector<Job>* jobs) {
+  if (g_signal != 0 || !armed_) {
+    for (Job& job : *jobs)
+      job.start_errno = EINTR;
+    return;
+  }
+  Runner(dir_, fences, children_before_, jobs).Run();
+}
+
+int Sandbox::Interrupted() const { return g_signal; }
+
+}  // namespace portrait
