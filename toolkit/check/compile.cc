@@ -148,7 +148,8 @@ bool Interrupted(const Sandbox& sandbox, CompileFailure* failure) {
   if (sig == 0)
     return false;
   failure->cannot_build = true;
-  failure->message = fmt::format("ended by signal {} ({})", sig, strsignal(sig));
+  failure->message =
+      fmt::format("ended by signal {} ({})", sig, strsignal(sig));
   return true;
 }
 
@@ -184,17 +185,17 @@ bool CompileAll(const std::vector<Build>& builds, const Compilers& compilers,
       return false;
     }
     if (!job.stopped.empty() || !Succeeded(job)) {
-      failure->message = fmt::format("{} does not compile: {} {}{}", name,
-                                     CompilerShown(job), Outcome(job),
-                                     QuotedErrors(job, sandbox->dir()));
+      failure->message =
+          fmt::format("{} does not compile: {} {}{}", name, CompilerShown(job),
+                      Outcome(job), QuotedErrors(job, sandbox->dir()));
       return false;
     }
     if (!IsFile(sandbox->dir() + "/" + builds[i].program)) {
       failure->cannot_build = true;
-      failure->message =
-          fmt::format("{}: the compiler {} exits with status 0 but makes no "
-                      "program",
-                      name, CompilerShown(job));
+      failure->message = fmt::format(
+          "{}: the compiler {} exits with status 0 but makes no "
+          "program",
+          name, CompilerShown(job));
       return false;
     }
   }
@@ -221,9 +222,9 @@ bool RunAll(const std::vector<Build>& builds, Sandbox* sandbox,
     const std::string name = BuildName(builds[i]);
     if (job.start_errno != 0) {
       failure->cannot_build = true;
-      failure->message = fmt::format("cannot run {}, {}: {}", name,
-                                     builds[i].program,
-                                     std::strerror(job.start_errno));
+      failure->message =
+          fmt::format("cannot run {}, {}: {}", name, builds[i].program,
+                      std::strerror(job.start_errno));
       return false;
     }
     if (!job.stopped.empty() || !Succeeded(job)) {

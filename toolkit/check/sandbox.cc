@@ -235,17 +235,22 @@ std::vector<char*> Pointers(const std::vector<std::string>& strings) {
   return pointers;
 }
 
+// Sets the resource limit `resource` to `value`, soft, and `hard`.
+bool SetLimit(int resource, rlim_t value, rlim_t hard) {
+  const rlimit limit = {value, hard};
+  return setrlimit(resource, &limit) == 0;
+}
+
 // Sets the resource limit `resource` to `value`, soft and hard.
 bool SetLimit(int resource, rlim_t value) {
-  const rlimit limit = {value, value};
-  return setrlimit(resource, &limit) == 0;
+  return SetLimit(resource, value, value);
 }
 
 // In the child, which only calls what is safe after fork: a session of its
 // own in `dir`, its standard streams on /dev/null and the pipes, the
 // limits of `fences`, then the program; or errno on `report` and exit 127.
-[[noreturn]] void Child(const char* dir, const Fences& fences, int out,
-                        int err, char* const* argv, char* const* envp,
+[[noreturn]] void Child(const char* dir, const Fences& fences, int out, int err,
+                        char* const* argv, char* const* envp,
                         const sigset_t& mask, int report) {
   for (int sig : kSignals)
     signal(sig, SIG_DFL);
@@ -254,10 +259,11 @@ bool SetLimit(int resource, rlim_t value) {
   const bool ready =
       setsid() >= 0 && chdir(dir) == 0 && null >= 0 && dup2(null, 0) == 0 &&
       dup2(out, 1) == 1 && dup2(err, 2) == 2 &&
-      SetLimit(RLIMIT_CPU, fences.cpu_seconds) &&
+      // SIGXCPU at the soft limit says why; SIGKILL a second later.
+      SetLimit(RLIMIT_CPU, fences.cpu_seconds, fences.cpu_seconds + 1) &&
       SetLimit(RLIMIT_AS, fences.memory_bytes) &&
-      SetLimit(RLIMIT_FSIZE, fences.file_bytes) &&
-      SetLimit(RLIMIT_CORE, 0) && (fences.forks || SetLimit(RLIMIT_NPROC, 0));
+      SetLimit(RLIMIT_FSIZE, fences.file_bytes) && SetLimit(RLIMIT_CORE, 0) &&
+      (fences.forks || SetLimit(RLIMIT_NPROC, 0));
   if (ready)
     execvpe(argv[0], argv, envp);
   const int why = errno;
@@ -344,7 +350,10 @@ class Runner {
  public:
   Runner(const std::string& dir, const Fences& fences,
          const std::vector<pid_t>& keep, std::vector<Job>* jobs)
-      : dir_(dir), fences_(fences), keep_(keep), jobs_(*jobs),
+      : dir_(dir),
+        fences_(fences),
+        keep_(keep),
+        jobs_(*jobs),
         runs_(jobs->size()) {}
 
   void Run() {
@@ -356,16 +365,16 @@ class Runner {
                            std::chrono::duration<double>(fences_.wall_seconds));
     // When the last job ended; its pipes are read a little longer.
     std::optional<Clock::time_point> all_ended;
-    while (AnyRunning() ||
-           (AnyOpen() && (!all_ended || Clock::now() < *all_ended + kDrainTime))) {
+    while (
+        AnyRunning() ||
+        (AnyOpen() && (!all_ended || Clock::now() < *all_ended + kDrainTime))) {
       Poll();
       const bool ended = Reap();
       if (ended && EndChildrenBut(Pids()) > 0)
         Blame(ended_now_, "leaves processes running after it exits");
       if (g_signal != 0)
         StopAll(fmt::format("is ended as this process gets signal {} ({})",
-                            static_cast<int>(g_signal),
-                            strsignal(g_signal)));
+                            static_cast<int>(g_signal), strsignal(g_signal)));
       if (const std::string full = Overfull(dir_, fences_); !full.empty())
         StopAll(full);
       if (AnyRunning() && Clock::now() >= deadline)
@@ -452,7 +461,8 @@ class Runner {
         return;
       }
       const size_t n = static_cast<size_t>(got);
-      const size_t room = fences_.output_bytes - std::min(output_, fences_.output_bytes);
+      const size_t room =
+          fences_.output_bytes - std::min(output_, fences_.output_bytes);
       text.append(buffer, std::min(n, room));
       output_ += n;
       if (output_ > fences_.output_bytes) {

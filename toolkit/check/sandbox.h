@@ -19,12 +19,12 @@ namespace portrait {
 /// job (the resource limits) or for all the jobs of one run together (wall
 /// time, output, the directory).
 struct Fences {
-  double wall_seconds = 10;           ///< real time of the run
-  rlim_t cpu_seconds = 10;            ///< CPU time of each process
+  double wall_seconds = 10;                 ///< real time of the run
+  rlim_t cpu_seconds = 10;                  ///< CPU time of each process
   rlim_t memory_bytes = rlim_t{256} << 20;  ///< address space of each
-  rlim_t file_bytes = 0;        ///< the largest file one may write
-  bool forks = false;           ///< may start processes (as root, always)
-  size_t output_bytes = size_t{1} << 20;  ///< standard output and error
+  rlim_t file_bytes = 0;                    ///< the largest file one may write
+  bool forks = false;  ///< may start processes (as root, always)
+  size_t output_bytes = size_t{1} << 20;      ///< standard output and error
   size_t directory_bytes = size_t{64} << 20;  ///< what the directory holds
   size_t directory_entries = 256;             ///< files and folders in it
 };

@@ -1,0 +1,260 @@
+#include "check/sandbox.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <thread>
+
+#include "testdata/processes.h"
+
+namespace portrait {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory of the test's own as $TMPDIR, and the caller's working
+// directory, both seen to be left as they were.
+class SandboxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name =
+        (fs::temp_directory_path() / "portrait_sandbox_test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr) << std::strerror(errno);
+    base_ = name;
+    fs::create_directory(base_ / "tmp");
+    fs::create_directory(base_ / "here");
+    const char* tmpdir = std::getenv("TMPDIR");
+    saved_tmpdir_ = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", (base_ / "tmp").c_str(), 1);
+    saved_cwd_ = fs::current_path();
+    fs::current_path(base_ / "here");
+  }
+  void TearDown() override {
+    fs::current_path(saved_cwd_);
+    if (saved_tmpdir_.empty())
+      unsetenv("TMPDIR");
+    else
+      setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
+    fs::remove_all(base_);
+  }
+
+  // $TMPDIR, where the sandboxes are made.
+  std::string tmp() const { return (base_ / "tmp").string(); }
+
+  fs::path base_;
+  std::string saved_tmpdir_;
+  fs::path saved_cwd_;
+};
+
+// A shell command as a job.
+Job Shell(const std::string& command) {
+  Job job;
+  job.argv = {"sh", "-c", command};
+  return job;
+}
+
+TEST_F(SandboxTest, EachFenceStopsWhatPassesIt) {
+  Fences small = {.wall_seconds = 20,
+                  .cpu_seconds = 5,
+                  .file_bytes = 64 << 10,
+                  .forks = true,
+                  .output_bytes = 1000,
+                  .directory_bytes = 1 << 20,
+                  .directory_entries = 20};
+  const bool root = geteuid() == 0;
+  Fences no_forks = small;
+  no_forks.forks = false;
+  Fences no_files = small;
+  no_files.file_bytes = 0;
+  Fences one_second = small;
+  one_second.cpu_seconds = 1;
+  Fences brief = small;
+  brief.wall_seconds = 0.3;
+  const std::string left = "leaves processes running after it exits";
+  struct Case {
+    const char* what;
+    Fences fences;
+    std::string command;
+    std::string stopped;             // the fence named, if any
+    std::optional<int> exit_status;  // when it exits, or -signal; any
+  } cases[] = {
+      {"sleeps past the wall clock", brief, "sleep 30",
+       "runs past 0.3 s of wall-clock time", -SIGKILL},
+      {"leaves a child in its group", small, "sleep 30 & echo $!", left, 0},
+      {"leaves a child in a session of its own", small,
+       "setsid sleep 30 & echo $!", left, 0},
+      {"a child keeps the pipes open", small, "sleep 30 & exit 3", left, 3},
+      {"writes too much", small, "yes", "writes more than 1000 bytes of output",
+       -SIGKILL},
+      {"writes as much as it may", small, "head -c 1000 /dev/zero", "", 0},
+      {"makes as many files as it may", small,
+       "i=0; while [ $i -lt 20 ]; do : > f$i; i=$((i+1)); done; sleep 0.2", "",
+       0},
+      {"spins past its CPU time", one_second, "while :; do :; done", "",
+       -SIGXCPU},
+      {"makes too many files", small,
+       "i=0; while [ $i -lt 500 ]; do : > f$i; i=$((i+1)); done; sleep 30",
+       "fills its directory past 20 files", -SIGKILL},
+      {"fills the directory", small,
+       "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18; do head -c "
+       "60000 /dev/zero > f$i; done; sleep 30",
+       "fills its directory past 1 MiB", -SIGKILL},
+      {"moves many files in as it ends", small,
+       "d=$PWD; mkdir ../x$$; cd ../x$$; i=0; while [ $i -lt 30 ]; do : > f$i; "
+       "i=$((i+1)); done; mv ../x$$ $d/x",
+       "fills its directory past 20 files", std::nullopt},
+      {"writes past the size of a file", small,
+       "head -c 70000 /dev/zero > f; echo $?", "", 0},
+      {"writes a byte where no file may grow", no_files, "echo x > f", "",
+       -SIGXFSZ},
+      {"forks where it may not", no_forks, "sleep 0 & wait; echo forked", "",
+       root ? 0 : 2},
+      {"keeps within every fence", small,
+       "pwd; echo $TMPDIR; : > made; cat; echo said >&2; mkdir -p d/e; "
+       ": > d/e/x; chmod 0 d/e d",
+       "", 0},
+  };
+  // A standard input that never ends, which no job may read.
+  int never[2];
+  ASSERT_EQ(pipe(never), 0);
+  const int stdin_was = dup(0);
+  dup2(never[0], 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string dir;
+    {
+      Sandbox sandbox;
+      std::string err;
+      ASSERT_TRUE(sandbox.Make(&err)) << err;
+      dir = sandbox.dir();
+      std::vector<Job> jobs = {Shell(c.command)};
+      sandbox.Run(c.fences, &jobs);
+      const Job& job = jobs[0];
+      EXPECT_EQ(job.start_errno, 0);
+      EXPECT_EQ(job.stopped, c.stopped) << job.err;
+      if (c.exit_status && *c.exit_status >= 0) {
+        EXPECT_TRUE(WIFEXITED(job.status)) << job.status;
+        EXPECT_EQ(WEXITSTATUS(job.status), *c.exit_status) << job.err;
+      } else if (c.exit_status) {
+        EXPECT_TRUE(WIFSIGNALED(job.status)) << job.status;
+        EXPECT_EQ(WTERMSIG(job.status), -*c.exit_status);
+      }
+      EXPECT_TRUE(ProcessesIn(tmp()).empty());
+      if (c.command.find("echo $!") != std::string::npos) {
+        const pid_t child = std::atoi(job.out.c_str());
+        ASSERT_GT(child, 0) << job.out;
+        EXPECT_EQ(kill(child, 0), -1) << "the child " << child << " lives";
+      }
+      if (c.command.starts_with("yes")) {
+        EXPECT_EQ(job.out.size(), 1000u);
+      }
+      if (c.command.starts_with("head -c 70000")) {
+        EXPECT_EQ(job.out, "153\n");  // head ends by SIGXFSZ at 64 KiB
+      }
+      if (c.command.starts_with("pwd")) {
+        EXPECT_EQ(job.out, dir + "\n" + dir + "\n");
+        EXPECT_EQ(job.err, "said\n");
+        EXPECT_TRUE(fs::exists(fs::path(dir) / "made"));
+      }
+    }
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_TRUE(fs::is_empty(base_ / "tmp"));
+    EXPECT_TRUE(fs::is_empty(base_ / "here"));
+  }
+  dup2(stdin_was, 0);
+  for (int fd : {stdin_was, never[0], never[1]})
+    close(fd);
+}
+
+TEST_F(SandboxTest, BlamesOnlyTheJobThatLeavesAProcess) {
+  Sandbox sandbox;
+  std::string err;
+  ASSERT_TRUE(sandbox.Make(&err)) << err;
+  std::vector<Job> jobs = {Shell("sleep 30 & echo $!"),
+                           Shell("sleep 0.5; echo fine")};
+  Fences fences;
+  fences.forks = true;
+  sandbox.Run(fences, &jobs);
+  EXPECT_EQ(jobs[0].stopped, "leaves processes running after it exits");
+  EXPECT_EQ(jobs[1].stopped, "");
+  EXPECT_EQ(jobs[1].out, "fine\n");
+  EXPECT_TRUE(ProcessesIn(tmp()).empty());
+}
+
+TEST_F(SandboxTest, MakesAPrivateDirectoryOrNamesWhereItCannot) {
+  {
+    Sandbox sandbox;
+    std::string err;
+    ASSERT_TRUE(sandbox.Make(&err)) << err;
+    EXPECT_EQ(fs::path(sandbox.dir()).parent_path(), base_ / "tmp");
+    EXPECT_EQ(fs::status(sandbox.dir()).permissions(), fs::perms::owner_all);
+    Sandbox second;
+    EXPECT_FALSE(second.Make(&err));
+    EXPECT_EQ(err, "another sandbox is in use");
+  }
+  setenv("TMPDIR", (base_ / "none").c_str(), 1);
+  Sandbox sandbox;
+  std::string err;
+  EXPECT_FALSE(sandbox.Make(&err));
+  EXPECT_EQ(err, "cannot make a directory to build in under $TMPDIR, " +
+                     (base_ / "none").string() + ": No such file or directory");
+}
+
+TEST_F(SandboxTest, TellsAProgramThatCannotStart) {
+  Sandbox sandbox;
+  std::string err;
+  ASSERT_TRUE(sandbox.Make(&err)) << err;
+  std::vector<Job> jobs(1);
+  jobs[0].argv = {"/nonexistent/program"};
+  jobs.push_back(Shell("echo ran"));
+  sandbox.Run(Fences(), &jobs);
+  EXPECT_EQ(jobs[0].start_errno, ENOENT);
+  EXPECT_EQ(jobs[1].start_errno, 0);
+  EXPECT_EQ(jobs[1].out, "ran\n");
+}
+
+TEST_F(SandboxTest, ASignalEndsEveryJobAndRemovesTheDirectory) {
+  // In a process of its own, which the signal then ends.
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      {
+        Sandbox sandbox;
+        std::string err;
+        if (!sandbox.Make(&err))
+          _exit(1);
+        std::vector<Job> jobs = {Shell("setsid sleep 30 & sleep 30"),
+                                 Shell("sleep 30")};
+        Fences fences;
+        fences.forks = true;
+        fences.wall_seconds = 30;
+        sandbox.Run(fences, &jobs);
+      }  // the signal ends the process here
+      _exit(2);
+    }
+    // Once the sleeps run, the signal comes.
+    for (int tries = 0; ProcessesIn(tmp()).size() < 4 && tries < 500; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(ProcessesIn(tmp()).size(), 4u);
+    kill(pid, sig);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(ProcessesIn(tmp()).empty());
+    EXPECT_TRUE(fs::is_empty(base_ / "tmp"));
+  }
+}
+
+}  // namespace
+}  // namespace portrait
