@@ -10,6 +10,7 @@
 
 #include "model/file.h"
 #include "testdata/fixture.h"
+#include "testdata/processes.h"
 
 namespace portrait {
 namespace {
@@ -149,6 +150,14 @@ TEST_F(CompileTest, ProvesTheClosureOrNamesTheFirstBuildAtFault) {
        false,
        {"the c build of the text picture 1 (c)" + diff + "1, column 1:",
         "printed: \"x\\n\""}},
+      {"the compiler makes no program",
+       "",
+       "",
+       {"true", "true"},
+       false,
+       true,
+       {"the c build of the source: the compiler true -std=c11 -x c exits "
+        "with status 0 but makes no program"}},
       {"no such compiler",
        "",
        "",
@@ -173,6 +182,72 @@ TEST_F(CompileTest, ProvesTheClosureOrNamesTheFirstBuildAtFault) {
     }
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "a build directory is left";
   }
+}
+
+// A compiler that declares what a crafted main calls: `compiler` with the
+// POSIX headers included.
+std::string Including(const std::string& compiler) {
+  return "#!/bin/sh\nexec " + compiler +
+         " -D_GNU_SOURCE -include unistd.h -include stdlib.h -include "
+         "string.h -include fcntl.h \"$@\"\n";
+}
+
+TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
+  const Compilers including = {Script("cc", Including("gcc")),
+                               Script("c++", Including("g++"))};
+  CompileFences narrow;
+  narrow.programs.wall_seconds = 1;
+  narrow.programs.directory_entries = 50;
+  const bool root = geteuid() == 0;
+  const std::string c_build = "the c build of the source ";
+  struct Case {
+    const char* what;
+    std::string code;  // put at the start of main
+    bool holds;
+    std::string said;  // how the message begins
+  } cases[] = {
+      {"sleeps past the wall clock", "sleep (30);", false,
+       c_build + "runs past 1 s of wall-clock time; it is stopped"},
+      {"allocates 1 GiB",
+       "char *p = (char *) malloc (1 << 30); if (!p) return 7; memset (p, 1, "
+       "1 << 30);",
+       false, c_build + "exits with status 7"},
+      {"leaves a child running",
+       "{ int p = fork (); if (p < 0) return 9; if (p == 0) { setsid (); "
+       "sleep (30); return 0; } }",
+       false,
+       c_build + (root ? "leaves processes running after it exits; it is "
+                         "stopped"
+                       : "exits with status 9")},
+      {"makes many files",
+       "char f[3]; f[2] = 0; for (int k = 0; k < 2000; ++k) { f[0] = 65 + k "
+       "% 50; f[1] = 65 + k / 50; close (creat (f, 420)); }",
+       false, c_build + "fills its directory past 50 files; it is stopped"},
+      {"writes a file",
+       "char f[2]; f[0] = 120; f[1] = 0; write (creat (f, 420), f, 1);", false,
+       c_build + "is killed by signal 25 (File size limit exceeded)"},
+      // Its builds print what the model says; the longer main overflows
+      // the pictures' text slots, which the printed texts then lack.
+      {"makes a file where it runs",
+       "char f[2]; f[0] = 109; f[1] = 0; close (creat (f, 420));", false,
+       "the model cannot read the text picture 1 (c)"},
+  };
+  fs::create_directory(dir_ / "here");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir_ / "here");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = Edited("int main() {", "int main() { " + c.code);
+    CompileFailure failure;
+    EXPECT_EQ(CompileClosure(text, including, narrow, &failure), c.holds)
+        << failure.message;
+    EXPECT_FALSE(failure.cannot_build) << failure.message;
+    EXPECT_EQ(failure.message.substr(0, c.said.size()), c.said);
+    EXPECT_TRUE(ProcessesIn((dir_ / "tmp").string()).empty());
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "a build directory is left";
+    EXPECT_TRUE(fs::is_empty(dir_ / "here")) << "a file is made here";
+  }
+  fs::current_path(cwd);
 }
 
 }  // namespace
