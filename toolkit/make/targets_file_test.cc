@@ -41,6 +41,31 @@ TEST(TargetsFile, ParsesASubset) {
 }
 
 // No text is a crash: every cut of a file is refused at a place in it.
+// A count is a whole number from 0 to kMaxTarget, written as an integer or
+// as a float with nothing after the point; both ends are taken.
+TEST(TargetsFile, TakesWholeNumbersFromZeroToTheLargest) {
+  const struct {
+    const char* number;
+    size_t value;
+  } cases[] = {
+      {"0", 0},
+      {"0.0", 0},
+      {"-0.0", 0},
+      {"1000000000", kMaxTarget},
+      {"1e9", kMaxTarget},
+      {"1000000000.0", kMaxTarget},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    Targets t;
+    std::string err;
+    ASSERT_TRUE(ParseTargets(fmt::format(R"({{"stored": {}}})", c.number),
+                             "t.json", &t, &err))
+        << err;
+    EXPECT_EQ(t.stored, c.value);
+  }
+}
+
 TEST(TargetsFile, RefusesEveryCutOfAFileAtItsPlace) {
   const std::string json = FiguresJson(FixtureFigures());
   const size_t last = json.rfind('}');

@@ -135,6 +135,23 @@ const OutputCase kOutputs[] = {
        EXPECT_EQ(Text(s.dir / "made.c"), kNew);
        EXPECT_EQ(Mode(s.dir / "sub" / "made.c"), 0u);
      }},
+    {"FortyLinks",
+     // As many links as the system follows in one path.
+     [](Scene* s) {
+       for (int k = 0; k < 40; ++k)
+         fs::create_symlink("l" + std::to_string(k + 1),
+                            s->dir / ("l" + std::to_string(k)));
+       return (s->dir / "l0").string();
+     },
+     nullptr, [](const Scene& s) { EXPECT_EQ(Text(s.dir / "l40"), kNew); }},
+    {"FortyOneLinks",
+     [](Scene* s) {
+       for (int k = 0; k < 41; ++k)
+         fs::create_symlink("l" + std::to_string(k + 1),
+                            s->dir / ("l" + std::to_string(k)));
+       return (s->dir / "l0").string();
+     },
+     ": Too many levels of symbolic links", nullptr},
     {"SetUserIdFileOfOnesOwn",
      // The owner stays, so the whole mode does, set-user-ID, set-group-ID
      // and sticky bits too.
