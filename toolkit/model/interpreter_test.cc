@@ -53,6 +53,26 @@ TEST(Interpreter, RowBreakInsideTheLiteralContinues) {
   EXPECT_EQ(Lay("ab]!~", 2), "a\nb]!~");
 }
 
+// A row break inside the literal is a continued row; one outside it is
+// not.
+TEST(Interpreter, CountsTheRowsItContinues) {
+  const struct {
+    std::string text;
+    size_t start, breaks, continued;
+  } cases[] = {
+      {Mini("f!~"), 6, 1, 1},
+      {Mini("f!c!~"), 6, 2, 2},
+      {"ab]!~", 2, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    LayoutStats st;
+    Lay(c.text, c.start, &st);
+    EXPECT_EQ(st.row_breaks, c.breaks);
+    EXPECT_EQ(st.rows_continued, c.continued);
+  }
+}
+
 TEST(Interpreter, EscapeOnTheLastSlotWritesBothCharacters) {
   // c takes P"Q"R"P; ] has one slot and meets the escaped quote: \" both.
   LayoutStats st;

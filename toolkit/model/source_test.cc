@@ -30,6 +30,26 @@ TEST(Source, ReadsThePartsAsACompilerDoes) {
   EXPECT_EQ(s.Stored(), "a\"bc   d\"int main() { return 0; }");
 }
 
+// With CR LF line ends, as a Windows build prints it, every part reads
+// the same: no CR stays on a directive line or anywhere else.
+TEST(Source, ReadsCrLfLinesAsLfLines) {
+  std::string crlf;
+  for (const char* c = kSmall; *c; ++c) {
+    if (*c == '\n' && (c == kSmall || c[-1] != '\r'))
+      crlf += '\r';
+    crlf += *c;
+  }
+  Source lf, s;
+  Diagnostic why;
+  ASSERT_TRUE(ReadSource(kSmall, &lf, &why)) << why.message;
+  ASSERT_TRUE(ReadSource(crlf, &s, &why)) << why.message;
+  EXPECT_EQ(s.include_line, lf.include_line);
+  EXPECT_EQ(s.define_line, lf.define_line);
+  EXPECT_EQ(s.declaration, lf.declaration);
+  EXPECT_EQ(s.literal, lf.literal);
+  EXPECT_EQ(s.main_text, lf.main_text);
+}
+
 TEST(Source, DecodesEscapesAndKnowsWhereEachCharacterComesFrom) {
   Source s;
   std::string err;

@@ -1,0 +1,71 @@
+#include "images/drawing_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "images/image_file.h"
+#include "testdata/images.h"
+
+namespace portrait {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+// A file is a text mask unless its first bytes hold a control character
+// other than tab, LF and CR (DEL among them): those are neither mask nor
+// image. A PNG is read as an image, and its note says what was found.
+TEST(DrawingFile, TellsAMaskFromAnImageByItsFirstBytes) {
+  std::string dir =
+      (fs::temp_directory_path() / "portrait_drawing_file.XXXXXX").string();
+  ASSERT_NE(mkdtemp(dir.data()), nullptr) << std::strerror(errno);
+  std::string png, err;
+  ASSERT_TRUE(EncodePng(testdata::DarkShapeOnNoisyLight(40, 30), &png, &err))
+      << err;
+  const std::string neither = ": not a PNG or JPEG image, nor a text mask";
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string error;  // after the path; empty when it reads
+    size_t cells;       // filled, when it reads
+  } cases[] = {
+      {"a mask", "###\n # \n", "", 4},
+      {"a mask with CR LF", "##\r\n##\r\n", "", 4},
+      {"a NUL byte", "##\n\0#\n"s, neither, 0},
+      {"an escape", "##\n\x1b#\n", neither, 0},
+      {"a DEL", "##\n\x7f#\n", neither, 0},
+      {"a control byte past the first 512", std::string(600, '#') + "\n\x01\n",
+       "", 601},
+      {"a PNG", png, "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir + "/d";
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    Drawing drawing;
+    std::string note;
+    err.clear();
+    const bool read = LoadDrawing(path, ShapeOptions{}, &drawing, &note, &err);
+    EXPECT_EQ(read, c.error.empty()) << err;
+    if (!c.error.empty()) {
+      EXPECT_EQ(err, path + c.error);
+    } else if (c.cells > 0) {
+      EXPECT_EQ(drawing.Cells(), c.cells);
+      EXPECT_EQ(note, "");
+    } else {
+      EXPECT_GT(drawing.Cells(), 0u);
+      EXPECT_EQ(note.rfind(path + ": 40 x 30 pixels, a dark shape", 0), 0u)
+          << note;
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace portrait
