@@ -94,6 +94,21 @@ const stale = () => evaluate('document.body.dataset.state = "stale"');
 const ready = (what) => until('document.body?.dataset.state === "ready"', what);
 const text = (selector) => evaluate(`document.querySelector(${JSON.stringify(selector)}).textContent`);
 
+// Sets the form to the command's defaults but for `form` ({selector:
+// value}), and tells the page.
+function setOptions(form) {
+  return evaluate(`(() => {
+    const defaults = { '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
+      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false };
+    const wanted = { ...defaults, ...${JSON.stringify(form)} };
+    for (const [selector, value] of Object.entries(wanted)) {
+      const input = document.querySelector(selector);
+      if (typeof value === 'boolean') input.checked = value; else input.value = value;
+    }
+    document.querySelector('#options').dispatchEvent(new Event('input'));
+  })()`);
+}
+
 // Puts `path` into the file input `selector`.
 async function upload(selector, path) {
   const { root: { nodeId } } = await send('DOM.getDocument');
@@ -171,16 +186,7 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
     await t.test(`the command's bytes with ${args.join(' ') || 'the defaults'}`, async () => {
       if (Object.keys(form).length > 0) {
         await stale();
-        await evaluate(`(() => {
-          const defaults = { '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
-            '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false };
-          const wanted = { ...defaults, ...${JSON.stringify(form)} };
-          for (const [selector, value] of Object.entries(wanted)) {
-            const input = document.querySelector(selector);
-            if (typeof value === 'boolean') input.checked = value; else input.value = value;
-          }
-          document.querySelector('#options').dispatchEvent(new Event('input'));
-        })()`);
+        await setOptions(form);
         await ready(args.join(' '));
       }
       const made = command(['forge', '--source', join(root, 'source/portrait.c'),
@@ -213,16 +219,39 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
     assert.ok(readFileSync(join(downloads, 'portrait.c'), 'latin1') === await text('#source'));
   });
 
-  await t.test('a bad file shows the command\'s message', async () => {
-    writeFileSync(join(work, 'bad.bin'), Buffer.from([0, 1, 2, 3, 0xff, 0xfe]));
-    const refused = command(['forge', '--source', join(root, 'source/portrait.c'),
-      '--c', 'bad.bin', '--stdout', '-q']);
-    assert.equal(refused.status, 2);
-    await stale();
-    await upload('#drawing-c', join(work, 'bad.bin'));
-    await until('document.body.dataset.state === "error"', 'the error');
-    assert.equal(`portrait_forge: ${await text('#message')}\n`, refused.stderr);
-  });
+  // Inputs the command refuses, each as the page is given it, with the
+  // command's line for the same: its message without the tool's name, and
+  // without "nothing was written", which the page has no need to say.
+  writeFileSync(join(work, 'bad.bin'), Buffer.from([0, 1, 2, 3, 0xff, 0xfe]));
+  const refusals = [
+    {
+      what: 'a size no drawing reaches',
+      give: () => setOptions({ '#outline': 2 }),
+      args: ['--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11, '--outline', '2'],
+      status: 1,
+    },
+    {
+      what: 'a file neither image nor mask',
+      give: async () => {
+        await setOptions({});
+        await upload('#drawing-c', join(work, 'bad.bin'));
+      },
+      args: ['--c', 'bad.bin'],
+      status: 2,
+    },
+  ];
+  for (const { what, give, args, status } of refusals) {
+    await t.test(`${what} shows the command's message`, async () => {
+      const refused = command(['forge', '--source', join(root, 'source/portrait.c'),
+        ...args, '--stdout', '-q']);
+      assert.equal(refused.status, status, refused.stderr);
+      await stale();
+      await give();
+      await until('document.body.dataset.state === "error"', what);
+      assert.equal(`portrait_forge: ${await text('#message')}\n`,
+        refused.stderr.replace(/nothing was written\n$/, ''));
+    });
+  }
 
   await t.test('the console holds no error', () => {
     assert.deepEqual(troubles, []);
