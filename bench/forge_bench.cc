@@ -70,6 +70,21 @@ void BM_Forge(benchmark::State& state) {
 }
 BENCHMARK(BM_Forge)->Unit(benchmark::kMillisecond);
 
+// The forge from the checked-in drawings, without targets: what the web
+// page does with drawings of its own (bench/web.mjs compares).
+void BM_ForgeDrawings(benchmark::State& state) {
+  const Inputs in = Read("");
+  std::string err;
+  for (auto _ : state) {
+    portrait::Forged forged;
+    if (!portrait::ForgeSource(in.base, in.caption, in.drawings, {}, &forged,
+                               &err))
+      state.SkipWithError(err.c_str());
+    benchmark::DoNotOptimize(forged.source);
+  }
+}
+BENCHMARK(BM_ForgeDrawings)->Unit(benchmark::kMillisecond);
+
 // The search for one picture, from its drawing to its targets.
 void BM_Search(benchmark::State& state) {
   const size_t k = static_cast<size_t>(state.range(0));

@@ -2,8 +2,10 @@
 // (embind): what a file is, a source forged from three drawings, and what a
 // source shows.
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -186,9 +188,38 @@ val Show(const val& request) {
   return ResultOf(result, notes);
 }
 
+// The median time in milliseconds of `runs` forges of the request's inputs,
+// read once, after one forge not counted: for bench/web.mjs, beside the
+// native forge in one process. -1 when the forge fails.
+double BenchForge(const val& request, int runs) {
+  std::string err;
+  std::array<Drawing, 3> drawings;
+  val notes = val::array();
+  ForgeInputs inputs;
+  Forged forged;
+  if (!DrawingsOf(request, &drawings, &notes, &err) ||
+      !ReadForgeInputs(request["file"].as<std::string>(),
+                       request["source"].as<std::string>(),
+                       request["targetsName"].as<std::string>(),
+                       request["targets"].as<std::string>(), &inputs, &err) ||
+      !ForgeFrom(inputs, drawings, &forged, &err))
+    return -1;
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    const double start = emscripten_get_now();
+    Forged again;
+    if (!ForgeFrom(inputs, drawings, &again, &err))
+      return -1;
+    times.push_back(emscripten_get_now() - start);
+  }
+  std::sort(times.begin(), times.end());
+  return times.empty() ? 0 : times[times.size() / 2];
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(portrait) {
+  emscripten::function("benchForge", &BenchForge);
   emscripten::function("sniff", &Sniff);
   emscripten::function("forge", &Forge);
   emscripten::function("show", &Show);

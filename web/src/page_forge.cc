@@ -150,29 +150,41 @@ bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
   return true;
 }
 
-bool ForgeForPage(const std::string& file, const std::string& text,
-                  const std::array<Drawing, 3>& drawings,
-                  const std::string& targets_name, const std::string& targets,
-                  PageResult* result, std::string* err) {
-  Base base;
+bool ReadForgeInputs(const std::string& file, const std::string& text,
+                     const std::string& targets_name,
+                     const std::string& targets, ForgeInputs* inputs,
+                     std::string* err) {
   BaseFault fault;
-  if (!ReadBase(text, BaseCheck::kForging, &base, &fault)) {
+  if (!ReadBase(text, BaseCheck::kForging, &inputs->base, &fault)) {
     *err = fault.placed ? Format(file, text, fault.diagnostic)
                         : fmt::format("{}: {}", file, fault.diagnostic.message);
     return false;
   }
-  Targets aimed;
+  inputs->aimed = !targets.empty();
+  return !inputs->aimed ||
+         ParseTargets(targets, targets_name, &inputs->targets, err);
+}
+
+bool ForgeFrom(const ForgeInputs& inputs,
+               const std::array<Drawing, 3>& drawings, Forged* forged,
+               std::string* err) {
   ForgeAims aims;
-  aims.base_checked = true;
-  if (!targets.empty()) {
-    if (!ParseTargets(targets, targets_name, &aimed, err))
-      return false;
-    aims.targets = &aimed;
-  }
+  aims.base_checked = true;  // ReadForgeInputs checked it
+  if (inputs.aimed)
+    aims.targets = &inputs.targets;
+  return ForgeSource(inputs.base.source, inputs.base.caption, drawings, aims,
+                     forged, err);
+}
+
+bool ForgeForPage(const std::string& file, const std::string& text,
+                  const std::array<Drawing, 3>& drawings,
+                  const std::string& targets_name, const std::string& targets,
+                  PageResult* result, std::string* err) {
+  ForgeInputs inputs;
   Forged forged;
-  if (!ForgeSource(base.source, base.caption, drawings, aims, &forged, err))
-    return false;
-  if (!Show("portrait.c", forged.source, drawings, result, err))
+  if (!ReadForgeInputs(file, text, targets_name, targets, &inputs, err) ||
+      !ForgeFrom(inputs, drawings, &forged, err) ||
+      !Show("portrait.c", forged.source, drawings, result, err))
     return false;
   for (size_t k = 0; k < kPictures; ++k) {
     PagePicture& picture = result->pictures[k];

@@ -14,6 +14,9 @@
 
 #include "drawing/drawing.h"
 #include "drawing/silhouette.h"
+#include "make/base.h"
+#include "make/forge.h"
+#include "make/targets.h"
 
 namespace portrait {
 
@@ -66,6 +69,27 @@ struct PageResult {
   std::string figures;  ///< as stats prints them
   std::string report;   ///< what forge reports on standard error
 };
+
+/// What the forge starts from besides the drawings: the base and the
+/// targets, if any.
+struct ForgeInputs {
+  Base base;
+  bool aimed = false;  ///< there are targets
+  Targets targets;
+};
+
+/// Reads the base source `text` (named `file`) and the targets (JSON
+/// `targets` named `targets_name`, none when empty) into `inputs`.
+[[nodiscard]] bool ReadForgeInputs(const std::string& file,
+                                   const std::string& text,
+                                   const std::string& targets_name,
+                                   const std::string& targets,
+                                   ForgeInputs* inputs, std::string* err);
+
+/// Forges a source from `inputs` and three drawings, as the command does.
+[[nodiscard]] bool ForgeFrom(const ForgeInputs& inputs,
+                             const std::array<Drawing, 3>& drawings,
+                             Forged* forged, std::string* err);
 
 /// Forges a source from the base source `text` (named `file`), three
 /// drawings and targets (JSON `targets` named `targets_name`, none when
