@@ -1,7 +1,9 @@
 // The command as a careless or hostile user meets it: every verb says when
 // its output is lost, bounds hold, and every message names its place.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,9 @@ const std::string kMask = PORTRAIT_PICTURES_DIR "/heron.txt";
 // written: to a full device, or to a closed descriptor.
 TEST(Command, NoVerbExitsZeroAfterLosingItsOutput) {
   const std::vector<std::vector<std::string>> verbs = {
+      {"--help"},
+      {"--version"},
+      {"forge", "--help"},
       {"check", PORTRAIT_SOURCE_FILE},
       {"stats", PORTRAIT_SOURCE_FILE},
       {"stats", "--json", PORTRAIT_SOURCE_FILE},
@@ -179,6 +184,174 @@ TEST(Command, ForgesFromAPrintedText) {
     EXPECT_EQ(a.out.substr(a.out.find(from_compacted)),
               b.out.substr(b.out.find(from_compacted)))
         << dialect;
+  }
+}
+
+// The checked-in drawings copied into `dir`, as the forge's options take
+// them.
+std::vector<std::string> Drawings(const fs::path& dir) {
+  std::vector<std::string> args;
+  fs::create_directories(dir);
+  const char* options[] = {"--c", "--cxx98", "--cxx11"};
+  const char* names[] = {"kestrel.txt", "heron.txt", "glass.txt"};
+  for (size_t k = 0; k < 3; ++k) {
+    const std::string path = (dir / names[k]).string();
+    if (!fs::exists(path))
+      fs::copy_file(std::string(PORTRAIT_PICTURES_DIR) + "/" + names[k], path);
+    args.insert(args.end(), {options[k], path});
+  }
+  return args;
+}
+
+// The names of the files in `dir`, temporaries among them.
+std::vector<std::string> Listing(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An output that names an input is refused before anything is made: by
+// its path, another spelling of it, a link to it or a second name of its
+// file. Only the forge's own source is written anew, by default or by -o.
+TEST(Command, AnOutputIsNeverAnInput) {
+  const fs::path dir = Dir("same");
+  const std::string source = (dir / "s.c").string();
+  Spit(source, Slurp(PORTRAIT_SOURCE_FILE));
+  const std::vector<std::string> drawings = Drawings(dir);
+  fs::create_symlink("heron.txt", dir / "link.txt");
+  fs::create_hard_link(dir / "glass.txt", dir / "hard.txt");
+  fs::create_directory(dir / "sub");
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"preview", source, "-o", source}, "-o " + source + " names the input "},
+      {{"preview", source, "-o", (dir / "sub" / ".." / "s.c").string()}, ""},
+      {{"forge", "-q", "--source", source, "-o",
+        (dir / "kestrel.txt").string()},
+       "names the input --c "},
+      {{"forge", "-q", "--source", source, "-o", (dir / "link.txt").string()},
+       "names the input --cxx98 "},
+      {{"forge", "-q", "--source", source, "-o", (dir / "hard.txt").string()},
+       "names the input --cxx11 "},
+      // The drawings' own folder: each mask would replace its drawing.
+      {{"forge", "-q", "--source", source, "--write-masks", dir.string()},
+       "--write-masks " + (dir / "kestrel.txt").string() +
+           " names the input --c "},
+  };
+  const std::string before = Slurp(source);
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    if (c.args[0] == "forge")
+      argv.insert(argv.end(), drawings.begin(), drawings.end());
+    const std::vector<std::string> listed = Listing(dir);
+    const Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.status, 2) << c.args.back() << ": " << ran.err;
+    if (!c.said.empty()) {
+      EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+    }
+    EXPECT_NE(ran.err.find("nothing was written"), std::string::npos)
+        << ran.err;
+    EXPECT_EQ(Slurp(source), before) << c.args.back();
+    for (size_t k = 1; k < drawings.size(); k += 2)
+      EXPECT_EQ(Slurp(drawings[k]),
+                Slurp(PORTRAIT_PICTURES_DIR "/" +
+                      fs::path(drawings[k]).filename().string()));
+    EXPECT_EQ(Listing(dir), listed) << c.args.back();
+  }
+  // The forge's source itself is written anew, named by -o or not.
+  for (const bool named : {false, true}) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE, "forge", "-q", "--source",
+                                     source};
+    if (named)
+      argv.insert(argv.end(), {"-o", source});
+    argv.insert(argv.end(), drawings.begin(), drawings.end());
+    const Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+  }
+}
+
+// The forge writes its source and its masks all or none: when one cannot
+// be written, or standard output is lost, none is, and no temporary file
+// is left behind.
+TEST(Command, ForgeWritesAllOrNothing) {
+  const fs::path dir = Dir("all-or-none");
+  const std::string source = (dir / "s.c").string();
+  Spit(source, Slurp(PORTRAIT_SOURCE_FILE));
+  const std::vector<std::string> drawings = Drawings(dir / "drawings");
+  const fs::path masks = dir / "masks";
+  fs::create_directories(masks);
+  const std::string out = (dir / "out.c").string();
+  Spit(out, "old\n");
+  std::vector<std::string> argv = {
+      PORTRAIT_FORGE,  "forge", "-q", "--source", source, "-o", out,
+      "--write-masks", masks};
+  argv.insert(argv.end(), drawings.begin(), drawings.end());
+  // A mask's path taken by a folder: the last of the three to be ready.
+  fs::create_directory(masks / "glass.txt");
+  const std::vector<std::string> listed = Listing(dir),
+                                 in_masks = Listing(masks);
+  const Ran refused = RunProgram(argv);
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find((masks / "glass.txt").string() +
+                             ": Is a directory\nnothing was written"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(Slurp(out), "old\n");
+  EXPECT_EQ(Listing(dir), listed);
+  EXPECT_EQ(Listing(masks), in_masks);
+  // Standard output lost: the masks are not written either.
+  fs::remove(masks / "glass.txt");
+  std::vector<std::string> to_stdout = argv;
+  to_stdout[6] = "-";
+  for (Stdout mode : {Stdout::kDevFull, Stdout::kClosed}) {
+    const Ran lost = RunProgram(to_stdout, mode);
+    EXPECT_EQ(lost.status, 2) << lost.err;
+    EXPECT_TRUE(Listing(masks).empty());
+  }
+  // All can be written: all are.
+  const Ran ran = RunProgram(argv);
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  EXPECT_NE(Slurp(out), "old\n");
+  EXPECT_EQ(Listing(masks), (std::vector<std::string>{"glass.txt", "heron.txt",
+                                                      "kestrel.txt"}));
+  EXPECT_EQ(Listing(dir), listed);
+}
+
+// Inputs that are not regular files are refused at once: a FIFO with no
+// writer would leave the verb waiting for ever. A text mask's reader says
+// when it was given an image.
+TEST(Command, RefusesInputsThatAreNoFilesOrNotMasks) {
+  const fs::path dir = Dir("fifo");
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string png = PORTRAIT_PICTURES_DIR "/preview.png";
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"mask", fifo}, fifo + ": not a regular file"},
+      {{"fit", "--source", PORTRAIT_SOURCE_FILE, fifo},
+       fifo + ": not a regular file"},
+      {{"forge", "--stdout", "--source", PORTRAIT_SOURCE_FILE, "--c", fifo},
+       fifo + ": not a regular file"},
+      {{"preview", PORTRAIT_SOURCE_FILE, "-o", (dir / "p.png").string(),
+        "--drawings", fifo, kMask, kMask},
+       fifo + ": not a regular file"},
+      {{"fit", "--source", PORTRAIT_SOURCE_FILE, png},
+       png + ": a PNG image, not a text mask; portrait_forge mask writes the "
+             "text mask of an image"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.status, 2) << c.args[0] << ": " << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos)
+        << c.args[0] << ": " << ran.err;
   }
 }
 

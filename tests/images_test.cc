@@ -9,8 +9,8 @@
 
 #include "check/checker.h"
 #include "check/compile.h"
-#include "images/image_file.h"
 #include "drawing/mask.h"
+#include "images/image_file.h"
 #include "images/preview.h"
 #include "run.h"
 
@@ -136,6 +136,13 @@ TEST(ImageFiles, MaskCommandRefusesWhatItCannotMake) {
     std::string said;
   } cases[] = {
       {{"--font-ratio", "nan"}, 2, "--font-ratio: takes a finite number"},
+      // One message, not one of each check joined.
+      {{"--font-ratio", "inf"},
+       2,
+       "--font-ratio: takes a finite number from 0.1 to 10, not 'inf'\nRun"},
+      {{"--coverage", "2"},
+       2,
+       "--coverage: takes a finite number from 0.001 to 1, not '2'\nRun"},
       {{"--coverage", "nan"}, 2, "--coverage: takes a finite number"},
       {{"--width", "2001"}, 2, "--width: Value 2001 not in range"},
       {{"--width", "1"}, 1, image + ": the shape fills no cell at 1 x 1 cells"},
@@ -283,6 +290,81 @@ TEST(ImageFiles, TheCheckedInPreviewIsCurrent) {
   EXPECT_TRUE(made.pixels == checked_in.pixels)
       << "pictures/preview.png is stale: make it again with the command "
          "docs/images.md gives";
+}
+
+// One meaning for each exit status across the verbs: an image read whose
+// shape fills no cell exits 1 from each verb that takes images, as a rule
+// that cannot be met does; an image that cannot be read exits 2.
+TEST(ImageFiles, AShapeThatFillsNoCellExitsOneFromEveryVerb) {
+  const fs::path dir = Dir("no-cell");
+  const std::string clear =
+      WritePngFile(td::Blank(40, 30, 4, "clear"), dir / "clear.png");
+  const std::string kestrel = PORTRAIT_PICTURES_DIR "/kestrel.txt";
+  const std::string out = (dir / "out").string();
+  const std::vector<std::string> verbs[] = {
+      {"mask", clear, "-o", out},
+      {"forge", "--source", PORTRAIT_SOURCE_FILE, "-o", out, "--c", clear},
+      {"preview", PORTRAIT_SOURCE_FILE, "-o", out, "--drawings", kestrel, clear,
+       kestrel},
+  };
+  for (const auto& verb : verbs) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE};
+    argv.insert(argv.end(), verb.begin(), verb.end());
+    const Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.status, 1) << verb[0] << ": " << ran.err;
+    EXPECT_NE(ran.err.find(clear + ": the shape fills no cell"),
+              std::string::npos)
+        << verb[0] << ": " << ran.err;
+    EXPECT_FALSE(fs::exists(out)) << verb[0];
+  }
+  const Ran help = RunProgram({PORTRAIT_FORGE, "--help"});
+  EXPECT_NE(help.out.find("Exit status: 0 done; 1 what was asked cannot be "
+                          "made or does not hold"),
+            std::string::npos)
+      << help.out;
+}
+
+// -o - is standard output for each verb that writes a file, and no file
+// named - is made; the mask's report comes once the mask is written, and
+// never when it cannot be; an output that is the input is refused.
+TEST(ImageFiles, OutputsGoWhereTheyAreNamed) {
+  const fs::path dir = Dir("outputs");
+  const std::string image =
+      WritePngFile(td::SilhouetteWithAlpha(240, 180), dir / "alpha.png");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(dir);
+  const Ran mask =
+      RunProgram({PORTRAIT_FORGE, "mask", image, "-o", "-", "--width", "40"});
+  EXPECT_EQ(mask.status, 0) << mask.err;
+  EXPECT_EQ(mask.out.find_first_not_of(" #\n"), std::string::npos);
+  EXPECT_NE(mask.err.find("mask: 17 x 40 cells"), std::string::npos)
+      << mask.err;
+  const Ran preview = RunProgram(
+      {PORTRAIT_FORGE, "preview", "-q", PORTRAIT_SOURCE_FILE, "-o", "-"});
+  EXPECT_EQ(preview.status, 0) << preview.err;
+  EXPECT_EQ(preview.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  const Ran forge = RunProgram({PORTRAIT_FORGE, "forge", "-q", "--source",
+                                PORTRAIT_SOURCE_FILE, "-o", "-", "--c", image,
+                                "--cxx98", PORTRAIT_PICTURES_DIR "/heron.txt",
+                                "--cxx11", PORTRAIT_PICTURES_DIR "/glass.txt"});
+  EXPECT_EQ(forge.status, 0) << forge.err;
+  EXPECT_EQ(forge.out.substr(0, 18), "#include<stdio.h>\n");
+  EXPECT_FALSE(fs::exists(dir / "-"));
+  fs::current_path(cwd);
+  // Lost standard output fails the mask too.
+  for (Stdout mode : {Stdout::kDevFull, Stdout::kClosed}) {
+    const Ran lost = RunProgram({PORTRAIT_FORGE, "mask", image}, mode);
+    EXPECT_EQ(lost.status, 2);
+    EXPECT_NE(lost.err.find("cannot write to standard output"),
+              std::string::npos);
+  }
+  const std::string before = Slurp(image);
+  for (const std::string& to : {(dir / "none" / "alpha.txt").string(), image}) {
+    const Ran refused = RunProgram({PORTRAIT_FORGE, "mask", image, "-o", to});
+    EXPECT_EQ(refused.status, 2) << to;
+    EXPECT_EQ(refused.err.find("cells, "), std::string::npos) << refused.err;
+    EXPECT_EQ(Slurp(image), before);
+  }
 }
 
 }  // namespace

@@ -27,11 +27,8 @@ bool LaidOut(const Analysis& analysis, size_t k, Diagnostic* err) {
   return true;
 }
 
-bool ReadPrinted(std::string_view text,
+bool ReadPrinted(const Analysis& analysis,
                  std::array<std::string, kPictures>* printed, Diagnostic* err) {
-  Analysis analysis;
-  if (!Analyse(text, &analysis, err))
-    return false;
   std::array<std::string, kPictures> made;
   for (size_t k = 0; k < kPictures; ++k) {
     if (!LaidOut(analysis, k, err))

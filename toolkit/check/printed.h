@@ -7,7 +7,6 @@
 #include <array>
 #include <cstddef>
 #include <string>
-#include <string_view>
 
 #include "check/analysis.h"
 #include "model/codes.h"
@@ -20,10 +19,10 @@ namespace portrait {
 /// continue, or more than the program's buffer holds.
 [[nodiscard]] bool LaidOut(const Analysis& analysis, size_t k, Diagnostic* err);
 
-/// Reads `text` and gives in `printed` what each build prints, puts'
-/// newline included. Fails, with the place and why, when `text` is not a
-/// source of this kind or a picture cannot be laid out.
-[[nodiscard]] bool ReadPrinted(std::string_view text,
+/// Gives in `printed` what each build of `analysis` prints, puts' newline
+/// included. Fails, with the place and why, when a picture cannot be laid
+/// out; `printed` is then left as it was.
+[[nodiscard]] bool ReadPrinted(const Analysis& analysis,
                                std::array<std::string, kPictures>* printed,
                                Diagnostic* err);
 

@@ -55,27 +55,30 @@ struct ForgeOptions {
 };
 
 // Reads the source that gives main and the caption, the three drawings and
-// the targets, if any.
-bool ReadForgeInputs(const ForgeOptions& opt, Base* base,
-                     std::array<Drawing, 3>* drawings, Targets* targets) {
+// the targets, if any. Returns 0 when all are read, else an exit code: an
+// image whose shape fills no cell was read, but there is nothing to draw.
+int ReadForgeInputs(const ForgeOptions& opt, Base* base,
+                    std::array<Drawing, 3>* drawings, Targets* targets) {
   std::string text, err;
   if (!ReadBaseFile(opt.source, BaseCheck::kForging, &text, base))
-    return false;
+    return kExitInput;
   const ShapeOptions shape = opt.shape.Resolved();
   for (size_t k = 0; k < kPictures; ++k) {
     std::string note;
-    if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note, &err)) {
+    bool shapeless = false;
+    if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note, &err,
+                     &shapeless)) {
       Complain(err);
-      return false;
+      return shapeless ? kExitRule : kExitInput;
     }
     if (!note.empty() && !opt.quiet)
       std::fprintf(stderr, "%s\n", note.c_str());
   }
   if (!opt.targets.empty() && !LoadTargets(opt.targets, targets, &err)) {
     Complain(err);
-    return false;
+    return kExitInput;
   }
-  return true;
+  return 0;
 }
 
 // The cells a printed picture fills: every character but a space.
@@ -149,18 +152,51 @@ bool MaskPathsDiffer(const ForgeOptions& opt) {
   return true;
 }
 
-// Writes the cells each picture filled, as masks named like its drawing,
-// into the --write-masks directory, when there is one.
-bool WriteMasks(const ForgeOptions& opt, const Forged& forged) {
-  if (opt.write_masks.empty())
-    return true;
-  for (size_t k = 0; k < kPictures; ++k) {
-    const std::string path = MaskPath(opt, k);
-    std::string err;
-    if (!WriteFileAtomically(path, MaskText(forged.masks[k]), &err)) {
-      Complain(err);
-      return false;
-    }
+// The files the forge reads, under their options.
+std::vector<NamedFile> ForgeInputs(const ForgeOptions& opt) {
+  std::vector<NamedFile> inputs = {{"--source", opt.source},
+                                   {"--c", opt.masks[0]},
+                                   {"--cxx98", opt.masks[1]},
+                                   {"--cxx11", opt.masks[2]}};
+  if (!opt.targets.empty())
+    inputs.push_back({"--targets", opt.targets});
+  return inputs;
+}
+
+// The files the forge writes besides standard output: the source (given
+// by -o; by default the --source file, which it is to replace) and the
+// masks of --write-masks.
+std::vector<NamedFile> ForgeOutputs(const ForgeOptions& opt, bool given) {
+  std::vector<NamedFile> outputs;
+  if (given && !opt.to_stdout && !SameFile(opt.output, opt.source))
+    outputs.push_back({"-o", opt.output});
+  if (!opt.write_masks.empty())
+    for (size_t k = 0; k < kPictures; ++k)
+      outputs.push_back({"--write-masks", MaskPath(opt, k)});
+  return outputs;
+}
+
+// Writes the forged source and the cells each picture filled (as masks
+// named like its drawing, into the --write-masks directory, when there is
+// one) all or none: every file is made ready before any takes its place,
+// and standard output is written before they do.
+bool WriteForged(const ForgeOptions& opt, const std::string& out,
+                 const Forged& forged) {
+  OutputSet files;
+  std::string err;
+  bool ready =
+      out == kStandardOutput || files.Prepare(out, forged.source, &err);
+  for (size_t k = 0; ready && !opt.write_masks.empty() && k < kPictures; ++k)
+    ready = files.Prepare(MaskPath(opt, k), MaskText(forged.masks[k]), &err);
+  if (!ready) {
+    Complain(err + "\nnothing was written");
+    return false;
+  }
+  if (out == kStandardOutput && !WriteOut(forged.source))
+    return false;
+  if (!files.Commit(&err)) {
+    Complain(err);
+    return false;
   }
   return true;
 }
@@ -171,14 +207,15 @@ int RunForge(const ForgeOptions& opt) {
     Complain("-o: cannot write to an empty path");
     return kExitInput;
   }
-  if (!MaskPathsDiffer(opt))
+  if (!MaskPathsDiffer(opt) ||
+      !OutputsApart(ForgeOutputs(opt, given), ForgeInputs(opt)))
     return kExitInput;
   std::string err;
   Base base;
   std::array<Drawing, 3> drawings;
   Targets targets;
-  if (!ReadForgeInputs(opt, &base, &drawings, &targets))
-    return kExitInput;
+  if (const int status = ReadForgeInputs(opt, &base, &drawings, &targets))
+    return status;
   Forged forged;
   ForgeAims aims;
   aims.base_checked = true;  // ReadForgeInputs placed its faults in the file
@@ -188,16 +225,14 @@ int RunForge(const ForgeOptions& opt) {
     Complain(err + "\nnothing was written");
     return kExitRule;
   }
+  const std::string out = opt.to_stdout ? std::string(kStandardOutput)
+                          : given       ? opt.output
+                                        : opt.source;
+  if (!WriteForged(opt, out, forged))
+    return kExitInput;
   if (!opt.quiet)
     ReportForged(forged);
-  if (opt.to_stdout)
-    return WriteOut(forged.source) && WriteMasks(opt, forged) ? 0 : kExitInput;
-  const std::string out = given ? opt.output : opt.source;
-  if (!WriteFileAtomically(out, forged.source, &err)) {
-    Complain(err);
-    return kExitInput;
-  }
-  return WriteMasks(opt, forged) ? 0 : kExitInput;
+  return 0;
 }
 
 struct FitOptions {
@@ -213,7 +248,7 @@ int RunFit(const FitOptions& opt) {
   if (!ReadBaseFile(opt.source, BaseCheck::kRead, &text, &base))
     return kExitInput;
   Mask mask;
-  if (!LoadMask(opt.mask, &mask, &err)) {
+  if (!LoadTextMask(opt.mask, &mask, &err)) {
     Complain(err);
     return kExitInput;
   }
@@ -244,7 +279,8 @@ VerbRun SetUpForge(CLI::App* cmd) {
       ->capture_default_str();
   opt->output_given =
       cmd->add_option("-o,--output", opt->output,
-                      "Where to write (default: the --source file itself)");
+                      "Where to write (default: the --source file itself; "
+                      "-: standard output, as --stdout)");
   cmd->add_option("--c", opt->masks[0],
                   "Drawing of picture 1, the C build's: a text mask, or a PNG "
                   "or JPEG image")
@@ -276,7 +312,10 @@ VerbRun SetUpForge(CLI::App* cmd) {
 
 VerbRun SetUpFit(CLI::App* cmd) {
   auto opt = std::make_shared<FitOptions>();
-  cmd->add_option("mask", opt->mask, "The mask")->required();
+  cmd->add_option("mask", opt->mask,
+                  "The text mask (portrait_forge mask writes one of an "
+                  "image)")
+      ->required();
   cmd->add_option("--source", opt->source, "Source text that gives main")
       ->capture_default_str();
   cmd->add_option("--codes", opt->codes,

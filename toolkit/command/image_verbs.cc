@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "check/analysis.h"
 #include "check/printed.h"
 #include "command/report.h"
 #include "command/shape_options.h"
@@ -36,8 +37,22 @@ struct MaskOptions {
 // The width a mask gets when neither --width nor --rows is given.
 constexpr size_t kDefaultMaskWidth = 80;
 
+// Writes `bytes` to `output`, standard output for kStandardOutput; says
+// why and returns false when it cannot.
+bool WriteOutput(const std::string& output, const std::string& bytes) {
+  if (output == kStandardOutput)
+    return WriteOut(bytes);
+  std::string err;
+  if (WriteFileAtomically(output, bytes, &err))
+    return true;
+  Complain(err);
+  return false;
+}
+
 // Writes an image's mask, for touching up by hand before forging.
 int RunMask(const MaskOptions& opt) {
+  if (!OutputsApart({{"-o", opt.output}}, {{"", opt.image}}))
+    return kExitInput;
   std::string err;
   Image image;
   if (!LoadImage(opt.image, &image, &err)) {
@@ -52,22 +67,19 @@ int RunMask(const MaskOptions& opt) {
     Complain(err);
     return kExitRule;
   }
+  const std::string text = MaskText(made.mask);
+  const bool to_stdout = opt.output.empty() || opt.output == kStandardOutput;
+  if (!(to_stdout ? WriteOut(text) : WriteOutput(opt.output, text)))
+    return kExitInput;
+  // Said once the mask is where it was to go.
   if (!opt.quiet)
     std::fprintf(stderr,
                  "%s: %zu x %zu pixels, %s\n%s: %zu x %zu cells, %zu filled, "
                  "%.1f%% overlap with the drawing\n",
                  opt.image.c_str(), image.width, image.height,
                  Describe(made.found, shape).c_str(),
-                 opt.output.empty() ? "mask" : opt.output.c_str(),
-                 made.mask.rows.size(), made.mask.Width(), made.mask.Cells(),
-                 made.overlap);
-  const std::string text = MaskText(made.mask);
-  if (opt.output.empty())
-    return WriteOut(text) ? 0 : kExitInput;
-  if (!WriteFileAtomically(opt.output, text, &err)) {
-    Complain(err);
-    return kExitInput;
-  }
+                 to_stdout ? "mask" : opt.output.c_str(), made.mask.rows.size(),
+                 made.mask.Width(), made.mask.Cells(), made.overlap);
   return 0;
 }
 
@@ -82,36 +94,50 @@ struct PreviewOptions {
 
 // Renders the three printed pictures side by side into a PNG file.
 int RunPreview(const PreviewOptions& opt) {
+  std::vector<NamedFile> inputs = {{"", opt.file}, {"--font", opt.style.font}};
+  for (const std::string& drawing : opt.drawings)
+    inputs.push_back({"--drawings", drawing});
+  if (!OutputsApart({{"-o", opt.output}}, inputs))
+    return kExitInput;
+  const std::string shown =
+      opt.output == kStandardOutput ? "preview" : opt.output;
   std::string text, png, err;
   if (!ReadInput(opt.file, &text))
     return kExitInput;
-  std::array<std::string, kPictures> printed;
+  Analysis analysis;
   Diagnostic why;
-  if (!ReadPrinted(text, &printed, &why)) {
+  if (!Analyse(text, &analysis, &why)) {
     ComplainAt(opt.file, text, why);
     return kExitInput;
   }
+  std::array<std::string, kPictures> printed;
+  if (!ReadPrinted(analysis, &printed, &why)) {
+    ComplainAt(opt.file, text, why);
+    return kExitRule;
+  }
   std::vector<PreviewPicture> pictures;
+  bool shapeless = false;
   if (!PreviewPictures(printed, opt.drawings, opt.shape.Resolved(), &pictures,
-                       &err)) {
+                       &err, &shapeless)) {
     Complain(err);
-    return kExitInput;
+    return shapeless ? kExitRule : kExitInput;
   }
   Image image;
   PreviewGeometry geometry;
   if (!RenderPreview(pictures, opt.style, &image, &geometry, &err)) {
-    Complain(fmt::format("{}: {}", opt.output, err));
+    Complain(fmt::format("{}: {}", shown, err));
     return kExitInput;
   }
-  if (!EncodePng(image, &png, &err) ||
-      !WriteFileAtomically(opt.output, png, &err)) {
+  if (!EncodePng(image, &png, &err)) {
     Complain(err);
     return kExitInput;
   }
+  if (!WriteOutput(opt.output, png))
+    return kExitInput;
   if (!opt.quiet)
     std::fprintf(stderr, "%s: %zu x %zu pixels, cells of %zu x %zu\n",
-                 opt.output.c_str(), image.width, image.height,
-                 geometry.cell_width, geometry.cell_height);
+                 shown.c_str(), image.width, image.height, geometry.cell_width,
+                 geometry.cell_height);
   return 0;
 }
 
@@ -123,12 +149,12 @@ VerbRun SetUpMask(CLI::App* cmd) {
       "Transparent pixels are the ground; without them the shape is found by "
       "brightness. Specks of fewer than three cells are cleared, one-cell "
       "holes filled and empty margins trimmed. What was found goes to "
-      "standard error. Exit status: 0 written, 1 the shape fills no cell or "
-      "the mask would be over 2000 cells a side, 2 the image cannot be read "
-      "or the mask not written.");
+      "standard error once the mask is written. Exit status: 0 written, 1 "
+      "the shape fills no cell or the mask would be over 2000 cells a side, "
+      "2 the image cannot be read or the mask not written.");
   cmd->add_option("image", opt->image, "The image, PNG or JPEG")->required();
   cmd->add_option("-o,--output", opt->output,
-                  "Where to write the mask (default: standard output)");
+                  "Where to write the mask (default, or -: standard output)");
   CLI::Option* width =
       cmd->add_option("--width", opt->width,
                       fmt::format("Columns of the mask (default {}); the rows "
@@ -147,7 +173,8 @@ VerbRun SetUpMask(CLI::App* cmd) {
 VerbRun SetUpPreview(CLI::App* cmd) {
   auto opt = std::make_shared<PreviewOptions>();
   cmd->add_option("file", opt->file, "The source text")->required();
-  cmd->add_option("-o,--output", opt->output, "The PNG file to write")
+  cmd->add_option("-o,--output", opt->output,
+                  "The PNG file to write (-: standard output)")
       ->required();
   cmd->add_option("--drawings", opt->drawings,
                   "The three drawings (text masks or images) the pictures "

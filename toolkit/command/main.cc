@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -36,7 +38,14 @@ int Main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : kExitInput;
+    const int status = app.exit(e);
+    // --help and --version print to standard output: lost, they fail.
+    std::cout.flush();
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      Complain("cannot write to standard output");
+      return kExitInput;
+    }
+    return status == 0 ? 0 : kExitInput;
   }
   const std::span<const Verb> table = Verbs();
   for (size_t k = 0; k < table.size(); ++k)

@@ -5,14 +5,23 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/location.h"
 
 namespace portrait {
 
-/// Exit codes: a rule could not be met, or input could not be read at all.
+/// Exit codes, one meaning each across the verbs: what was asked cannot be
+/// made or does not hold, of inputs that were read; or an input cannot be
+/// read, an option is refused, or an output cannot be written.
 constexpr int kExitRule = 1;
 constexpr int kExitInput = 2;
+
+/// What the exit codes mean, as --help and the manual page say it.
+extern const char kExitStatusHelp[];
+
+/// The path that names standard output, for the verbs that write files.
+inline constexpr std::string_view kStandardOutput = "-";
 
 /// Says `message` on standard error, under the tool's name.
 void Complain(const std::string& message);
@@ -24,6 +33,18 @@ void ComplainAt(const std::string& file, std::string_view text,
 /// Writes `text` to standard output in full; says why and returns false
 /// when it cannot.
 [[nodiscard]] bool WriteOut(std::string_view text);
+
+/// A file the command reads or writes, under the option that names it.
+struct NamedFile {
+  std::string option;  ///< e.g. "-o", "--c"; empty for an argument
+  std::string path;
+};
+
+/// Whether every output is a file of its own: none is one of the inputs or
+/// another output. Says which are one file and returns false when not.
+/// Standard output (kStandardOutput) and empty paths are not compared.
+[[nodiscard]] bool OutputsApart(const std::vector<NamedFile>& outputs,
+                                const std::vector<NamedFile>& inputs);
 
 /// Reads `path` into `text`; says why on standard error when it cannot.
 [[nodiscard]] bool ReadInput(const std::string& path, std::string* text);

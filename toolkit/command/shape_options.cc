@@ -1,6 +1,8 @@
 // The shape options and their checks.
 #include "command/shape_options.h"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -24,21 +26,28 @@ const CLI::Validator kThreshold(
     },
     "otsu|mean|0-255");
 
-// Accepts a finite number: a range check passes NaN, which compares false
-// with any bound.
-const CLI::Validator kFinite(
-    [](std::string& value) -> std::string {
-      double number = 0;
-      try {
-        number = std::stod(value);
-      } catch (const std::exception&) {
-        return "takes a number, not '" + value + "'";
-      }
-      return std::isfinite(number)
-                 ? ""
-                 : "takes a finite number, not '" + value + "'";
-    },
-    "FINITE");
+// Accepts a finite number from `low` to `high`, with one message for any
+// other: a range check alone passes NaN, which compares false with any
+// bound, and two checks joined give two messages.
+CLI::Validator FiniteIn(double low, double high) {
+  const std::string range = fmt::format("{:g} to {:g}", low, high);
+  return CLI::Validator(
+      [low, high, range](std::string& value) -> std::string {
+        double number = 0;
+        try {
+          size_t used = 0;
+          number = std::stod(value, &used);
+          if (used != value.size())
+            number = std::nan("");
+        } catch (const std::exception&) {
+          number = std::nan("");
+        }
+        if (std::isfinite(number) && number >= low && number <= high)
+          return "";
+        return "takes a finite number from " + range + ", not '" + value + "'";
+      },
+      fmt::format("FLOAT in [{:g} - {:g}]", low, high));
+}
 
 }  // namespace
 
@@ -70,11 +79,11 @@ void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
   cmd->add_option("--font-ratio", opt.options.font_ratio,
                   "A character cell's width over its height")
       ->capture_default_str()
-      ->check(kFinite & CLI::Range(0.1, 10.0));
+      ->check(FiniteIn(0.1, 10.0));
   cmd->add_option("--coverage", opt.options.coverage,
                   "The share of a cell the shape must cover to fill it")
       ->capture_default_str()
-      ->check(kFinite & CLI::Range(0.001, 1.0));
+      ->check(FiniteIn(0.001, 1.0));
   cmd->add_option("--outline", opt.options.outline,
                   "Draw an outline this many cells thick instead of the "
                   "whole shape")

@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "command/report.h"
+
 namespace portrait {
 
 namespace {
@@ -34,6 +36,7 @@ constexpr std::array<Verb, 7> kVerbs = {{
 template <typename Full>
 std::vector<VerbRun> SetUp(CLI::App& app, Full full) {
   app.require_subcommand(1);
+  app.footer(kExitStatusHelp);
   app.set_version_flag("--version", "portrait_forge " PORTRAIT_VERSION);
   std::vector<VerbRun> runs;
   for (const Verb& verb : Verbs()) {

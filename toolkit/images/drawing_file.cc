@@ -55,8 +55,11 @@ bool LoadTextMask(const std::string& path, Mask* mask, std::string* err) {
 }
 
 bool LoadDrawing(const std::string& path, const ShapeOptions& options,
-                 Drawing* drawing, std::string* note, std::string* err) {
+                 Drawing* drawing, std::string* note, std::string* err,
+                 bool* shapeless) {
   note->clear();
+  if (shapeless)
+    *shapeless = false;
   std::string bytes;
   if (!ReadRegularFile(path, &bytes, err, kMaxImageFileBytes))
     return false;
@@ -86,8 +89,11 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
   bytes = std::string();  // the file's bytes are not needed past here
   ShapeFound found;
   if (!DrawingOfImage(image, options, kImageDrawingColumns, drawing, &found,
-                      err))
+                      err)) {
+    if (shapeless)
+      *shapeless = true;
     return false;
+  }
   *note = fmt::format("{}: {} x {} pixels, {}", path, image.width, image.height,
                       Describe(found, options));
   return true;

@@ -22,10 +22,13 @@ inline constexpr size_t kImageDrawingColumns = 1024;
 /// "in.png: 640 x 480 pixels, a dark shape on a light ground, threshold 87
 /// of 255 in linear light (otsu)"; for a mask it is left empty. A file that
 /// is neither (control characters in its first bytes, or an image of
-/// another format) is refused.
+/// another format) is refused. `shapeless`, when given, says whether it
+/// failed on an image it read whose shape fills no cell: nothing to draw,
+/// rather than nothing read.
 [[nodiscard]] bool LoadDrawing(const std::string& path,
                                const ShapeOptions& options, Drawing* drawing,
-                               std::string* note, std::string* err);
+                               std::string* note, std::string* err,
+                               bool* shapeless = nullptr);
 
 /// Reads the text mask in the file at `path`, cell for cell. A PNG or JPEG
 /// image, or any other file with control characters in its first bytes, is

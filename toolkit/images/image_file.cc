@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "model/file.h"
 #include "images/jpeg.h"
 #include "images/png.h"
+#include "model/file.h"
 
 namespace portrait {
 

@@ -617,6 +617,18 @@ TEST(ImageLoad, DrawingsAndMasksComeFromRegularFilesAndAreToldApart) {
       EXPECT_EQ(err, c.path + c.error) << c.reader_name;
     }
   }
+  // An image read whose shape fills no cell is told from one not read.
+  const std::string clear = dir + "/clear.png";
+  std::ofstream(clear, std::ios::binary)
+      << Png(testdata::Blank(8, 8, 4, "clear"));
+  for (const auto& [path, shapeless] :
+       {std::pair{clear, true}, std::pair{fifo, false}}) {
+    Drawing read;
+    std::string note, err;
+    bool none = !shapeless;
+    EXPECT_FALSE(LoadDrawing(path, ShapeOptions(), &read, &note, &err, &none));
+    EXPECT_EQ(none, shapeless) << path << ": " << err;
+  }
   fs::remove_all(dir);
 }
 

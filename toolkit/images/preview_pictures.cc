@@ -13,7 +13,8 @@ namespace portrait {
 bool PreviewPictures(const std::array<std::string, kPictures>& printed,
                      const std::vector<std::string>& drawings,
                      const ShapeOptions& shape,
-                     std::vector<PreviewPicture>* pictures, std::string* err) {
+                     std::vector<PreviewPicture>* pictures, std::string* err,
+                     bool* shapeless) {
   std::vector<PreviewPicture> made;
   for (size_t k = 0; k < kPictures; ++k) {
     PreviewPicture picture;
@@ -23,7 +24,7 @@ bool PreviewPictures(const std::array<std::string, kPictures>& printed,
     if (!drawings.empty()) {
       Drawing drawing;
       std::string note;
-      if (!LoadDrawing(drawings[k], shape, &drawing, &note, err))
+      if (!LoadDrawing(drawings[k], shape, &drawing, &note, err, shapeless))
         return false;
       // The printed text without the newline puts adds.
       const std::string text = printed[k].substr(0, printed[k].size() - 1);

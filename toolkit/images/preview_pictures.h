@@ -18,11 +18,13 @@ namespace portrait {
 /// (none, or one file for each picture, as LoadDrawing reads them under
 /// `shape`) each drawing is trimmed to its cells and scaled to its
 /// picture's rows and widest row. Fails with the drawing named when one
-/// cannot be read; `pictures` is then left as it was.
+/// cannot be read, `shapeless` set as LoadDrawing sets it; `pictures` is
+/// then left as it was.
 [[nodiscard]] bool PreviewPictures(
     const std::array<std::string, kPictures>& printed,
     const std::vector<std::string>& drawings, const ShapeOptions& shape,
-    std::vector<PreviewPicture>* pictures, std::string* err);
+    std::vector<PreviewPicture>* pictures, std::string* err,
+    bool* shapeless = nullptr);
 
 }  // namespace portrait
 
