@@ -38,6 +38,8 @@ export class Browser {
     const args = [
       '--headless', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run',
+      // A container's /dev/shm is often too small for Chromium's shared memory.
+      '--disable-dev-shm-usage',
       `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank',
     ];
     // Chromium's sandbox cannot run as root.

@@ -7,7 +7,7 @@
 // the console holds no error. Exits 77 (skipped) without Chromium or the
 // command.
 // Usage: node page_test.mjs SITE ROOT PORTRAIT_FORGE [SCREENSHOT]
-import { test } from 'node:test';
+import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -258,7 +258,7 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
   });
 });
 
-test.after(async () => {
+after(async () => {
   await browser.close();
   server.kill();
   rmSync(work, { recursive: true, force: true });
