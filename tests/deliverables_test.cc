@@ -1,23 +1,30 @@
 // The three programs built from the one source text: what they print, that
 // it compiles back into itself and into the other pictures, and how they
 // exit.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "check/checker.h"
 #include "check/figures.h"
 #include "make/forge.h"
 #include "make/targets.h"
+#include "make/targets_file.h"
 #include "model/compaction.h"
 #include "model/difference.h"
 #include "model/interpreter.h"
 #include "model/model.h"
 #include "run.h"
-#include "make/targets_file.h"
+#include "testdata/processes.h"
 
 namespace {
 
@@ -406,23 +413,106 @@ TEST(CheckCommand, CompilesTheClosure) {
   Spit(fewer, edited);
   struct Case {
     std::string file;
+    const char* flag;  // an edited main is built only when asked for
     int status;
     std::string err;
   };
   const Case cases[] = {
-      {PORTRAIT_SOURCE_FILE, 0, ""},
-      {fewer, 1,
+      {PORTRAIT_SOURCE_FILE, "--compile", 0, ""},
+      {fewer, "--compile-anyway", 1,
        fewer + ": the c build of the source prints another text than the "
                "model; first difference at row 1, column "},
   };
   for (const Case& c : cases) {
-    const Ran ran = RunProgram({PORTRAIT_FORGE, "check", "--compile", c.file});
+    const Ran ran = RunProgram({PORTRAIT_FORGE, "check", c.flag, c.file});
     EXPECT_EQ(ran.status, c.status) << c.file << "\n" << ran.err;
     if (c.err.empty())
       EXPECT_EQ(ran.err, "");
     else
       EXPECT_NE(ran.err.find(c.err), std::string::npos) << ran.err;
   }
+}
+
+TEST(CheckCommand, BuildsAMainTheModelCannotVouchForOnlyWhenAskedTo) {
+  if (!fs::exists(GCC_PATH) || !fs::exists(GXX_PATH))
+    GTEST_SKIP() << "gcc or g++ is not installed";
+  const fs::path dir = CommandDir("vouch");
+  const std::string file = (dir / "other.c").string();
+  std::string text = Slurp(PORTRAIT_SOURCE_FILE);
+  text.replace(text.find("int main() {"), 12, "int main() { int k;");
+  Spit(file, text);
+  const struct {
+    const char* flag;
+    std::string said;
+  } cases[] = {
+      {"--compile",
+       file + ": --compile refused: the file's first lines or main are not "
+              "the program the model knows"},
+      // Its builds ran and printed what the model says; the printed texts
+      // lack the text slots of the longer main.
+      {"--compile-anyway",
+       file + ": the model cannot read the text picture 1 (c)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flag);
+    const Ran ran = RunProgram({PORTRAIT_FORGE, "check", c.flag, file});
+    EXPECT_EQ(ran.status, 1) << ran.err;
+    EXPECT_NE(ran.err.find(file + ":21:14: text of main: "), std::string::npos)
+        << ran.err;
+    EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+  }
+}
+
+// The processes under `dir` that run a program built from `source.c`.
+size_t BuiltProgramsIn(const std::string& dir) {
+  size_t found = 0;
+  for (pid_t pid : portrait::ProcessesIn(dir))
+    if (Slurp("/proc/" + std::to_string(pid) + "/comm").starts_with("source-"))
+      ++found;
+  return found;
+}
+
+TEST(CheckCommand, ASignalEndsItsBuildsAndRemovesTheirDirectory) {
+  if (!fs::exists(GCC_PATH) || !fs::exists(GXX_PATH))
+    GTEST_SKIP() << "gcc or g++ is not installed";
+  const fs::path dir = CommandDir("signal");
+  const fs::path tmp = dir / "tmp";
+  fs::create_directory(tmp);
+  // Compilers that declare sleep, and a main that sleeps.
+  for (const auto& [name, compiler] :
+       {std::pair{"cc", GCC_PATH}, std::pair{"c++", GXX_PATH}}) {
+    Spit((dir / name).string(), std::string("#!/bin/sh\nexec ") + compiler +
+                                    " -include unistd.h \"$@\"\n");
+    fs::permissions(dir / name, fs::perms::owner_all);
+  }
+  std::string text = Slurp(PORTRAIT_SOURCE_FILE);
+  text.replace(text.find("int main() {"), 12, "int main() { sleep (30);");
+  const std::string file = (dir / "sleeps.c").string();
+  Spit(file, text);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("CC", (dir / "cc").c_str(), 1);
+    setenv("CXX", (dir / "c++").c_str(), 1);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    execl(PORTRAIT_FORGE, PORTRAIT_FORGE, "check", "--compile-anyway",
+          file.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int tries = 0; BuiltProgramsIn(tmp.string()) < 3 && tries < 1000;
+       ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(BuiltProgramsIn(tmp.string()), 3u);
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_TRUE(portrait::ProcessesIn(tmp.string()).empty());
+  EXPECT_TRUE(fs::is_empty(tmp));
 }
 
 TEST(CheckCommand, AgreesWithClangOnALiteralFollowedByQ) {

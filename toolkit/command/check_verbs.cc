@@ -40,6 +40,7 @@ struct CheckOptions {
   std::vector<std::string> against;  // DIALECT=OUTPUT
   bool quiet = false;
   bool compile = false;  // also build the closure with real compilers
+  bool anyway = false;   // and build it where the model cannot vouch for it
 };
 
 // Compares what a real build printed, in the file of `pair` (DIALECT=FILE),
@@ -83,6 +84,15 @@ int CheckCompiled(const std::string& file, std::string_view text, bool quiet) {
              : kExitInput;
 }
 
+// True when a fault of `checked` says that the code a compiler would see is
+// not the program the model knows: its first lines, or its main.
+bool CannotVouch(const Checked& checked) {
+  return std::any_of(
+      checked.faults.begin(), checked.faults.end(), [](const Fault& fault) {
+        return fault.rule == Rule::kPreamble || fault.rule == Rule::kMainText;
+      });
+}
+
 // Checks every rule for the three pictures, and compares outputs of real
 // builds against the model.
 int RunCheck(const CheckOptions& opt) {
@@ -96,8 +106,16 @@ int RunCheck(const CheckOptions& opt) {
     const int compared = CompareAgainst(checked, pair);
     status = std::max(status, compared);
   }
-  if (opt.compile)
+  if (opt.compile && !opt.anyway && CannotVouch(checked)) {
+    std::fprintf(stderr,
+                 "%s: --compile refused: the file's first lines or main are "
+                 "not the program the model knows, and a build would run "
+                 "whatever they hold; --compile-anyway builds and runs it\n",
+                 opt.file.c_str());
+    status = std::max(status, kExitRule);
+  } else if (opt.compile || opt.anyway) {
     status = std::max(status, CheckCompiled(opt.file, text, opt.quiet));
+  }
   if (status != 0 || opt.quiet)
     return status;
   return WriteOut(opt.file + ": all rules hold for the three pictures\n")
@@ -184,7 +202,12 @@ VerbRun SetUpCheck(CLI::App* cmd) {
       RulesHelp() +
       "Exit status: 0 all holds, 1 a rule fails, --against differs or a "
       "--compile build fails or differs, 2 the file cannot be read as a "
-      "source of this kind or --compile cannot run a compiler.");
+      "source of this kind or --compile cannot run a compiler.\n"
+      "--compile builds the file and runs it as a program, with the rights "
+      "of the user who runs check: in a private directory, for at most 10 s "
+      "and 256 MiB, starting no process and writing no file. It is refused "
+      "where the file's first lines or main are not the program the model "
+      "knows, unless --compile-anyway asks for it.");
   cmd->add_option("file", opt->file, "The source text")->required();
   cmd->add_option("--against", opt->against,
                   "DIALECT=FILE: also compare what a real build printed (c, "
@@ -192,8 +215,11 @@ VerbRun SetUpCheck(CLI::App* cmd) {
       ->check(kDialectAndFile);
   cmd->add_flag("--compile", opt->compile,
                 "also build the text and its printed texts with $CC and $CXX "
-                "(default gcc, g++) in the three dialects, run them, and "
-                "compare with the model");
+                "(default gcc, g++) in the three dialects, run them as "
+                "programs, and compare with the model");
+  cmd->add_flag("--compile-anyway", opt->anyway,
+                "--compile even where the file's first lines or main are not "
+                "the program the model knows: runs whatever the file holds");
   cmd->add_flag("-q,--quiet", opt->quiet, "Say nothing when all holds");
   return [opt] { return RunCheck(*opt); };
 }

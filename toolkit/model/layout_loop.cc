@@ -113,8 +113,8 @@ bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
     *at = k < got.size() ? got_at[k] : main_text.size();
     *what = fmt::format(
         "the text of main {} where the layout loop has `{}`; the model "
-        "predicts what that loop prints, not this one (check --compile "
-        "builds it)",
+        "predicts what that loop prints, not this one (check "
+        "--compile-anyway builds and runs it)",
         k < got.size() ? fmt::format("has `{}`", got[k]) : "ends", want[k]);
     return false;
   }
@@ -123,8 +123,8 @@ bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
   *at = got_at[want.size()];
   *what = fmt::format(
       "the text of main goes on with `{}` after the layout loop ends; the "
-      "model predicts what that loop prints, not this one (check --compile "
-      "builds it)",
+      "model predicts what that loop prints, not this one (check "
+      "--compile-anyway builds and runs it)",
       got[want.size()]);
   return false;
 }
