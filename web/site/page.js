@@ -42,9 +42,9 @@ function shapeOptions() {
   return {
     threshold: kind === 'level' ? String($('#level').value) : kind,
     invert: $('#invert').checked,
-    fontRatio: Number($('#font-ratio').value),
-    coverage: Number($('#coverage').value),
-    outline: Number($('#outline').value),
+    fontRatio: $('#font-ratio').value,
+    coverage: $('#coverage').value,
+    outline: $('#outline').value,
     dither: $('#dither').checked,
   };
 }

@@ -4,9 +4,12 @@
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,43 @@ val Sniff(const val& bytes, const std::string& name) {
   return out;
 }
 
+// `value` as text, as a form field holds it: a string as it is, a number as
+// JavaScript writes it.
+std::string TextOf(const val& value) {
+  return value.isString() ? value.as<std::string>()
+                          : val::global("String")(value).as<std::string>();
+}
+
+// Reads `value` into `number` as the command reads the option `option`: a
+// finite number from `low` to `high`, or its message.
+bool FiniteIn(const char* option, const val& value, double low, double high,
+              double* number, std::string* err) {
+  const std::string text = TextOf(value);
+  char* end = nullptr;
+  *number = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(*number) ||
+      *number < low || *number > high) {
+    *err = fmt::format("{}: takes a finite number from {} to {}, not '{}'",
+                       option, low, high, text);
+    return false;
+  }
+  return true;
+}
+
+// Reads the outline, 0 for none or 1 to 100 cells, as the command reads
+// --outline.
+bool OutlineOf(const val& value, size_t* outline, std::string* err) {
+  const std::string text = TextOf(value);
+  const bool digits = !text.empty() && text.size() <= 3 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits || std::stoi(text) > 100) {
+    *err = "--outline: Value " + text + " not in range 1 to 100";
+    return false;
+  }
+  *outline = static_cast<size_t>(std::stoi(text));
+  return true;
+}
+
 // The shape options of the request's `shape`: {threshold: "otsu" | "mean" |
 // "0".."255", invert, fontRatio, coverage, outline, dither}, each checked
 // as the command checks its options.
@@ -75,24 +115,11 @@ bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
   }
   options->invert = shape["invert"].as<bool>();
   options->dither = shape["dither"].as<bool>();
-  options->font_ratio = shape["fontRatio"].as<double>();
-  options->coverage = shape["coverage"].as<double>();
-  const double outline = shape["outline"].as<double>();
-  if (!(options->font_ratio >= 0.1 && options->font_ratio <= 10)) {
-    *err = "--font-ratio: takes a number from 0.1 to 10";
-    return false;
-  }
-  if (!(options->coverage >= 0.001 && options->coverage <= 1)) {
-    *err = "--coverage: takes a number from 0.001 to 1";
-    return false;
-  }
-  if (!(outline >= 0 && outline <= 100) ||
-      outline != static_cast<int>(outline)) {
-    *err = "--outline: takes a whole number from 1 to 100";
-    return false;
-  }
-  options->outline = static_cast<size_t>(outline);
-  return true;
+  return FiniteIn("--font-ratio", shape["fontRatio"], 0.1, 10,
+                  &options->font_ratio, err) &&
+         FiniteIn("--coverage", shape["coverage"], 0.001, 1, &options->coverage,
+                  err) &&
+         OutlineOf(shape["outline"], &options->outline, err);
 }
 
 // The three drawings of the request, read as its shape options say; what

@@ -87,10 +87,17 @@ test('messages read word for word as the README quotes them', () => {
 
 test('bad options and pixels are refused with a message', () => {
   const cases = [
-    [{ shape: { threshold: '256' } }, /^--threshold: takes otsu, mean or a level/],
-    [{ shape: { fontRatio: 0.05 } }, /^--font-ratio: /],
-    [{ shape: { coverage: NaN } }, /^--coverage: /],
-    [{ shape: { outline: 101 } }, /^--outline: /],
+    // The command's own words for the same values.
+    [{ shape: { threshold: '256' } },
+      /^--threshold: takes otsu, mean or a level from 0 to 255, not '256'$/],
+    [{ shape: { fontRatio: 0.05 } },
+      /^--font-ratio: takes a finite number from 0\.1 to 10, not '0\.05'$/],
+    [{ shape: { fontRatio: '10.5' } }, /^--font-ratio: .* not '10\.5'$/],
+    [{ shape: { coverage: NaN } },
+      /^--coverage: takes a finite number from 0\.001 to 1, not 'NaN'$/],
+    [{ shape: { coverage: '' } }, /^--coverage: .* not ''$/],
+    [{ shape: { outline: 101 } }, /^--outline: Value 101 not in range 1 to 100$/],
+    [{ shape: { outline: '2.5' } }, /^--outline: Value 2\.5 not in range 1 to 100$/],
     [{ drawing: { name: 'a.png', width: 2, height: 2, pixels: new Uint8Array(15) } },
       /^a\.png: 15 bytes of pixels for 2 x 2 pixels/],
     [{ drawing: { name: 'big.png', width: 20000, height: 20000, pixels: new Uint8Array(0) } },

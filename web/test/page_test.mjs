@@ -221,9 +221,16 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
 
   // Inputs the command refuses, each as the page is given it, with the
   // command's line for the same: its message without the tool's name, and
-  // without "nothing was written", which the page has no need to say.
+  // without "nothing was written" or the pointer to --help, which the page
+  // has no need to say.
   writeFileSync(join(work, 'bad.bin'), Buffer.from([0, 1, 2, 3, 0xff, 0xfe]));
   const refusals = [
+    {
+      what: 'an option out of its range',
+      give: () => setOptions({ '#font-ratio': '20' }),
+      args: ['--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11, '--font-ratio', '20'],
+      status: 2,
+    },
     {
       what: 'a size no drawing reaches',
       give: () => setOptions({ '#outline': 2 }),
@@ -248,8 +255,9 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
       await stale();
       await give();
       await until('document.body.dataset.state === "error"', what);
-      assert.equal(`portrait_forge: ${await text('#message')}\n`,
-        refused.stderr.replace(/nothing was written\n$/, ''));
+      assert.equal(await text('#message'), refused.stderr.replace(/^portrait_forge: /, '')
+        .replace(/\n(nothing was written|Run with --help for more information\.)\n$/, '\n')
+        .replace(/\n$/, ''));
     });
   }
 
