@@ -261,6 +261,40 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
     });
   }
 
+  await t.test('a drawing by hand forges as its mask does', async () => {
+    // A T: a bar over rows 1 to 4, a stem under its middle to row 22, each
+    // row dragged across with the mouse.
+    const rows = [];
+    for (let r = 0; r < 24; ++r)
+      rows.push(r >= 1 && r <= 4 ? [4, 43] : r >= 5 && r <= 22 ? [18, 29] : null);
+    await evaluate('document.querySelector("#hand").open = true');
+    const box = await evaluate(`(() => {
+      const b = document.querySelector('#grid').getBoundingClientRect();
+      return { x: b.left, y: b.top, w: b.width / 48, h: b.height / 24 };
+    })()`);
+    const at = (r, c) => ({ x: box.x + (c + 0.5) * box.w, y: box.y + (r + 0.5) * box.h });
+    const mouse = (type, { x, y }) => send('Input.dispatchMouseEvent',
+      { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
+    for (const [r, span] of rows.entries()) {
+      if (!span)
+        continue;
+      await mouse('mousePressed', at(r, span[0]));
+      for (let c = span[0] + 1; c <= span[1]; ++c)
+        await mouse('mouseMoved', at(r, c));
+      await mouse('mouseReleased', at(r, span[1]));
+    }
+    const mask = rows.map((span) =>
+      (span ? ' '.repeat(span[0]) + '#'.repeat(span[1] - span[0] + 1) : '')).join('\n') + '\n';
+    writeFileSync(join(work, 'drawn.txt'), mask);
+    await stale();
+    await evaluate('document.querySelector("[data-use=\'0\']").click()');
+    await ready('the drawing by hand');
+    const made = command(['forge', '--source', join(root, 'source/portrait.c'),
+      '--c', 'drawn.txt', '--cxx98', files.cxx98, '--cxx11', files.cxx11, '--stdout', '-q']);
+    assert.equal(made.status, 0, made.stderr);
+    assert.ok(await text('#source') === made.stdout, 'the page\'s source is not the command\'s');
+  });
+
   await t.test('the console holds no error', () => {
     assert.deepEqual(troubles, []);
   });
