@@ -82,7 +82,14 @@ function request() {
     page.worker.terminate();
     page.worker = null;
   }
-  page.worker ??= newWorker();
+  try {
+    page.worker ??= newWorker();
+  } catch (error) {
+    // A page opened from a file: URL may not start a worker.
+    setState('error', `cannot start the page's worker (${error.message}); ` +
+      'serve the folder over HTTP, e.g. python3 -m http.server');
+    return;
+  }
   page.running = true;
   setState('busy');
   page.worker.postMessage({
@@ -289,7 +296,11 @@ async function start() {
       p.textContent = page.stock[k].name;
     });
   } catch (error) {
-    setState('error', String(error.message));
+    const hint = location.protocol === 'file:'
+      ? '; a page opened as a file cannot read the files beside it: serve ' +
+        'the folder over HTTP, e.g. python3 -m http.server'
+      : '';
+    setState('error', `cannot load the checked-in drawings: ${error.message}${hint}`);
     return;
   }
   request();
