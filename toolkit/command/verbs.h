@@ -53,6 +53,11 @@ std::vector<VerbRun> SetUpCommand(CLI::App& app, std::string_view named);
 /// The same with every verb's options set up, for the manual page.
 std::vector<VerbRun> SetUpEveryVerb(CLI::App& app);
 
+/// The command: parses `argv` and runs the verb it names; returns the exit
+/// status. Nothing escapes it: whatever goes wrong unforeseen is said as an
+/// internal error.
+int RunCommand(int argc, char** argv);
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_COMMAND_VERBS_H_
