@@ -144,13 +144,18 @@ std::vector<bool> GapBefore(const std::string& stored) {
 }
 
 // The caption starts after the last code any picture reads and the spare
-// codes that follow it.
+// codes that follow it: codes never read that pad the text, if any, and
+// the run of spare codes that ends them.
 void FindCaption(Analysis* a) {
   size_t end = a->codes_begin;
   for (size_t k = 0; k < kPictures; ++k)
     if (a->status[k] != PictureStatus::kCutShort)
       end = std::max(end, a->layouts[k].steps.back().code + 1);
   const std::string& cp = a->program.compacted;
+  const size_t spare =
+      cp.find(std::string(kMinSpareCodes, kSpareCode), std::min(end, a->quote));
+  if (spare < a->quote)
+    end = spare;
   while (end < a->quote && cp[end] == kSpareCode)
     ++end;
   a->caption_begin = std::min(end, a->quote);

@@ -11,6 +11,7 @@
 #include "model/codes.h"
 #include "model/compaction.h"
 #include "make/fitter.h"
+#include "make/padding.h"
 #include "model/layout_loop.h"
 #include "model/location.h"
 #include "model/probe.h"
@@ -130,9 +131,6 @@ bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
   return true;
 }
 
-// `count` spare codes.
-std::string Spare(size_t count) { return std::string(count, kSpareCode); }
-
 // One fitting of the three masks to a text whose codes take `total`
 // characters and whose probe holds `probe`.
 struct Trial {
@@ -142,6 +140,10 @@ struct Trial {
   /// Text left after the last row of a mask too small for it, 0 where the
   /// text fits.
   std::array<size_t, 3> chars_left{};
+  /// Cells of each mask after the end of the text.
+  std::array<size_t, 3> cells_left{};
+  /// The figures of each picture, when the fixed point measures them.
+  std::array<PictureFigures, 3> figures;
   // Code characters of the three pictures together.
   size_t total() const {
     return codes[0].size() + codes[1].size() + codes[2].size();
@@ -224,8 +226,20 @@ class FixedPoint {
     if (!StreamFor(total, probe, &stream, err))
       return false;
     const StreamFitter fitter(stream);
-    return Size(fitter, err) && FitAll(fitter, trial, err);
+    if (!Size(fitter, err) || !FitAll(fitter, trial, err))
+      return false;
+    if (measure_)
+      for (size_t k = 0; k < kPictures; ++k)
+        trial->figures[k] = FiguresOf(stream, trial->codes[k], trial->probe[k]);
+    return true;
   }
+
+  // Whether each trial gets the figures of its pictures.
+  void set_measure(bool measure) { measure_ = measure; }
+  // Whether a drawing sized each round keeps the cells of the round before
+  // while the text still ends on their last row; otherwise every text is
+  // sized afresh, so that the same text always gives the same size.
+  void set_keep_cells(bool keep) { keep_cells_ = keep; }
 
   // Fits the masks to one compacted text, made with `probe`, as the text
   // cursor writes it.
@@ -278,6 +292,7 @@ class FixedPoint {
       trial->codes[k] = std::move(fit.codes);
       trial->rows_unused[k] = mask.rows.size() - fit.rows_used;
       trial->chars_left[k] = fit.chars_left;
+      trial->cells_left[k] = fit.cells_left;
     }
     const size_t first = preamble();
     trial->probe = {first, first + trial->codes[0].size(),
@@ -299,7 +314,8 @@ class FixedPoint {
       // ends on their last row.
       portrait::Fit fit;
       std::string why;
-      if (!picture.mask.rows.empty() && fitter.Fit(picture.mask, &fit, &why) &&
+      if (keep_cells_ && !picture.mask.rows.empty() &&
+          fitter.Fit(picture.mask, &fit, &why) &&
           fit.rows_used == picture.mask.rows.size())
         continue;
       if (!picture.sizer->Size(fitter, &picture.mask, err, &picture.sized))
@@ -313,6 +329,8 @@ class FixedPoint {
   std::array<PictureDrawing, 3>& pictures_;
   const PackedText packed_;
   StreamMaker maker_;
+  bool measure_ = false;
+  bool keep_cells_ = true;
 };
 
 // Reads what the forge needs of `base`: the probe sites, and (unless the
@@ -384,8 +402,10 @@ bool WriteForged(const Source& base, const BaseParts& read,
   forged->codes = trial.codes;
   forged->probe = trial.probe;
   forged->rows_unused = trial.rows_unused;
-  const std::string all_codes =
-      trial.codes[0] + trial.codes[1] + trial.codes[2] + Spare(forged->spare);
+  forged->cells_left = trial.cells_left;
+  const std::string all_codes = trial.codes[0] + trial.codes[1] +
+                                trial.codes[2] +
+                                Padding(forged->spare, trial.codes);
   *compacted = point.Text(all_codes, trial.probe);
   Trial check;
   if (!point.Fit(*compacted, trial.probe, &check, err) ||
@@ -612,6 +632,123 @@ std::string MissedTargets(const Targets& targets, const Checked& checked) {
   return what.empty() ? what : "the forged source misses targets:" + what;
 }
 
+// The size asked of the pictures: the tallest's rows or the widest's
+// width, and what the pictures of a trial have of it.
+struct SizeAim {
+  const char* option;  // how the user asks for it
+  Figure figure;       // the figure it reads
+  size_t wanted = 0;
+  // The largest of the three pictures' figures.
+  size_t Of(const Trial& trial) const {
+    size_t most = 0;
+    for (const PictureFigures& f : trial.figures)
+      most = std::max(most, f[figure]);
+    return most;
+  }
+  // Which picture has it.
+  size_t Which(const Trial& trial) const {
+    size_t k = 0;
+    for (size_t j = 1; j < kPictures; ++j)
+      if (trial.figures[j][figure] > trial.figures[k][figure])
+        k = j;
+    return k;
+  }
+  // What it counts.
+  const char* Unit() const {
+    return figure == Figure::kRows ? "rows" : "columns";
+  }
+};
+
+// The pictures at `total` code characters, sized afresh and measured:
+// false when they cannot be, sized past the buffer or printing past it.
+bool SizeAt(FixedPoint* point, size_t total, std::array<size_t, 3>* probe,
+            Trial* trial, std::string* why) {
+  bool settled = false;
+  if (!point->Try(total, probe, trial, &settled, why))
+    return false;
+  for (const PictureFigures& f : trial->figures)
+    if (f[Figure::kPrinted] > kOutputLimit) {
+      *why = fmt::format("a picture would print more than {} characters",
+                         kOutputLimit);
+      return false;
+    }
+  return true;
+}
+
+// Pads the text from the fixed point `total` (whose pictures are `trial`)
+// until the pictures have the size `aim` asks: the fewest code characters
+// at which they reach it. Fails, saying the nearest size that can be
+// reached, when the text is too long for a smaller one, the buffer too
+// small for a larger one, or no length of the text gives that size.
+bool PadToSize(FixedPoint* point, const SizeAim& aim, size_t* total,
+               std::array<size_t, 3>* probe, Trial* trial, std::string* err) {
+  point->set_measure(true);
+  point->set_keep_cells(false);
+  if (!SizeAt(point, *total, probe, trial, err))
+    return false;
+  const size_t natural = aim.Of(*trial);
+  if (aim.wanted < natural) {
+    *err = fmt::format(
+        "{} {}: the text needs {} {} in {}, the fewest it can take; the "
+        "nearest size that can be reached is {} {}",
+        aim.option, aim.wanted, natural, aim.Unit(),
+        PictureName(aim.Which(*trial)), aim.option, natural);
+    return false;
+  }
+  if (aim.wanted == natural)
+    return true;
+  // Sizes at code characters from the fixed point up; a length that cannot
+  // be sized or printed lies past the buffer.
+  std::string why;
+  auto size_at = [&](size_t at, Trial* t) {
+    std::array<size_t, 3> p = *probe;
+    return SizeAt(point, at, &p, t, &why);
+  };
+  // Up by steps that double until the pictures reach the size or pass the
+  // buffer; then halve the step between the last length short of it and
+  // there.
+  size_t short_of = *total, end = 0;
+  Trial at;
+  for (size_t step = std::max<size_t>(64, *total / 8);; step *= 2) {
+    end = short_of + step;
+    if (!size_at(end, &at) || aim.Of(at) >= aim.wanted)
+      break;
+    short_of = end;
+  }
+  while (end - short_of > 1) {
+    const size_t mid = short_of + (end - short_of) / 2;
+    if (size_at(mid, &at) && aim.Of(at) < aim.wanted)
+      short_of = mid;
+    else
+      end = mid;
+  }
+  Trial below;
+  const size_t largest = size_at(short_of, &below) ? aim.Of(below) : natural;
+  if (!size_at(end, &at)) {
+    *err = fmt::format(
+        "{} {}: the pictures would print more than {} characters, the most "
+        "the program's buffer holds; the nearest size that can be reached "
+        "is {} {}",
+        aim.option, aim.wanted, kOutputLimit, aim.option, largest);
+    return false;
+  }
+  if (aim.Of(at) != aim.wanted) {
+    *err = fmt::format(
+        "{} {}: no length of the text gives that size: one code character "
+        "more takes the pictures from {} to {} {}; the nearest sizes that "
+        "can be reached are {} {} and {} {}",
+        aim.option, aim.wanted, largest, aim.Of(at), aim.Unit(), aim.option,
+        largest, aim.option, aim.Of(at));
+    return false;
+  }
+  *total = end;
+  std::array<size_t, 3> p = *probe;
+  if (!SizeAt(point, end, &p, trial, err))
+    return false;
+  *probe = p;
+  return true;
+}
+
 }  // namespace
 
 std::string RenderSource(const Source& base, const std::string& codes,
@@ -738,6 +875,15 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
     return false;
   if (!planned)
     probe = trial.probe;
+  if (!planned && (aims.rows || aims.width)) {
+    const SizeAim aim =
+        aims.rows ? SizeAim{"--rows", Figure::kRows, aims.rows}
+                  : SizeAim{"--width", Figure::kWidestRow, aims.width};
+    if (!PadToSize(&point, aim, &total, &probe, &trial, err) ||
+        !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
+      return false;
+    probe = trial.probe;
+  }
   if (targets) {
     TextFacts facts;
     if (!point.Facts(total, probe, &facts, err))

@@ -27,6 +27,7 @@ struct Forged {
   std::array<size_t, 3> probe{};        ///< where each picture starts
   std::array<Layout, 3> layouts;        ///< what each build prints
   std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
+  std::array<size_t, 3> cells_left{};   ///< mask cells the text did not reach
   size_t spare = 0;                     ///< spare codes after picture 3
   size_t rounds = 0;                    ///< fitting rounds to the fixed point
   std::array<Mask, 3> masks;            ///< the cells each picture filled
@@ -42,6 +43,11 @@ struct ForgeAims {
   SearchLimits limits;               ///< the bounds of each search
   /// The caller has run CheckBase on the source and caption already.
   bool base_checked = false;
+  /// When above 0, the rows of the tallest picture: the text is padded to
+  /// the length at which it has them, and the other pictures follow.
+  size_t rows = 0;
+  /// When above 0, the width of the widest picture, likewise.
+  size_t width = 0;
 };
 
 /// The caption of the source `text`, read into `base`: the words after the

@@ -94,6 +94,34 @@ Mask Thinned(const Mask& mask, size_t count) {
   return out;
 }
 
+// `mask` with its last row's longest run `cells` cells longer, on both
+// sides in turn, as far as the left edge allows.
+Mask WidenedLastRow(const Mask& mask, size_t cells) {
+  Mask out = mask;
+  if (out.rows.empty() || out.rows.back().empty())
+    return out;
+  auto& row = out.rows.back();
+  auto longest = std::max_element(
+      row.begin(), row.end(),
+      [](const Run& a, const Run& b) { return a.length < b.length; });
+  const size_t before =
+      longest == row.begin()
+          ? 0
+          : std::prev(longest)->column + std::prev(longest)->length + 1;
+  const size_t left =
+      std::min(cells / 2, longest->column - std::min(longest->column, before));
+  longest->column -= left;
+  longest->length += cells;
+  // A run widened into the next one joins it.
+  for (auto next = std::next(longest);
+       next != row.end() && next->column <= longest->column + longest->length;
+       next = row.erase(next))
+    longest->length = std::max(longest->column + longest->length,
+                               next->column + next->length) -
+                      longest->column;
+  return out;
+}
+
 // Cells Thinned can take from `mask` at most.
 size_t ThinnableCells(const Mask& mask) {
   size_t cells = 0;
@@ -191,10 +219,9 @@ bool StartingRows(const Drawing& shape, const SummedArea& table, double need,
 size_t FewestRows(Tries* tries, size_t start) {
   size_t rows = std::clamp(start, kFewestRows, kMostRows);
   size_t fits = 0, short_of = 0;  // rows that fit, rows that do not (0: none)
-  const auto holds = [&](size_t at) {
-    const Trial& t = tries->At(at);
-    return t.fits && !t.over;
-  };
+  // Where the text fits, printable or not: the fewest rows that hold it
+  // print the least, so only they need be printable.
+  const auto holds = [&](size_t at) { return tries->At(at).fits; };
   if (holds(rows)) {
     fits = rows;
     for (size_t step = 1; fits > kFewestRows; step *= 2) {
@@ -211,12 +238,11 @@ size_t FewestRows(Tries* tries, size_t start) {
     short_of = rows;
     for (size_t step = 1;; step *= 2) {
       const size_t at = short_of + step;
-      const Trial& t = tries->At(at);
       if (holds(at)) {
         fits = at;
         break;
       }
-      if (t.over) {
+      if (tries->At(at).over) {
         // Nothing from here on fits the buffer: the fewest that fit lie
         // below, if any do.
         fits = at;
@@ -229,7 +255,7 @@ size_t FewestRows(Tries* tries, size_t start) {
     const size_t mid = short_of + (fits - short_of) / 2;
     (holds(mid) ? fits : short_of) = mid;
   }
-  return holds(fits) ? fits : 0;
+  return holds(fits) && !tries->At(fits).over ? fits : 0;
 }
 
 // At `rows` rows, the most columns up to the proportional ones, and no
@@ -284,11 +310,41 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
     const size_t mid = short_of + (reaches - short_of) / 2;
     (at(mid).Reaches() ? reaches : short_of) = mid;
   }
-  Trial t = at(reaches);
-  if (!t.on_last)
-    return false;
-  *out = std::move(t);
-  return true;
+  // Moving a run end to where a break may fall makes the text's end
+  // jump by a few cells: near the count found, one may end it on the last
+  // row where that one runs past it.
+  // Where none does, the text runs a few characters past the last row at
+  // one count and ends before it at the next: the last row widened by those
+  // few cells takes them.
+  for (size_t off = 0; off <= 2 * kMaxShift; ++off) {
+    const size_t count =
+        off % 2 == 0 ? reaches + off / 2 : reaches - (off + 1) / 2;
+    if (count > most || count == 0)
+      continue;
+    Trial t = at(count);
+    if (t.on_last) {
+      *out = std::move(t);
+      return true;
+    }
+  }
+  for (size_t off = 0; off <= 2 * kMaxShift; ++off) {
+    const size_t count =
+        off % 2 == 0 ? reaches + off / 2 : reaches - (off + 1) / 2;
+    if (count > most)
+      continue;
+    const Trial t = at(count);
+    if (t.fits || t.fit.chars_left == 0 || t.fit.chars_left > kMaxShift)
+      continue;
+    for (size_t more = t.fit.chars_left; more <= 3 * kMaxShift; ++more) {
+      Trial wide = FitInto(fitter, WidenedLastRow(t.mask, more), from.rows,
+                           from.columns);
+      if (wide.on_last) {
+        *out = std::move(wide);
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -300,11 +356,23 @@ Sizer::Sizer(const Drawing& drawing, std::string picture)
       shape_(Trimmed(drawing)),
       table_(shape_) {}
 
-const Mask& Sizer::CellsAt(size_t rows, size_t columns) const {
+const Sizer::Cells& Sizer::CellsOf(size_t rows, size_t columns) const {
   auto [it, made] = cells_.try_emplace({rows, columns});
-  if (made)
-    it->second = MaskOf(table_.Scaled(rows, columns));
-  return it->second;
+  if (!made)
+    return it->second;
+  Cells& cells = it->second;
+  cells.mask = MaskOf(table_.Scaled(rows, columns));
+  std::vector<std::vector<Run>>& all = cells.mask.rows;
+  while (!all.empty() && all.back().empty())
+    all.pop_back();
+  while (cells.top < all.size() && all[cells.top].empty())
+    ++cells.top;
+  all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cells.top));
+  return cells;
+}
+
+const Mask& Sizer::CellsAt(size_t rows, size_t columns) const {
+  return CellsOf(rows, columns).mask;
 }
 
 bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
@@ -351,8 +419,18 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   *mask = std::move(best.mask);
   mask->name = given_.name;
   if (sized) {
-    *sized = table_.Scaled(best.rows, best.columns);
+    // The drawing at that size, cut to the rows of its cells.
+    const Drawing scaled = table_.Scaled(best.rows, best.columns);
+    const size_t top = CellsOf(best.rows, best.columns).top;
+    const size_t count = CellsAt(best.rows, best.columns).rows.size();
+    *sized = scaled;
     sized->name = given_.name;
+    sized->rows = count;
+    sized->coverage.assign(
+        scaled.coverage.begin() +
+            static_cast<std::ptrdiff_t>(top * scaled.columns),
+        scaled.coverage.begin() +
+            static_cast<std::ptrdiff_t>((top + count) * scaled.columns));
   }
   return true;
 }

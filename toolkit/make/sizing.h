@@ -47,7 +47,8 @@ class Sizer {
   const Drawing& drawing() const { return given_; }
 
   /// The filled cells of the trimmed drawing at `rows` x `columns`,
-  /// scaled once for every text sized.
+  /// scaled once for every text sized, without the blank rows that
+  /// scaling leaves above and below them: a picture has none.
   const Mask& CellsAt(size_t rows, size_t columns) const;
 
  private:
@@ -58,7 +59,12 @@ class Sizer {
   SummedArea table_;     // of the trimmed drawing
   // The cells at each size scaled so far: a size does not depend on the
   // text, and the forge sizes one drawing to many texts.
-  mutable std::map<std::pair<size_t, size_t>, Mask> cells_;
+  struct Cells {
+    Mask mask;
+    size_t top = 0;  // the blank rows above it
+  };
+  const Cells& CellsOf(size_t rows, size_t columns) const;
+  mutable std::map<std::pair<size_t, size_t>, Cells> cells_;
   // The rows of the size chosen last, where the next search starts: texts
   // sized one after the other differ little.
   mutable size_t last_rows_ = 0;
