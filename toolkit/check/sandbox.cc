@@ -252,8 +252,10 @@ bool SetLimit(int resource, rlim_t value) {
 [[noreturn]] void Child(const char* dir, const Fences& fences, int out, int err,
                         char* const* argv, char* const* envp,
                         const sigset_t& mask, int report) {
-  for (int sig : kSignals)
-    signal(sig, SIG_DFL);
+  // The handlers of this process go; a signal ignored stays ignored.
+  for (size_t k = 0; k < std::size(kSignals); ++k)
+    if (g_old[k].sa_handler != SIG_IGN)
+      signal(kSignals[k], SIG_DFL);
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
   const bool ready =

@@ -221,6 +221,21 @@ TEST_F(SandboxTest, TellsAProgramThatCannotStart) {
   EXPECT_EQ(jobs[1].out, "ran\n");
 }
 
+TEST_F(SandboxTest, ASignalIgnoredStaysIgnoredInTheJobs) {
+  struct sigaction ignore = {}, was;
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &was);
+  {
+    Sandbox sandbox;
+    std::string err;
+    ASSERT_TRUE(sandbox.Make(&err)) << err;
+    std::vector<Job> jobs = {Shell("kill -HUP $$; echo alive")};
+    sandbox.Run(Fences(), &jobs);
+    EXPECT_EQ(jobs[0].out, "alive\n");
+  }
+  sigaction(SIGHUP, &was, nullptr);
+}
+
 TEST_F(SandboxTest, ASignalEndsEveryJobAndRemovesTheDirectory) {
   // In a process of its own, which the signal then ends.
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
