@@ -56,6 +56,12 @@ TEST(CellRule, SettledFillsTheCellsItsRuleSays) {
         "###.#####", "#.#......"},
        {".......#.", ".......##", ".........", "###.#####", "###.#..##",
         "###.#####", "#.#......"}},
+      // Each of the two cells of an upright hole has three filled
+      // neighbours, one above and one below it blank: no hole of one.
+      {"an upright hole of two is not filled",
+       {.tidy = true},
+       {"#####", "##.##", "##.##", "#####"},
+       {"#####", "##.##", "##.##", "#####"}},
       {"a diagonal pair is one speck of two",
        {.tidy = true},
        {"#....", ".#...", "....."},

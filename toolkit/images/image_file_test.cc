@@ -183,12 +183,16 @@ TEST(ImageRead, RefusesWhatIsNoWholeImageWithinTheLimits) {
        "10000 x 8000" + too_large},
       // At the limits: the largest side passes the header and fails in the
       // pixels, which are not there; one more pixel is refused.
-      {"PNG of 16384 x 1", WithPngSize(png, 16384, 1), png_broken},
+      {"PNG of 16384 x 1", WithPngSize(png, 16384, 1),
+       png_broken + spng_strerror(SPNG_EIDAT_TOO_SHORT)},
+      {"PNG of 1 x 16384", WithPngSize(png, 1, 16384),
+       png_broken + spng_strerror(SPNG_EFILTER)},
       {"PNG of 16385 x 1", WithPngSize(png, 16385, 1), "16385 x 1" + too_large},
       {"PNG of 1 x 16385", WithPngSize(png, 1, 16385), "1 x 16385" + too_large},
       {"PNG of 8000 x 8001", WithPngSize(png, 8000, 8001),
        "8000 x 8001" + too_large},
-      {"JPEG of 16384 x 1", WithJpegSize(jpeg, 16384, 1), jpeg_broken},
+      {"JPEG of 16384 x 1", WithJpegSize(jpeg, 16384, 1),
+       jpeg_broken + "Corrupt JPEG data: premature end of data segment"},
       {"JPEG of 16385 x 1", WithJpegSize(jpeg, 16385, 1),
        "16385 x 1" + too_large},
       {"JPEG cut in its scan", jpeg.substr(0, scan),

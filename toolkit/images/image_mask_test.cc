@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace portrait {
 namespace {
 
@@ -36,6 +39,40 @@ TEST(ImageMask, TakesTheSizeAskedAndMeasuresWhatTidyingChanged) {
   ASSERT_TRUE(MaskOfImage(image, {.font_ratio = 1.0}, 0, 8, &made, &err));
   EXPECT_EQ(made.mask.rows.size(), 8u);
   EXPECT_EQ(made.mask.Width(), 12u);
+}
+
+// A side of up to kMostMaskSide cells is made; one more is refused, by
+// columns or by rows.
+TEST(ImageMask, MakesASideUpToTheLargest) {
+  // A bar 8 pixels wide and 1 high, and the same stood up.
+  const Image wide = Grey({"..........", ".########.", ".........."});
+  const Image tall = Grey(
+      {"...", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", "..."});
+  const struct {
+    const Image* image;
+    size_t columns, rows;
+    const char* refused;  // nullptr when the mask is made
+  } cases[] = {
+      {&wide, kMostMaskSide, 0, nullptr},
+      {&wide, kMostMaskSide + 1, 0,
+       "g.png: the mask would be 250 x 2001 cells; the most is 2000 a side"},
+      {&tall, 0, kMostMaskSide, nullptr},
+      {&tall, 0, kMostMaskSide + 1,
+       "g.png: the mask would be 2001 x 250 cells; the most is 2000 a side"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + " " + std::to_string(c.rows));
+    ImageMask made;
+    std::string err;
+    EXPECT_EQ(MaskOfImage(*c.image, {.font_ratio = 1.0}, c.columns, c.rows,
+                          &made, &err),
+              c.refused == nullptr);
+    if (c.refused)
+      EXPECT_EQ(err, c.refused);
+    else
+      EXPECT_EQ(std::max(made.mask.Width(), made.mask.rows.size()),
+                kMostMaskSide);
+  }
 }
 
 }  // namespace

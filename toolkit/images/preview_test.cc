@@ -307,37 +307,46 @@ TEST(PreviewErrors, RefusesAFontItCannotSetNamingTheFile) {
   std::remove(fifo.c_str());
 }
 
-// A preview exactly as wide as an image may be is rendered; one cell wider
-// is refused. One row of text at a font size whose cell fits the width
-// exactly: margins of 2 M and S cells of W make kMaxImageSide.
-TEST(PreviewErrors, RendersUpToTheWidestImageExactly) {
-  PreviewStyle style;
-  size_t cells = 0;
-  for (size_t pixels = 8; pixels <= 64 && cells == 0; ++pixels) {
-    style = Font(kPreviewFont, pixels);
+// A font size and a row of cells that make a preview exactly `width`
+// pixels wide: margins of 2 M and S cells of W. False when no size does.
+bool ExactlyWide(size_t width, PreviewStyle* style, size_t* cells) {
+  for (size_t pixels = 6; pixels <= 96; ++pixels) {
+    *style = Font(kPreviewFont, pixels);
     Image image;
     PreviewGeometry g;
-    Render({{"C", "x\n", {}}}, &image, &g, style);
+    Render({{"C", "x\n", {}}}, &image, &g, *style);
     const size_t margins = 2 * kPreviewMarginLines * g.cell_height;
-    if ((kMaxImageSide - margins) % g.cell_width == 0)
-      cells = (kMaxImageSide - margins) / g.cell_width;
+    if (margins < width && (width - margins) % g.cell_width == 0) {
+      *cells = (width - margins) / g.cell_width;
+      return true;
+    }
   }
-  ASSERT_GT(cells, 0u) << "no font size fills the width exactly";
-  Image image;
-  PreviewGeometry g;
-  std::string err;
-  ASSERT_TRUE(RenderPreview({{"C", std::string(cells, 'x'), {}}}, style, &image,
-                            &g, &err))
-      << err;
-  EXPECT_EQ(image.width, kMaxImageSide);
-  image = Image{};
-  EXPECT_FALSE(RenderPreview({{"C", std::string(cells + 1, 'x'), {}}}, style,
-                             &image, &g, &err));
-  EXPECT_NE(err.find(fmt::format("the preview would be {} x",
-                                 kMaxImageSide + g.cell_width)),
-            std::string::npos)
-      << err;
-  EXPECT_TRUE(image.pixels.empty());
+  return false;
+}
+
+// A preview exactly as wide as an image may be is rendered; one a pixel
+// wider is refused before anything is drawn.
+TEST(PreviewErrors, RendersUpToTheWidestImageExactly) {
+  for (const size_t width : {kMaxImageSide, kMaxImageSide + 1}) {
+    SCOPED_TRACE(width);
+    PreviewStyle style;
+    size_t cells = 0;
+    ASSERT_TRUE(ExactlyWide(width, &style, &cells));
+    Image image;
+    PreviewGeometry g;
+    std::string err;
+    const bool rendered = RenderPreview({{"C", std::string(cells, 'x'), {}}},
+                                        style, &image, &g, &err);
+    EXPECT_EQ(rendered, width <= kMaxImageSide) << err;
+    if (rendered) {
+      EXPECT_EQ(image.width, width);
+    } else {
+      EXPECT_NE(err.find(fmt::format("the preview would be {} x", width)),
+                std::string::npos)
+          << err;
+      EXPECT_TRUE(image.pixels.empty());
+    }
+  }
 }
 
 TEST(PreviewErrors, RefusesTextItCannotSetAndImagesTooLarge) {
