@@ -14,7 +14,7 @@ const char kExitStatusHelp[] =
     "of inputs that were read: a rule fails, a build prints another text, "
     "targets or a fit cannot be met, a picture cannot be laid out, a shape "
     "fills no cell; 2 an input cannot be read, an option is refused, or an "
-    "output cannot be written, and then nothing is written.";
+    "output cannot be written, and then no file is written.";
 
 namespace {
 
