@@ -81,15 +81,6 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
   return 0;
 }
 
-// The cells a printed picture fills: every character but a space.
-Mask PrintedCells(const std::string& text, const std::string& name) {
-  Mask printed;
-  std::string err;
-  if (!ParseMask(text, name, &printed, &err))
-    printed.rows.clear();  // a picture with no cell overlaps nothing
-  return printed;
-}
-
 // What the forge made of each drawing, on standard error.
 void ReportForged(const Forged& forged) {
   for (size_t k = 0; k < kPictures; ++k) {
@@ -111,7 +102,7 @@ void ReportForged(const Forged& forged) {
     std::fprintf(stderr,
                  "%s: %.1f%% overlap between the picture and its drawing\n",
                  mask.name.c_str(),
-                 Overlap(PrintedCells(l.text, mask.name), forged.drawings[k]));
+                 PrintedOverlap(l.text, forged.drawings[k]));
     if (forged.rows_unused[k] > 0)
       std::fprintf(stderr,
                    "%s: warning: the text ends %zu rows before the mask "

@@ -239,6 +239,14 @@ double Overlap(const Mask& mask, const Drawing& drawing) {
   return 100.0 * static_cast<double>(tally.both) / static_cast<double>(either);
 }
 
+double PrintedOverlap(const std::string& text, const Drawing& drawing) {
+  Mask printed;
+  std::string err;
+  if (!ParseMask(text, drawing.name, &printed, &err))
+    printed.rows.clear();
+  return Overlap(printed, drawing);
+}
+
 size_t ColumnsFor(const Drawing& drawing, size_t rows) {
   if (drawing.rows == 0)
     return 0;

@@ -85,6 +85,11 @@ size_t CellsChanged(const Mask& mask, const Drawing& drawing);
 /// over cells in either, as a percentage (100 when both are empty).
 double Overlap(const Mask& mask, const Drawing& drawing);
 
+/// Overlap of the cells a printed picture `text` fills (every character but
+/// a space) with the drawing's; a text no mask can be read from (a tab)
+/// fills none.
+double PrintedOverlap(const std::string& text, const Drawing& drawing);
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_DRAWING_DRAWING_H_

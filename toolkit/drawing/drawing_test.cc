@@ -172,6 +172,11 @@ TEST(Drawing, CellsChangedAndOverlap) {
   EXPECT_DOUBLE_EQ(Overlap(mask, DrawingOf(mask)), 100.0);
   EXPECT_EQ(CellsChanged(Mask{}, Drawing{}), 0u);
   EXPECT_DOUBLE_EQ(Overlap(Mask{}, Drawing{}), 100.0);
+
+  // A printed picture's cells are its characters but spaces; a tab in it
+  // makes no mask, so it fills none.
+  EXPECT_DOUBLE_EQ(PrintedOverlap("x=\n a", d), 50.0);
+  EXPECT_DOUBLE_EQ(PrintedOverlap("x\t\n a", d), 0.0);
 }
 
 }  // namespace

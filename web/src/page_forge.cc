@@ -58,15 +58,6 @@ std::string NotAnImage(std::string_view b, const std::string& name) {
   return name + ": not a PNG or JPEG image";
 }
 
-// The cells a printed picture fills: every character but a space.
-Mask PrintedCells(const std::string& text, const std::string& name) {
-  Mask printed;
-  std::string err;
-  if (!ParseMask(text, name, &printed, &err))
-    printed.rows.clear();  // a picture with no cell overlaps nothing
-  return printed;
-}
-
 // Checks `text` and fills what the page shows of it into `result`, the
 // overlaps aside.
 bool Show(const std::string& file, const std::string& text,
@@ -188,8 +179,7 @@ bool ForgeForPage(const std::string& file, const std::string& text,
     return false;
   for (size_t k = 0; k < kPictures; ++k) {
     PagePicture& picture = result->pictures[k];
-    picture.overlap = Overlap(PrintedCells(picture.text, forged.masks[k].name),
-                              forged.drawings[k]);
+    picture.overlap = PrintedOverlap(picture.text, forged.drawings[k]);
   }
   result->report =
       fmt::format("{} spare codes after picture 3, fixed point in {} rounds",
@@ -204,8 +194,7 @@ bool ShowForPage(const std::string& file, const std::string& text,
     return false;
   for (size_t k = 0; k < kPictures; ++k) {
     PagePicture& picture = result->pictures[k];
-    picture.overlap =
-        Overlap(PrintedCells(picture.text, drawings[k].name), picture.tint);
+    picture.overlap = PrintedOverlap(picture.text, picture.tint);
   }
   return true;
 }
