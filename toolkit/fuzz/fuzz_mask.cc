@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   portrait::Fit fit;
   size_t slots = 0;
-  portrait::FitAlone(CheckedIn().source, CheckedIn().caption, mask, 1301, &fit,
-                     &slots, &err);
+  // Whether the text fits is not asked, only that the answer comes.
+  static_cast<void>(portrait::FitAlone(CheckedIn().source,
+                                       CheckedIn().caption, mask, 1301, &fit,
+                                       &slots, &err));
   return 0;
 }
