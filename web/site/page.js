@@ -77,7 +77,8 @@ function newWorker() {
 function request() {
   const id = ++page.latest;
   const targets = $('#targets').checked;
-  const op = targets && stockDrawings() ? 'show' : 'forge';
+  const rows = Number($('#rows').value);
+  const op = targets && stockDrawings() && rows === 0 ? 'show' : 'forge';
   if (page.running) {
     page.worker.terminate();
     page.worker = null;
@@ -100,6 +101,7 @@ function request() {
     shape: shapeOptions(),
     targets: targets ? page.targets : '',
     targetsName: kTargetsName,
+    rows,
   });
 }
 
@@ -191,6 +193,8 @@ function setUpInputs() {
   });
   let timer = 0;
   $('#options').addEventListener('input', () => {
+    const rows = Number($('#rows').value);
+    $('#rows-shown').textContent = rows === 0 ? 'as drawn' : `${rows}`;
     clearTimeout(timer);
     timer = setTimeout(request, 150);
   });

@@ -152,6 +152,29 @@ bool DrawingsOf(const val& request, std::array<Drawing, 3>* drawings,
   return true;
 }
 
+// What the request forges from besides its drawings: {file, source,
+// targets, targetsName, rows}, rows 0 (or none) for the size the drawings
+// give, else as the command reads --rows.
+bool InputsOf(const val& request, ForgeInputs* inputs, std::string* err) {
+  if (!ReadForgeInputs(request["file"].as<std::string>(),
+                       request["source"].as<std::string>(),
+                       request["targetsName"].as<std::string>(),
+                       request["targets"].as<std::string>(), inputs, err))
+    return false;
+  const val rows = request["rows"];
+  if (rows.isUndefined())
+    return true;
+  const std::string text = TextOf(rows);
+  const bool digits = !text.empty() && text.size() <= 5 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) {
+    *err = "--rows: takes a whole number of rows, not '" + text + "'";
+    return false;
+  }
+  inputs->rows = static_cast<size_t>(std::stoul(text));
+  return true;
+}
+
 // The page's result as a JavaScript object.
 val ResultOf(const PageResult& result, const val& notes) {
   val out = val::object();
@@ -191,11 +214,10 @@ val Forge(const val& request) {
   val notes = val::array();
   if (!DrawingsOf(request, &drawings, &notes, &err))
     return Failure(err);
+  ForgeInputs inputs;
   PageResult result;
-  if (!ForgeForPage(request["file"].as<std::string>(),
-                    request["source"].as<std::string>(), drawings,
-                    request["targetsName"].as<std::string>(),
-                    request["targets"].as<std::string>(), &result, &err))
+  if (!InputsOf(request, &inputs, &err) ||
+      !ForgeForPage(inputs, drawings, &result, &err))
     return Failure(err);
   return ResultOf(result, notes);
 }
@@ -225,10 +247,7 @@ double BenchForge(const val& request, int runs) {
   ForgeInputs inputs;
   Forged forged;
   if (!DrawingsOf(request, &drawings, &notes, &err) ||
-      !ReadForgeInputs(request["file"].as<std::string>(),
-                       request["source"].as<std::string>(),
-                       request["targetsName"].as<std::string>(),
-                       request["targets"].as<std::string>(), &inputs, &err) ||
+      !InputsOf(request, &inputs, &err) ||
       !ForgeFrom(inputs, drawings, &forged, &err))
     return -1;
   std::vector<double> times;

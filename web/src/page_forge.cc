@@ -163,18 +163,16 @@ bool ForgeFrom(const ForgeInputs& inputs,
   aims.base_checked = true;  // ReadForgeInputs checked it
   if (inputs.aimed)
     aims.targets = &inputs.targets;
+  aims.rows = inputs.rows;
   return ForgeSource(inputs.base.source, inputs.base.caption, drawings, aims,
                      forged, err);
 }
 
-bool ForgeForPage(const std::string& file, const std::string& text,
-                  const std::array<Drawing, 3>& drawings,
-                  const std::string& targets_name, const std::string& targets,
-                  PageResult* result, std::string* err) {
-  ForgeInputs inputs;
+bool ForgeForPage(const ForgeInputs& inputs,
+                  const std::array<Drawing, 3>& drawings, PageResult* result,
+                  std::string* err) {
   Forged forged;
-  if (!ReadForgeInputs(file, text, targets_name, targets, &inputs, err) ||
-      !ForgeFrom(inputs, drawings, &forged, err) ||
+  if (!ForgeFrom(inputs, drawings, &forged, err) ||
       !Show("portrait.c", forged.source, drawings, result, err))
     return false;
   for (size_t k = 0; k < kPictures; ++k) {

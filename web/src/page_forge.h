@@ -76,6 +76,7 @@ struct ForgeInputs {
   Base base;
   bool aimed = false;  ///< there are targets
   Targets targets;
+  size_t rows = 0;  ///< when above 0, the rows of the tallest picture
 };
 
 /// Reads the base source `text` (named `file`) and the targets (JSON
@@ -91,15 +92,11 @@ struct ForgeInputs {
                              const std::array<Drawing, 3>& drawings,
                              Forged* forged, std::string* err);
 
-/// Forges a source from the base source `text` (named `file`), three
-/// drawings and targets (JSON `targets` named `targets_name`, none when
-/// empty), then shows it. Errors are worded as the command words them.
-[[nodiscard]] bool ForgeForPage(const std::string& file,
-                                const std::string& text,
+/// Forges a source from `inputs` and three drawings, then shows it.
+/// Errors are worded as the command words them.
+[[nodiscard]] bool ForgeForPage(const ForgeInputs& inputs,
                                 const std::array<Drawing, 3>& drawings,
-                                const std::string& targets_name,
-                                const std::string& targets, PageResult* result,
-                                std::string* err);
+                                PageResult* result, std::string* err);
 
 /// Shows the source `text` named `file`, made from `drawings`.
 [[nodiscard]] bool ShowForPage(const std::string& file, const std::string& text,

@@ -85,6 +85,21 @@ test('messages read word for word as the README quotes them', () => {
   }
 });
 
+test('the rows asked are the tallest picture\'s, or the nearest is named', () => {
+  const tallest = (rows) => {
+    const forged = portrait.forge({ ...stockRequest(root, false), rows });
+    return forged.ok ? Math.max(...forged.pictures.map((p) => p.rows)) : forged.message;
+  };
+  const natural = tallest(0);
+  assert.equal(typeof natural, 'number');
+  assert.equal(tallest(natural + 5), natural + 5);
+  assert.equal(tallest(String(natural + 6)), natural + 6);
+  assert.match(tallest(natural - 1),
+    new RegExp(`^--rows ${natural - 1}: .*the nearest size that can be reached is --rows ${natural}$`));
+  assert.match(tallest(1000), /^--rows 1000: .*the nearest size that can be reached is --rows \d+$/);
+  assert.equal(tallest('-3'), "--rows: takes a whole number of rows, not '-3'");
+});
+
 test('bad options and pixels are refused with a message', () => {
   const cases = [
     // The command's own words for the same values.

@@ -99,7 +99,7 @@ const text = (selector) => evaluate(`document.querySelector(${JSON.stringify(sel
 function setOptions(form) {
   return evaluate(`(() => {
     const defaults = { '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
-      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false };
+      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false, '#rows': 0 };
     const wanted = { ...defaults, ...${JSON.stringify(form)} };
     for (const [selector, value] of Object.entries(wanted)) {
       const input = document.querySelector(selector);
@@ -207,6 +207,28 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
         'portrait.c: all rules hold for the three pictures\n');
     });
   }
+
+  // The size slider against --rows, once the command has it: a few rows
+  // past the tallest picture's, met or refused alike.
+  const hasRows = command(['forge', '--help']).stdout.includes('--rows');
+  await t.test('the rows slider gives the command\'s --rows', { skip: !hasRows && 'no forge --rows' }, async () => {
+    const tallest = Math.max(...(await evaluate(`['c', 'cxx98', 'cxx11'].map((d) =>
+      document.querySelector('#picture-' + d).textContent.split('\\n').length - 1)`)));
+    const rows = tallest + 4;
+    await stale();
+    await setOptions({ '#rows': rows });
+    await until('["ready", "error"].includes(document.body.dataset.state)', `--rows ${rows}`);
+    const made = command(['forge', '--source', join(root, 'source/portrait.c'),
+      '--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11,
+      '--rows', String(rows), '--stdout', '-q']);
+    if (made.status === 0)
+      assert.ok(await text('#source') === made.stdout, 'the page\'s source is not the command\'s');
+    else
+      assert.equal(`portrait_forge: ${await text('#message')}\nnothing was written\n`, made.stderr);
+    await stale();
+    await setOptions({});
+    await ready('the size as drawn');
+  });
 
   await t.test('the download is the source', async () => {
     const downloads = join(work, 'downloads');
