@@ -192,9 +192,22 @@ function setUpInputs() {
     });
   });
   let timer = 0;
-  $('#options').addEventListener('input', () => {
+  // The checked-in targets fix every picture's rows, so a size asked
+  // turns them off, and turning them on takes the size as drawn.
+  const showRows = () => {
     const rows = Number($('#rows').value);
     $('#rows-shown').textContent = rows === 0 ? 'as drawn' : `${rows}`;
+  };
+  $('#rows').addEventListener('input', () => {
+    if (Number($('#rows').value) > 0)
+      $('#targets').checked = false;
+  });
+  $('#targets').addEventListener('input', () => {
+    if ($('#targets').checked)
+      $('#rows').value = 0;
+  });
+  $('#options').addEventListener('input', () => {
+    showRows();
     clearTimeout(timer);
     timer = setTimeout(request, 150);
   });
