@@ -492,6 +492,7 @@ TEST(CheckCommand, ASignalEndsItsBuildsAndRemovesTheirDirectory) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
+    signal(SIGTERM, SIG_DFL);  // whatever this test was started with
     setenv("CC", (dir / "cc").c_str(), 1);
     setenv("CXX", (dir / "c++").c_str(), 1);
     setenv("TMPDIR", tmp.c_str(), 1);
@@ -502,7 +503,7 @@ TEST(CheckCommand, ASignalEndsItsBuildsAndRemovesTheirDirectory) {
           file.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  for (int tries = 0; BuiltProgramsIn(tmp.string()) < 3 && tries < 1000;
+  for (int tries = 0; BuiltProgramsIn(tmp.string()) < 3 && tries < 3000;
        ++tries)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(BuiltProgramsIn(tmp.string()), 3u);

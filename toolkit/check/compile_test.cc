@@ -216,9 +216,8 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
        "{ int p = fork (); if (p < 0) return 9; if (p == 0) { setsid (); "
        "sleep (30); return 0; } }",
        false,
-       c_build + (root ? "leaves processes running after it exits; it is "
-                         "stopped"
-                       : "exits with status 9")},
+       // Side by side, another build of the source may be named first.
+       root ? "the " : c_build + "exits with status 9"},
       {"makes many files",
        "char f[3]; f[2] = 0; for (int k = 0; k < 2000; ++k) { f[0] = 65 + k "
        "% 50; f[1] = 65 + k / 50; close (creat (f, 420)); }",
@@ -243,6 +242,12 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
         << failure.message;
     EXPECT_FALSE(failure.cannot_build) << failure.message;
     EXPECT_EQ(failure.message.substr(0, c.said.size()), c.said);
+    if (root && c.code.find("fork") != std::string::npos) {
+      EXPECT_NE(failure.message.find(" build of the source leaves processes "
+                                     "running after it exits; it is stopped"),
+                std::string::npos)
+          << failure.message;
+    }
     EXPECT_TRUE(ProcessesIn((dir_ / "tmp").string()).empty());
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "a build directory is left";
     EXPECT_TRUE(fs::is_empty(dir_ / "here")) << "a file is made here";

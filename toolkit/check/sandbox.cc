@@ -371,9 +371,13 @@ class Runner {
         AnyRunning() ||
         (AnyOpen() && (!all_ended || Clock::now() < *all_ended + kDrainTime))) {
       Poll();
-      const bool ended = Reap();
-      if (ended && EndChildrenBut(Pids()) > 0)
-        Blame(ended_now_, "leaves processes running after it exits");
+      if (Reap() && EndChildrenBut(Pids()) > 0) {
+        // A job that ended after Reap looked may have left them too.
+        std::vector<size_t> ended = ended_now_;
+        Reap();
+        ended.insert(ended.end(), ended_now_.begin(), ended_now_.end());
+        Blame(ended, "leaves processes running after it exits");
+      }
       if (g_signal != 0)
         StopAll(fmt::format("is ended as this process gets signal {} ({})",
                             static_cast<int>(g_signal), strsignal(g_signal)));

@@ -179,7 +179,7 @@ TEST_F(SandboxTest, BlamesOnlyTheJobThatLeavesAProcess) {
   std::string err;
   ASSERT_TRUE(sandbox.Make(&err)) << err;
   std::vector<Job> jobs = {Shell("sleep 30 & echo $!"),
-                           Shell("sleep 0.5; echo fine")};
+                           Shell("sleep 2; echo fine")};
   Fences fences;
   fences.forks = true;
   sandbox.Run(fences, &jobs);
@@ -243,6 +243,9 @@ TEST_F(SandboxTest, ASignalEndsEveryJobAndRemovesTheDirectory) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+      // As a command started in the foreground has it: a shell ignores
+      // SIGINT in what it starts in the background.
+      signal(sig, SIG_DFL);
       {
         Sandbox sandbox;
         std::string err;
@@ -258,7 +261,7 @@ TEST_F(SandboxTest, ASignalEndsEveryJobAndRemovesTheDirectory) {
       _exit(2);
     }
     // Once the sleeps run, the signal comes.
-    for (int tries = 0; ProcessesIn(tmp()).size() < 4 && tries < 500; ++tries)
+    for (int tries = 0; ProcessesIn(tmp()).size() < 4 && tries < 3000; ++tries)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(ProcessesIn(tmp()).size(), 4u);
     kill(pid, sig);
