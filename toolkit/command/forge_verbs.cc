@@ -18,6 +18,7 @@
 #include "make/fitter.h"
 #include "make/forge.h"
 #include "make/targets_file.h"
+#include "model/codes.h"
 #include "model/file.h"
 #include "model/interpreter.h"
 
@@ -50,9 +51,83 @@ struct ForgeOptions {
   std::string targets;      // a targets file, or none
   std::string write_masks;  // a directory for the cells found, or none
   ShapeCli shape;           // how images among the drawings are read
+  size_t rows = 0;          // the tallest picture's rows, or the text's
+  size_t width = 0;         // the widest picture's columns, or the text's
+  std::string caption;      // the caption's words, or the source's
+  bool caption_given = false;
   bool to_stdout = false;
   bool quiet = false;
 };
+
+// The most rows a picture can print within the buffer: each is a
+// character at least, and a newline.
+constexpr size_t kMostForgeRows = kOutputLimit / 2;
+
+// What --caption may hold, for its messages.
+constexpr const char* kCaptionRule =
+    "the caption is words of the characters 33 to 126 apart by spaces, "
+    "without a double quote, a backslash or two question marks side by side";
+
+// Why `text` cannot be the caption, or empty when it can.
+std::string CaptionFault(const std::string& text) {
+  if (text.find_first_not_of(' ') == std::string::npos)
+    return fmt::format("{} it; this one is {}", kCaptionRule,
+                       text.empty() ? "empty" : "only spaces");
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || (c != ' ' && (byte < 33 || byte > 126)))
+      return fmt::format("{} cannot stand in the caption: {}",
+                         c == '"'    ? std::string("a double quote")
+                         : c == '\\' ? std::string("a backslash")
+                                     : fmt::format("the byte {}", byte),
+                         kCaptionRule);
+  }
+  if (text.find("??") != std::string::npos)
+    return fmt::format(
+        "two question marks side by side could form a "
+        "trigraph: {}",
+        kCaptionRule);
+  return "";
+}
+
+// The words of a caption given as one text.
+std::vector<std::string> CaptionWords(const std::string& text) {
+  std::vector<std::string> words;
+  for (size_t at = text.find_first_not_of(' '); at != std::string::npos;) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    words.push_back(text.substr(at, end - at));
+    at = text.find_first_not_of(' ', end);
+  }
+  return words;
+}
+
+// Whether the targets fix the length of the text, or the size `option`
+// asks for: then --rows or --width cannot pad it.
+bool SizesClash(const ForgeOptions& opt, const Targets& targets) {
+  if (!opt.rows && !opt.width)
+    return false;
+  const char* option = opt.rows ? "--rows" : "--width";
+  const Figure size = opt.rows ? Figure::kRows : Figure::kWidestRow;
+  std::string what;
+  if (targets.stored || targets.compacted || targets.codes_begin ||
+      targets.caption_begin || targets.quote || targets.close)
+    what = "fix the length of the text";
+  for (size_t k = 0; k < kPictures && what.empty(); ++k) {
+    const PictureTargets& aim = targets.pictures[k];
+    if (aim[size])
+      what = fmt::format("give {} its {}", PictureName(k),
+                         opt.rows ? "rows" : "widest row");
+    else if (aim[Figure::kCodesRead] || aim[Figure::kFirstCode])
+      what = "fix the length of the text";
+  }
+  if (what.empty())
+    return false;
+  Complain(
+      fmt::format("{}: the targets of {} {} already; give one or the "
+                  "other",
+                  option, opt.targets, what));
+  return true;
+}
 
 // Reads the source that gives main and the caption, the three drawings and
 // the targets, if any. Returns 0 when all are read, else an exit code: an
@@ -207,9 +282,15 @@ int RunForge(const ForgeOptions& opt) {
   Targets targets;
   if (const int status = ReadForgeInputs(opt, &base, &drawings, &targets))
     return status;
+  if (!opt.targets.empty() && SizesClash(opt, targets))
+    return kExitInput;
+  if (opt.caption_given)
+    base.caption = CaptionWords(opt.caption);
   Forged forged;
   ForgeAims aims;
   aims.base_checked = true;  // ReadForgeInputs placed its faults in the file
+  aims.rows = opt.rows;
+  aims.width = opt.width;
   if (!opt.targets.empty())
     aims.targets = &targets;
   if (!ForgeSource(base.source, base.caption, drawings, aims, &forged, &err)) {
@@ -295,6 +376,23 @@ VerbRun SetUpForge(CLI::App* cmd) {
                   "into this directory")
       ->check(CLI::ExistingDirectory);
   AddShapeOptions(cmd, opt->shape);
+  CLI::Option* rows =
+      cmd->add_option("--rows", opt->rows,
+                      "Rows of the tallest picture: the text is padded until "
+                      "it fills them, and the other pictures follow from it "
+                      "and their own shapes (default: the fewest the text "
+                      "fills)")
+          ->check(CLI::Range(size_t{1}, kMostForgeRows));
+  cmd->add_option("--width", opt->width,
+                  "Columns of the widest picture instead, likewise")
+      ->check(CLI::Range(size_t{1}, kOutputLimit))
+      ->excludes(rows);
+  cmd->add_option("--caption", opt->caption,
+                  "The caption after the picture codes, words apart by "
+                  "spaces (default: the --source file's)")
+      ->each([opt](const std::string&) { opt->caption_given = true; })
+      ->check(CLI::Validator(
+          [](std::string& text) { return CaptionFault(text); }, "TEXT"));
   cmd->add_flag("--stdout", opt->to_stdout,
                 "Print the new source text instead of writing a file");
   cmd->add_flag("-q,--quiet", opt->quiet, "Do not report the pictures");
