@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "check/token_rule.h"
 #include "model/compaction.h"
 #include "model/difference.h"
-#include "check/token_rule.h"
 #include "model/layout_loop.h"
 
 namespace portrait {
@@ -155,11 +155,12 @@ void CheckSlots(const Analysis& a, std::vector<Fault>* out) {
     for (size_t j = v[k]; j < v[k + 1]; ++j)
       offered +=
           std::max(static_cast<int>(a.program.compacted[j]) - kTextBase, 0);
+    const size_t past = EndOf(a, k) - v[k + 1];
     Add(out, a.program.At(v[k + 1] - 1), Rule::kSlots,
-        fmt::format("{} reads {} codes past its last one, into {}: its own "
+        fmt::format("{} reads {} code{} past its last one, into {}: its own "
                     "codes offer {} text slots, too few for the text",
-                    PictureName(k), EndOf(a, k) - v[k + 1], PictureName(k + 1),
-                    offered));
+                    PictureName(k), past, past == 1 ? "" : "s",
+                    PictureName(k + 1), offered));
   }
 }
 

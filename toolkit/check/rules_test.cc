@@ -94,7 +94,7 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
        false},
       // Picture 2 begins with a text code: its slots are not picture 1's.
       {"Fh#jQm!", "Fh#]~m!",
-       "f.c:10:25: rule 5 (text slots): picture 1 (c) reads 1 codes past its "
+       "f.c:10:25: rule 5 (text slots): picture 1 (c) reads 1 code past its "
        "last one, into picture 2 (c++98): its own codes offer 1872 text "
        "slots, too few",
        false},
