@@ -116,6 +116,29 @@ TEST(Sizes, TheForgeMakesTheSizeAsked) {
   }
 }
 
+// Targets that set a picture's size larger than the text fills pad the
+// text until it fills that picture, rather than leaving it half empty.
+TEST(Sizes, TargetsLargerThanTheTextArePadded) {
+  const fs::path dir = Dir("targets");
+  const std::string targets = (dir / "targets.json").string();
+  Spit(targets,
+       R"({"pictures": [{"picture": 1, "rows": 60, "widest_row": 120}]})");
+  const std::string out = (dir / "out.c").string();
+  const Ran forged = Forge(out, {"--targets", targets});
+  ASSERT_EQ(forged.status, 0) << forged.err;
+  EXPECT_EQ(forged.err.find("warning"), std::string::npos) << forged.err;
+  const std::string said = "kestrel.txt: ";
+  const size_t at = forged.err.find(said + "60 x 120 cells");
+  ASSERT_NE(at, std::string::npos) << forged.err;
+  const size_t overlap = forged.err.find(said, at + 1);
+  ASSERT_NE(overlap, std::string::npos) << forged.err;
+  EXPECT_GE(std::stod(forged.err.substr(overlap + said.size())), 85.0)
+      << forged.err;
+  const nlohmann::json stats = Stats(out);
+  EXPECT_EQ(stats["pictures"][0]["rows"], 60);
+  EXPECT_EQ(stats["pictures"][0]["widest_row"], 120);
+}
+
 // Every refusal names the option and its limit, exits 2 for a value the
 // option cannot take and 1 for a size the text cannot reach, and writes
 // nothing.

@@ -181,8 +181,9 @@ void ReportForged(const Forged& forged) {
     if (forged.rows_unused[k] > 0)
       std::fprintf(stderr,
                    "%s: warning: the text ends %zu rows before the mask "
-                   "does\n",
-                   mask.name.c_str(), forged.rows_unused[k]);
+                   "does: %zu cells of %s are left empty\n",
+                   mask.name.c_str(), forged.rows_unused[k],
+                   forged.cells_left[k], PictureName(k).c_str());
   }
   std::fprintf(stderr,
                "%zu spare codes after picture 3, fixed point in %zu rounds\n",

@@ -749,6 +749,71 @@ bool PadToSize(FixedPoint* point, const SizeAim& aim, size_t* total,
   return true;
 }
 
+// Whether the targets fix the length of the text: its size, its parts,
+// where a picture starts, the codes it reads or the slots it offers.
+bool FixesTheLength(const Targets& targets) {
+  if (targets.stored || targets.compacted || targets.codes_begin ||
+      targets.caption_begin || targets.quote || targets.close)
+    return true;
+  for (const PictureTargets& aim : targets.pictures)
+    if (aim[Figure::kFirstCode] || aim[Figure::kCodesRead] ||
+        aim[Figure::kSlotsOffered])
+      return true;
+  return false;
+}
+
+// Pads the text from the fixed point `total` until it reaches the last row
+// of a picture whose size the targets set: the fewest code characters at
+// which one of them is filled, so that none is holed where the one text
+// can fill it. The others keep what cells the text leaves them.
+bool PadToTargets(FixedPoint* point,
+                  const std::array<PictureDrawing, 3>& pictures, size_t* total,
+                  std::array<size_t, 3>* probe, std::string* err) {
+  point->set_keep_cells(false);
+  // Whether the text at `at` code characters reaches the last row of a
+  // picture of a set size, or runs past one.
+  std::string why;
+  auto reaches = [&](size_t at) {
+    std::array<size_t, 3> p = *probe;
+    Trial t;
+    bool settled = false;
+    if (!point->Try(at, &p, &t, &settled, &why))
+      return true;
+    for (size_t k = 0; k < kPictures; ++k)
+      if (!pictures[k].sized_each_round &&
+          (t.rows_unused[k] == 0 || t.chars_left[k] > 0))
+        return true;
+    return false;
+  };
+  if (reaches(*total))
+    return true;
+  size_t short_of = *total, end = 0;
+  for (size_t step = std::max<size_t>(64, *total / 8);; step *= 2) {
+    end = short_of + step;
+    if (reaches(end) || end > kPictures * kOutputLimit)
+      break;
+    short_of = end;
+  }
+  while (end - short_of > 1) {
+    const size_t mid = short_of + (end - short_of) / 2;
+    (reaches(mid) ? end : short_of) = mid;
+  }
+  // At `end` a picture is filled, or the text runs just past one: then
+  // the length before it holds them all.
+  std::array<size_t, 3> p = *probe;
+  Trial t;
+  bool settled = false;
+  bool past = !point->Try(end, &p, &t, &settled, &why);
+  for (size_t k = 0; k < kPictures && !past; ++k)
+    past = !pictures[k].sized_each_round && t.chars_left[k] > 0;
+  *total = past ? short_of : end;
+  p = *probe;
+  if (!point->Try(*total, &p, &t, &settled, err))
+    return false;
+  *probe = p;
+  return true;
+}
+
 }  // namespace
 
 std::string RenderSource(const Source& base, const std::string& codes,
@@ -884,6 +949,10 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
       return false;
     probe = trial.probe;
   }
+  if (targets && !planned && !aims.rows && !aims.width &&
+      !FixesTheLength(*targets) &&
+      !PadToTargets(&point, pictures, &total, &probe, err))
+    return false;
   if (targets) {
     TextFacts facts;
     if (!point.Facts(total, probe, &facts, err))
