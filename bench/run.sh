@@ -19,6 +19,9 @@ build/bench/bench_toolkit "${2:-21}"
 echo
 echo "## From a 4000 x 3000 JPEG to a source"
 build/bench/bench_image
+echo
+echo "## Sizing: the default forge beside gcc, the forge at the rows asked"
+build/bench/bench_sizes
 if [ -x build/bench/forge_bench ]; then
   echo
   echo "## The toolkit (Google Benchmark)"
