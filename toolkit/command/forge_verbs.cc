@@ -15,6 +15,7 @@
 #include "drawing/mask.h"
 #include "images/drawing_file.h"
 #include "make/base.h"
+#include "make/caption.h"
 #include "make/fitter.h"
 #include "make/forge.h"
 #include "make/targets_file.h"
@@ -62,44 +63,6 @@ struct ForgeOptions {
 // The most rows a picture can print within the buffer: each is a
 // character at least, and a newline.
 constexpr size_t kMostForgeRows = kOutputLimit / 2;
-
-// What --caption may hold, for its messages.
-constexpr const char* kCaptionRule =
-    "the caption is words of the characters 33 to 126 apart by spaces, "
-    "without a double quote, a backslash or two question marks side by side";
-
-// Why `text` cannot be the caption, or empty when it can.
-std::string CaptionFault(const std::string& text) {
-  if (text.find_first_not_of(' ') == std::string::npos)
-    return fmt::format("{} it; this one is {}", kCaptionRule,
-                       text.empty() ? "empty" : "only spaces");
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\' || (c != ' ' && (byte < 33 || byte > 126)))
-      return fmt::format("{} cannot stand in the caption: {}",
-                         c == '"'    ? std::string("a double quote")
-                         : c == '\\' ? std::string("a backslash")
-                                     : fmt::format("the byte {}", byte),
-                         kCaptionRule);
-  }
-  if (text.find("??") != std::string::npos)
-    return fmt::format(
-        "two question marks side by side could form a "
-        "trigraph: {}",
-        kCaptionRule);
-  return "";
-}
-
-// The words of a caption given as one text.
-std::vector<std::string> CaptionWords(const std::string& text) {
-  std::vector<std::string> words;
-  for (size_t at = text.find_first_not_of(' '); at != std::string::npos;) {
-    const size_t end = std::min(text.find(' ', at), text.size());
-    words.push_back(text.substr(at, end - at));
-    at = text.find_first_not_of(' ', end);
-  }
-  return words;
-}
 
 // Whether the targets fix the length of the text, or the size `option`
 // asks for: then --rows or --width cannot pad it.
@@ -176,8 +139,7 @@ void ReportForged(const Forged& forged) {
                    forged.departures[k].overlap);
     std::fprintf(stderr,
                  "%s: %.1f%% overlap between the picture and its drawing\n",
-                 mask.name.c_str(),
-                 PrintedOverlap(l.text, forged.drawings[k]));
+                 mask.name.c_str(), PrintedOverlap(l.text, forged.drawings[k]));
     if (forged.rows_unused[k] > 0)
       std::fprintf(stderr,
                    "%s: warning: the text ends %zu rows before the mask "

@@ -78,7 +78,9 @@ function request() {
   const id = ++page.latest;
   const targets = $('#targets').checked;
   const rows = Number($('#rows').value);
-  const op = targets && stockDrawings() && rows === 0 ? 'show' : 'forge';
+  const caption = $('#caption').value;
+  const op = targets && stockDrawings() && rows === 0 && caption === ''
+    ? 'show' : 'forge';
   if (page.running) {
     page.worker.terminate();
     page.worker = null;
@@ -102,6 +104,8 @@ function request() {
     targets: targets ? page.targets : '',
     targetsName: kTargetsName,
     rows,
+    // An empty field keeps the checked-in source's caption.
+    ...(caption === '' ? {} : { caption }),
   });
 }
 

@@ -15,6 +15,7 @@
 
 #include "drawing/cell_rule.h"
 #include "drawing/silhouette.h"
+#include "make/caption.h"
 #include "model/codes.h"
 #include "page_forge.h"
 
@@ -153,14 +154,25 @@ bool DrawingsOf(const val& request, std::array<Drawing, 3>* drawings,
 }
 
 // What the request forges from besides its drawings: {file, source,
-// targets, targetsName, rows}, rows 0 (or none) for the size the drawings
-// give, else as the command reads --rows.
+// targets, targetsName, caption, rows}: the caption, when given, as the
+// command reads --caption; rows 0 (or none) for the size the drawings give,
+// else as the command reads --rows.
 bool InputsOf(const val& request, ForgeInputs* inputs, std::string* err) {
   if (!ReadForgeInputs(request["file"].as<std::string>(),
                        request["source"].as<std::string>(),
                        request["targetsName"].as<std::string>(),
                        request["targets"].as<std::string>(), inputs, err))
     return false;
+  const val caption = request["caption"];
+  if (!caption.isUndefined()) {
+    const std::string text = caption.as<std::string>();
+    const std::string fault = CaptionFault(text);
+    if (!fault.empty()) {
+      *err = "--caption: " + fault;
+      return false;
+    }
+    inputs->base.caption = CaptionWords(text);
+  }
   const val rows = request["rows"];
   if (rows.isUndefined())
     return true;

@@ -113,6 +113,7 @@ test('bad options and pixels are refused with a message', () => {
     [{ shape: { coverage: '' } }, /^--coverage: .* not ''$/],
     [{ shape: { outline: 101 } }, /^--outline: Value 101 not in range 1 to 100$/],
     [{ shape: { outline: '2.5' } }, /^--outline: Value 2\.5 not in range 1 to 100$/],
+    [{ caption: 'a\\b' }, /^--caption: a backslash cannot stand in the caption: /],
     [{ drawing: { name: 'a.png', width: 2, height: 2, pixels: new Uint8Array(15) } },
       /^a\.png: 15 bytes of pixels for 2 x 2 pixels/],
     [{ drawing: { name: 'big.png', width: 20000, height: 20000, pixels: new Uint8Array(0) } },
@@ -124,6 +125,7 @@ test('bad options and pixels are refused with a message', () => {
   for (const [change, message] of cases) {
     const request = stockRequest(root, false);
     Object.assign(request.shape, change.shape ?? {});
+    if (change.caption !== undefined) request.caption = change.caption;
     if (change.drawing) request.drawings[1] = change.drawing;
     const forged = portrait.forge(request);
     assert.equal(forged.ok, false, String(message));

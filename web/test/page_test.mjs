@@ -99,7 +99,7 @@ const text = (selector) => evaluate(`document.querySelector(${JSON.stringify(sel
 function setOptions(form) {
   return evaluate(`(() => {
     const defaults = { '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
-      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false, '#rows': 0 };
+      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false, '#rows': 0, '#caption': '' };
     const wanted = { ...defaults, ...${JSON.stringify(form)} };
     for (const [selector, value] of Object.entries(wanted)) {
       const input = document.querySelector(selector);
@@ -181,6 +181,7 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
     { form: { '#threshold': 'level', '#level': 90, '#font-ratio': 0.6 },
       args: ['--threshold', '90', '--font-ratio', '0.6'] },
     { form: { '#threshold': 'mean', '#invert': true }, args: ['--threshold', 'mean', '--invert'] },
+    { form: { '#caption': 'Three  birds ' }, args: ['--caption', 'Three  birds '] },
   ];
   for (const { form, args } of optionSets) {
     await t.test(`the command's bytes with ${args.join(' ') || 'the defaults'}`, async () => {
@@ -251,6 +252,12 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
       what: 'an option out of its range',
       give: () => setOptions({ '#font-ratio': '20' }),
       args: ['--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11, '--font-ratio', '20'],
+      status: 2,
+    },
+    {
+      what: 'a caption with a double quote',
+      give: () => setOptions({ '#caption': 'say "hi"' }),
+      args: ['--caption', 'say "hi"'],
       status: 2,
     },
     {
