@@ -51,6 +51,11 @@ test('a source with a fault is shown with the check\'s verdict', () => {
   assert.match(shown.verdict, /^broken\.c:3:1: preamble: the declaration reads/);
 });
 
+// The line of the docs that starts with `start`, or `start` when none does.
+function lineStarting(start) {
+  return readme.split('\n').find((line) => line.startsWith(start)) ?? start;
+}
+
 // Messages the README quotes, as the module words them.
 const quoted = [
   {
@@ -72,8 +77,10 @@ const quoted = [
       targets: '{"pictures":[{"dialect":"c++11","longest_space_run":3}]}',
       targetsName: 't.json',
     }).message,
-    quote: 'portrait_forge: pictures/glass.txt: picture 3 (c++11): the search ' +
-      'could not meet longest_space_run 3 (the closest it came: 21)',
+    // The docs give the closest value the search came to, which the
+    // module must give too: the quote is their whole line.
+    quote: lineStarting('portrait_forge: pictures/glass.txt: picture 3 (c++11): ' +
+      'the search could not meet longest_space_run 3 (the closest it came: '),
     strip: 'portrait_forge: ',
   },
 ];
