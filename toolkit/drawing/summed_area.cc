@@ -26,39 +26,35 @@ SummedArea::SummedArea(const Drawing& drawing)
 
 namespace {
 
-// Where a line across the drawing at `at` units falls, in units of 1 / `to`
-// of a cell: in cell `cell`, `part` units into it.
-struct Place {
-  uint64_t cell = 0, part = 0;
-};
-
 // The places of the `count` + 1 lines between `count` new cells along a
 // side of `from` old cells, each new cell `from` units long.
-std::vector<Place> Places(uint64_t from, uint64_t count) {
-  std::vector<Place> places(count + 1);
+std::vector<SummedArea::Place> Places(uint64_t from, uint64_t count) {
+  std::vector<SummedArea::Place> places(count + 1);
   for (uint64_t k = 0; k <= count; ++k)
-    places[k] = Place{k * from / count, k * from % count};
+    places[k] = SummedArea::Place{k * from / count, k * from % count};
   return places;
 }
 
 }  // namespace
 
-uint64_t SummedArea::Integral(uint64_t q, uint64_t r, uint64_t p, uint64_t s,
-                              uint64_t to_rows, uint64_t to_columns) const {
-  // Whole cells above row q and left of column p, then the part of row q
-  // (r units tall), of column p (s units wide) and of the corner cell.
+void SummedArea::Line(uint64_t q, uint64_t r, const std::vector<Place>& across,
+                      uint64_t to_rows, uint64_t to_columns,
+                      std::vector<uint64_t>* out) const {
+  // Along the line, the integral is linear between the old columns' edges:
+  // `edge` gives it at the left edge of column p, in units of 1 / to_rows
+  // of a row and one column; a part s into the column adds s / to_columns
+  // of the column's own.
   const size_t stride = columns_ + 1;
-  const uint64_t* at = sums_.data() + q * stride + p;
-  uint64_t sum = at[0] * to_rows * to_columns;
-  if (r != 0) {
-    const uint64_t* below = at + stride;
-    sum += r * to_columns * (below[0] - at[0]);
-    if (s != 0)
-      sum += r * s * (below[1] - below[0] - at[1] + at[0]);
+  const uint64_t* above = sums_.data() + q * stride;
+  const uint64_t* below = r != 0 ? above + stride : above;
+  auto edge = [&](uint64_t p) {
+    return to_rows * above[p] + r * (below[p] - above[p]);
+  };
+  for (size_t j = 0; j < across.size(); ++j) {
+    const uint64_t p = across[j].cell, s = across[j].part;
+    const uint64_t left = edge(p);
+    (*out)[j] = to_columns * left + (s != 0 ? s * (edge(p + 1) - left) : 0);
   }
-  if (s != 0)
-    sum += s * to_rows * (at[1] - at[0]);
-  return sum;
 }
 
 Drawing SummedArea::Scaled(size_t rows, size_t columns) const {
@@ -78,16 +74,12 @@ Drawing SummedArea::Scaled(size_t rows, size_t columns) const {
   // [j * columns_, (j + 1) * columns_) in units where an old cell is rows x
   // columns; its coverage is the sum over it divided by the old area.
   const uint64_t area = uint64_t{rows_} * columns_;
-  const std::vector<Place> down = Places(rows_, rows);
-  const std::vector<Place> across = Places(columns_, columns);
+  const std::vector<SummedArea::Place> down = Places(rows_, rows);
+  const std::vector<SummedArea::Place> across = Places(columns_, columns);
   std::vector<uint64_t> top(columns + 1), bottom(columns + 1);
-  for (size_t j = 0; j <= columns; ++j)
-    top[j] = Integral(0, 0, across[j].cell, across[j].part, rows, columns);
+  Line(0, 0, across, rows, columns, &top);
   for (size_t i = 0; i < rows; ++i) {
-    const Place& line = down[i + 1];
-    for (size_t j = 0; j <= columns; ++j)
-      bottom[j] = Integral(line.cell, line.part, across[j].cell, across[j].part,
-                           rows, columns);
+    Line(down[i + 1].cell, down[i + 1].part, across, rows, columns, &bottom);
     uint16_t* out = scaled.coverage.data() + i * columns;
     for (size_t j = 0; j < columns; ++j) {
       const uint64_t sum = bottom[j + 1] - bottom[j] - top[j + 1] + top[j];

@@ -28,14 +28,21 @@ class SummedArea {
   /// The drawing's proportions, as ColumnsFor and RowsFor read them.
   const Drawing& shape() const { return shape_; }
 
+  /// Where a line between new cells falls along a side: in old cell
+  /// `cell`, `part` units into it (a cell being as many units as the new
+  /// side has cells).
+  struct Place {
+    uint64_t cell = 0, part = 0;
+  };
+
  private:
   // The integral of the coverage above the line `r` units into row `q`
-  // and left of the line `s` units into column `p`, in units of 1 /
-  // (to_rows * to_columns) of a cell (a row is to_rows units tall, a
-  // column to_columns wide), modulo 2^64: the difference of four of them
-  // is a new cell's exact sum, which is far below 2^64.
-  uint64_t Integral(uint64_t q, uint64_t r, uint64_t p, uint64_t s,
-                    uint64_t to_rows, uint64_t to_columns) const;
+  // and left of each place of `across`, into `out`, in units of 1 /
+  // (to_rows * to_columns) of a cell, modulo 2^64: the difference of four
+  // of them is a new cell's exact sum, which is far below 2^64.
+  void Line(uint64_t q, uint64_t r, const std::vector<Place>& across,
+            uint64_t to_rows, uint64_t to_columns,
+            std::vector<uint64_t>* out) const;
 
   size_t rows_ = 0, columns_ = 0;
   // (rows_ + 1) x (columns_ + 1) sums: entry (r, c) holds the coverage of
