@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "check/compile.h"
+#include "images/image_file.h"
 #include "run.h"
 
 namespace {
@@ -137,6 +138,36 @@ TEST(Sizes, TargetsLargerThanTheTextArePadded) {
   const nlohmann::json stats = Stats(out);
   EXPECT_EQ(stats["pictures"][0]["rows"], 60);
   EXPECT_EQ(stats["pictures"][0]["widest_row"], 120);
+}
+
+// The preview of three images at twice their natural rows that the README
+// shows is what the commands of docs/sizes.md make of the checked-in
+// shapes.
+TEST(Sizes, TheSizesPreviewIsCurrent) {
+  const fs::path dir = Dir("preview");
+  const std::string shapes = PORTRAIT_PICTURES_DIR "/shapes/";
+  const std::string source = (dir / "big.c").string();
+  const Ran forged = RunProgram(
+      {PORTRAIT_FORGE, "forge", "-q", "--source", PORTRAIT_SOURCE_FILE, "-o",
+       source, "--c", shapes + "star.png", "--cxx98", shapes + "goblet.png",
+       "--cxx11", shapes + "person.png", "--rows", "70"});
+  ASSERT_EQ(forged.status, 0) << forged.err;
+  const std::string out = (dir / "sizes.png").string();
+  const Ran ran = RunProgram({PORTRAIT_FORGE, "preview", "-q", source, "-o",
+                              out, "--drawings", shapes + "star.png",
+                              shapes + "goblet.png", shapes + "person.png"});
+  ASSERT_EQ(ran.status, 0) << ran.err;
+  portrait::Image made, checked_in;
+  std::string err;
+  ASSERT_TRUE(portrait::LoadImage(out, &made, &err)) << err;
+  ASSERT_TRUE(portrait::LoadImage(PORTRAIT_PICTURES_DIR "/../docs/sizes.png",
+                                  &checked_in, &err))
+      << err;
+  EXPECT_EQ(made.width, checked_in.width);
+  EXPECT_EQ(made.height, checked_in.height);
+  EXPECT_TRUE(made.pixels == checked_in.pixels)
+      << "docs/sizes.png is stale: make it again with the commands "
+         "docs/sizes.md gives";
 }
 
 // Every refusal names the option and its limit, exits 2 for a value the
