@@ -71,6 +71,13 @@ function newWorker() {
   return worker;
 }
 
+// Marks the pictures shown as no longer the inputs': from now on an answer
+// to an older request is dropped, and the state is busy until the next.
+function supersede() {
+  ++page.latest;
+  setState('busy');
+}
+
 // Asks for the pictures of the drawings and options now. The checked-in
 // drawings with their targets give the checked-in source, which is shown
 // as it is; anything else is forged.
@@ -159,6 +166,7 @@ function shown(result) {
 
 // Takes `file` as the drawing of picture `k`.
 async function useFile(k, file) {
+  supersede();
   const bytes = new Uint8Array(await file.arrayBuffer());
   useDrawing(k, { name: file.name, bytes });
 }
@@ -212,6 +220,7 @@ function setUpInputs() {
   });
   $('#options').addEventListener('input', () => {
     showRows();
+    supersede();
     clearTimeout(timer);
     timer = setTimeout(request, 150);
   });

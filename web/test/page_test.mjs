@@ -231,6 +231,59 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
     await ready('the size as drawn');
   });
 
+  // A newer request supersedes a slower one still running: a 4000 x 3000
+  // JPEG put in for C++11, then the small one again before its forge ends.
+  // The page shows the small one's pictures only, never the large one's,
+  // not even once the large one's forge would have ended.
+  await t.test('a newer request supersedes a slower one', async () => {
+    const large = Buffer.from(await evaluate(`(async () => {
+      const canvas = new OffscreenCanvas(4000, 3000);
+      const g = canvas.getContext('2d');
+      g.fillStyle = '#eeeeee'; g.fillRect(0, 0, 4000, 3000);
+      g.fillStyle = '#222222'; g.beginPath(); g.ellipse(2000, 1500, 1500, 1000, 0, 0, 7); g.fill();
+      const blob = await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
+      let s = '';
+      for (const b of new Uint8Array(await blob.arrayBuffer())) s += String.fromCharCode(b);
+      return btoa(s);
+    })()`), 'base64');
+    writeFileSync(join(work, 'large.jpg'), large);
+    const settled = '["ready", "error"].includes(document.body.dataset.state)';
+    // How long the large one takes alone, to wait as long for a stray answer.
+    await stale();
+    const started = Date.now();
+    await upload('#drawing-cxx11', join(work, 'large.jpg'));
+    await until(`document.querySelector('.zone[data-picture="2"] .name').textContent === 'large.jpg' && ${settled}`, 'the large JPEG alone');
+    const slow = Date.now() - started;
+    await stale();
+    await upload('#drawing-cxx11', join(work, files.cxx11));
+    await ready('the small JPEG again');
+    const small = await text('#source');
+
+    // Each change of the input, with whether a forge was running then, and
+    // each source shown, in order.
+    await evaluate(`(() => {
+      window.seen = [];
+      document.querySelector('#drawing-cxx11').addEventListener('change',
+        () => seen.push({ change: document.querySelector('#drawing-cxx11').files[0].name, running: page.running }));
+      new MutationObserver(() => seen.push({ shown: document.querySelector('#source').textContent }))
+        .observe(document.querySelector('#source'), { childList: true, characterData: true, subtree: true });
+    })()`);
+    await upload('#drawing-cxx11', join(work, 'large.jpg'));
+    await until('page.running', 'the large JPEG\'s forge to start');
+    await upload('#drawing-cxx11', join(work, files.cxx11));
+    await ready('the newer pictures');
+    await new Promise((done) => setTimeout(done, 2 * slow + 500));
+    const seen = await evaluate('seen');
+    assert.deepEqual(seen.map((e) => e.change ?? (e.shown === small ? 'the small one\'s' : 'another')),
+      ['large.jpg', files.cxx11, 'the small one\'s'], 'shown: ' + JSON.stringify(seen.map((e) => e.change ?? e.shown.length)));
+    assert.ok(seen[1].running, `the large JPEG's forge (${slow} ms alone) ended before the change`);
+    assert.equal(await evaluate('document.body.dataset.state'), 'ready');
+    const made = command(['forge', '--source', join(root, 'source/portrait.c'),
+      '--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11, '--stdout', '-q']);
+    assert.equal(made.status, 0, made.stderr);
+    assert.ok(await text('#source') === made.stdout, 'the page\'s source is not the command\'s');
+  });
+
   await t.test('the download is the source', async () => {
     const downloads = join(work, 'downloads');
     await browser.send('Browser.setDownloadBehavior',
