@@ -85,8 +85,9 @@ function request() {
   const id = ++page.latest;
   const targets = $('#targets').checked;
   const rows = Number($('#rows').value);
+  const width = Number($('#width').value);
   const caption = $('#caption').value;
-  const op = targets && stockDrawings() && rows === 0 && caption === ''
+  const op = targets && stockDrawings() && rows === 0 && width === 0 && caption === ''
     ? 'show' : 'forge';
   if (page.running) {
     page.worker.terminate();
@@ -111,6 +112,7 @@ function request() {
     targets: targets ? page.targets : '',
     targetsName: kTargetsName,
     rows,
+    width,
     // An empty field keeps the checked-in source's caption.
     ...(caption === '' ? {} : { caption }),
   });
@@ -204,19 +206,26 @@ function setUpInputs() {
     });
   });
   let timer = 0;
-  // The checked-in targets fix every picture's rows, so a size asked
-  // turns them off, and turning them on takes the size as drawn.
+  // The checked-in targets fix every picture's size, so a size asked
+  // turns them off, and turning them on takes the size as drawn. The rows
+  // and the width are one or the other, as in the command.
   const showRows = () => {
     const rows = Number($('#rows').value);
     $('#rows-shown').textContent = rows === 0 ? 'as drawn' : `${rows}`;
   };
-  $('#rows').addEventListener('input', () => {
-    if (Number($('#rows').value) > 0)
-      $('#targets').checked = false;
-  });
+  for (const [size, other] of [['#rows', '#width'], ['#width', '#rows']]) {
+    $(size).addEventListener('input', () => {
+      if (Number($(size).value) > 0) {
+        $('#targets').checked = false;
+        $(other).value = 0;
+      }
+    });
+  }
   $('#targets').addEventListener('input', () => {
-    if ($('#targets').checked)
+    if ($('#targets').checked) {
       $('#rows').value = 0;
+      $('#width').value = 0;
+    }
   });
   $('#options').addEventListener('input', () => {
     showRows();

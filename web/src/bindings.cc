@@ -153,10 +153,29 @@ bool DrawingsOf(const val& request, std::array<Drawing, 3>* drawings,
   return true;
 }
 
+// The size `value` (the request's `rows` or `width`) into `size`: 0 (or
+// none) for the size the drawings give, else as the command reads
+// `option`, worded `what` a whole number takes.
+bool SizeOf(const val& value, const char* option, const char* what,
+            size_t* size, std::string* err) {
+  if (value.isUndefined())
+    return true;
+  const std::string text = TextOf(value);
+  const bool digits = !text.empty() && text.size() <= 5 &&
+                      text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) {
+    *err = std::string(option) + ": takes a whole number of " + what +
+           ", not '" + text + "'";
+    return false;
+  }
+  *size = static_cast<size_t>(std::stoul(text));
+  return true;
+}
+
 // What the request forges from besides its drawings: {file, source,
-// targets, targetsName, caption, rows}: the caption, when given, as the
-// command reads --caption; rows 0 (or none) for the size the drawings give,
-// else as the command reads --rows.
+// targets, targetsName, caption, rows, width}: the caption, when given, as
+// the command reads --caption; rows and width as SizeOf reads them, the two
+// refused together as the command refuses --rows with --width.
 bool InputsOf(const val& request, ForgeInputs* inputs, std::string* err) {
   if (!ReadForgeInputs(request["file"].as<std::string>(),
                        request["source"].as<std::string>(),
@@ -173,17 +192,13 @@ bool InputsOf(const val& request, ForgeInputs* inputs, std::string* err) {
     }
     inputs->base.caption = CaptionWords(text);
   }
-  const val rows = request["rows"];
-  if (rows.isUndefined())
-    return true;
-  const std::string text = TextOf(rows);
-  const bool digits = !text.empty() && text.size() <= 5 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits) {
-    *err = "--rows: takes a whole number of rows, not '" + text + "'";
+  if (!SizeOf(request["rows"], "--rows", "rows", &inputs->rows, err) ||
+      !SizeOf(request["width"], "--width", "columns", &inputs->width, err))
+    return false;
+  if (inputs->rows > 0 && inputs->width > 0) {
+    *err = "--rows excludes --width";
     return false;
   }
-  inputs->rows = static_cast<size_t>(std::stoul(text));
   return true;
 }
 

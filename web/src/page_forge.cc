@@ -164,6 +164,7 @@ bool ForgeFrom(const ForgeInputs& inputs,
   if (inputs.aimed)
     aims.targets = &inputs.targets;
   aims.rows = inputs.rows;
+  aims.width = inputs.width;
   return ForgeSource(inputs.base.source, inputs.base.caption, drawings, aims,
                      forged, err);
 }

@@ -76,7 +76,8 @@ struct ForgeInputs {
   Base base;
   bool aimed = false;  ///< there are targets
   Targets targets;
-  size_t rows = 0;  ///< when above 0, the rows of the tallest picture
+  size_t rows = 0;   ///< when above 0, the rows of the tallest picture
+  size_t width = 0;  ///< when above 0, the columns of the widest picture
 };
 
 /// Reads the base source `text` (named `file`) and the targets (JSON

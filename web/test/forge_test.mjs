@@ -107,6 +107,21 @@ test('the rows asked are the tallest picture\'s, or the nearest is named', () =>
   assert.equal(tallest('-3'), "--rows: takes a whole number of rows, not '-3'");
 });
 
+test('the width asked is the widest picture\'s, and not with rows', () => {
+  const widest = (size) => {
+    const forged = portrait.forge({ ...stockRequest(root, false), ...size });
+    return forged.ok ? Math.max(...forged.pictures.map((p) => p.width)) : forged.message;
+  };
+  const natural = widest({});
+  assert.equal(typeof natural, 'number');
+  assert.equal(widest({ width: natural + 3 }), natural + 3);
+  assert.match(widest({ width: natural - 1 }),
+    new RegExp(`^--width ${natural - 1}: .*the nearest size that can be reached is --width ${natural}$`));
+  assert.equal(widest({ width: '1.5' }), "--width: takes a whole number of columns, not '1.5'");
+  assert.equal(widest({ rows: 0, width: 0 }), natural);
+  assert.equal(widest({ rows: 90, width: natural + 3 }), '--rows excludes --width');
+});
+
 test('bad options and pixels are refused with a message', () => {
   const cases = [
     // The command's own words for the same values.

@@ -99,7 +99,7 @@ const text = (selector) => evaluate(`document.querySelector(${JSON.stringify(sel
 function setOptions(form) {
   return evaluate(`(() => {
     const defaults = { '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
-      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false, '#rows': 0, '#caption': '' };
+      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false, '#rows': 0, '#width': 0, '#caption': '' };
     const wanted = { ...defaults, ...${JSON.stringify(form)} };
     for (const [selector, value] of Object.entries(wanted)) {
       const input = document.querySelector(selector);
@@ -226,6 +226,31 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
       assert.ok(await text('#source') === made.stdout, 'the page\'s source is not the command\'s');
     else
       assert.equal(`portrait_forge: ${await text('#message')}\nnothing was written\n`, made.stderr);
+    await stale();
+    await setOptions({});
+    await ready('the size as drawn');
+  });
+
+  // The width field against --width, and the two one or the other: a width
+  // set puts the rows back to as drawn, as the command takes one of them.
+  await t.test('the width field gives the command\'s --width', async () => {
+    const widest = Math.max(...(await evaluate(`['c', 'cxx98', 'cxx11'].map((d) =>
+      Math.max(...document.querySelector('#picture-' + d).textContent.split('\\n').map((r) => r.length)))`)));
+    const width = widest + 3;
+    await stale();
+    await evaluate(`(() => {
+      document.querySelector('#rows').value = 90;
+      const field = document.querySelector('#width');
+      field.value = ${width};
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    })()`);
+    await ready(`--width ${width}`);
+    assert.equal(await evaluate('document.querySelector("#rows").value'), '0');
+    const made = command(['forge', '--source', join(root, 'source/portrait.c'),
+      '--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11,
+      '--width', String(width), '--stdout', '-q']);
+    assert.equal(made.status, 0, made.stderr);
+    assert.ok(await text('#source') === made.stdout, 'the page\'s source is not the command\'s');
     await stale();
     await setOptions({});
     await ready('the size as drawn');
