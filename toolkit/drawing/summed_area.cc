@@ -57,6 +57,31 @@ void SummedArea::Line(uint64_t q, uint64_t r, const std::vector<Place>& across,
   }
 }
 
+const std::vector<uint64_t>& SummedArea::Bands(uint64_t to_rows) const {
+  if (band_rows_ == to_rows)
+    return bands_;
+  // The integral above a line `r` units into old row `q`, at the edge of
+  // each old column: linear between the rows of sums it lies between.
+  const size_t stride = columns_ + 1;
+  const std::vector<SummedArea::Place> down = Places(rows_, to_rows);
+  std::vector<uint64_t> top(stride);  // the line above the band
+  bands_.resize(to_rows * stride);
+  for (size_t i = 0; i <= to_rows; ++i) {
+    const uint64_t* above = sums_.data() + down[i].cell * stride;
+    const uint64_t* below = down[i].part != 0 ? above + stride : above;
+    const uint64_t r = down[i].part;
+    uint64_t* band = i != 0 ? bands_.data() + (i - 1) * stride : nullptr;
+    for (size_t p = 0; p < stride; ++p) {
+      const uint64_t line = to_rows * above[p] + r * (below[p] - above[p]);
+      if (band)
+        band[p] = line - top[p];
+      top[p] = line;
+    }
+  }
+  band_rows_ = to_rows;
+  return bands_;
+}
+
 Drawing SummedArea::Scaled(size_t rows, size_t columns) const {
   if (rows == 0 || columns == 0 || rows_ == 0 || columns_ == 0) {
     Drawing empty;  // scales to blank cells, as Scaled does
@@ -74,18 +99,42 @@ Drawing SummedArea::Scaled(size_t rows, size_t columns) const {
   // [j * columns_, (j + 1) * columns_) in units where an old cell is rows x
   // columns; its coverage is the sum over it divided by the old area.
   const uint64_t area = uint64_t{rows_} * columns_;
-  const std::vector<SummedArea::Place> down = Places(rows_, rows);
   const std::vector<SummedArea::Place> across = Places(columns_, columns);
-  std::vector<uint64_t> top(columns + 1), bottom(columns + 1);
-  Line(0, 0, across, rows, columns, &top);
-  for (size_t i = 0; i < rows; ++i) {
-    Line(down[i + 1].cell, down[i + 1].part, across, rows, columns, &bottom);
-    uint16_t* out = scaled.coverage.data() + i * columns;
-    for (size_t j = 0; j < columns; ++j) {
-      const uint64_t sum = bottom[j + 1] - bottom[j] - top[j + 1] + top[j];
-      out[j] = static_cast<uint16_t>((sum + area / 2) / area);
+  const bool again = rows == asked_rows_;
+  asked_rows_ = rows;
+  if (rows != band_rows_ && !again) {
+    const std::vector<SummedArea::Place> down = Places(rows_, rows);
+    std::vector<uint64_t> top(columns + 1), bottom(columns + 1);
+    Line(0, 0, across, rows, columns, &top);
+    for (size_t i = 0; i < rows; ++i) {
+      Line(down[i + 1].cell, down[i + 1].part, across, rows, columns, &bottom);
+      uint16_t* out = scaled.coverage.data() + i * columns;
+      for (size_t j = 0; j < columns; ++j) {
+        const uint64_t sum = bottom[j + 1] - bottom[j] - top[j + 1] + top[j];
+        out[j] = static_cast<uint16_t>((sum + area / 2) / area);
+      }
+      std::swap(top, bottom);
     }
-    std::swap(top, bottom);
+    return Settled(std::move(scaled));
+  }
+  const std::vector<uint64_t>& bands = Bands(rows);
+  const size_t stride = columns_ + 1;
+  for (size_t i = 0; i < rows; ++i) {
+    // Along the band of new row i, the integral left of a place `s` units
+    // into old column p adds s / columns of the column's own to its edge.
+    const uint64_t* band = bands.data() + i * stride;
+    auto left_of = [&](const Place& at) {
+      const uint64_t edge = band[at.cell];
+      return columns * edge +
+             (at.part != 0 ? at.part * (band[at.cell + 1] - edge) : 0);
+    };
+    uint16_t* out = scaled.coverage.data() + i * columns;
+    uint64_t left = left_of(across[0]);
+    for (size_t j = 0; j < columns; ++j) {
+      const uint64_t right = left_of(across[j + 1]);
+      out[j] = static_cast<uint16_t>((right - left + area / 2) / area);
+      left = right;
+    }
   }
   return Settled(std::move(scaled));
 }

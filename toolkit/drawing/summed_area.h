@@ -44,11 +44,25 @@ class SummedArea {
             uint64_t to_rows, uint64_t to_columns,
             std::vector<uint64_t>* out) const;
 
+  // For each of `to_rows` new rows, the integral of the coverage between
+  // its top and bottom lines left of each old column's edge, in units of
+  // 1 / to_rows of a row and one column, modulo 2^64: along a new row it
+  // is linear between these edges, so any columns at these rows cost two
+  // products a cell. Kept for the rows asked last.
+  const std::vector<uint64_t>& Bands(uint64_t to_rows) const;
+
   size_t rows_ = 0, columns_ = 0;
   // (rows_ + 1) x (columns_ + 1) sums: entry (r, c) holds the coverage of
   // the rows above r and the columns left of c.
   std::vector<uint64_t> sums_;
   Drawing shape_;  // the drawing's name, size and rule, with no coverage
+  // Bands(band_rows_): to_rows x (columns_ + 1) integrals. They cost the
+  // old columns at every new row, so they are made only for rows asked
+  // twice running (`asked_rows_`, the rows of the size scaled last), as
+  // the columns are searched at the same rows; else lines along the new
+  // columns alone cost less.
+  mutable uint64_t band_rows_ = 0, asked_rows_ = 0;
+  mutable std::vector<uint64_t> bands_;
 };
 
 }  // namespace portrait

@@ -55,6 +55,27 @@ TEST(SummedArea, ScalesAsAreaAveragingDoes) {
   }
 }
 
+// Sizes searched as the sizing does, column after column at the same rows
+// and back to rows asked before, scale as one size asked alone does.
+TEST(SummedArea, RowsAskedAgainScaleAsAreaAveragingDoes) {
+  std::mt19937 random(23);
+  std::uniform_int_distribution<size_t> side(1, 60);
+  for (int round = 0; round < 60; ++round) {
+    Drawing drawing = Random(&random, side(random), side(random));
+    drawing.rule = round % 2 == 0 ? CellRule{} : CellRule{.outline = 1};
+    const SummedArea table(drawing);
+    const size_t rows[] = {side(random), side(random)};
+    for (int size = 0; size < 12; ++size) {
+      const size_t at = rows[size / 4 % 2], columns = side(random);
+      const Drawing want = Scaled(drawing, at, columns);
+      const Drawing got = table.Scaled(at, columns);
+      ASSERT_EQ(got.coverage, want.coverage)
+          << drawing.rows << " x " << drawing.columns << " to " << at << " x "
+          << columns << ", size " << size;
+    }
+  }
+}
+
 // The edges: a size of 0, an empty drawing, and one of full cover at a
 // size whose sums are largest.
 TEST(SummedArea, EdgesScaleAsAreaAveragingDoes) {
