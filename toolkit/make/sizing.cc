@@ -39,7 +39,11 @@ constexpr size_t kKeptInRun = 2;
 // How the text takes the drawing at one size.
 struct Trial {
   size_t rows = 0, columns = 0;  // the size tried
-  Mask mask;
+  // The cells: the sizer's own at that size, kept as long as it is, or
+  // cells of the trial's own.
+  const Mask* shared = nullptr;
+  Mask own;
+  const Mask& mask() const { return shared ? *shared : own; }
   Fit fit;
   bool fits = false;     // the text ends inside the mask
   bool on_last = false;  // ... on its last row
@@ -51,18 +55,24 @@ struct Trial {
   bool Reaches() const { return !fits || on_last; }
 };
 
+// The text of `fitter` poured into `t`'s cells, at the size they stand for.
+void Pour(const StreamFitter& fitter, Trial* t) {
+  std::string why;
+  const Mask& mask = t->mask();
+  t->fits = fitter.Fit(mask, &t->fit, &why);
+  t->on_last = t->fits && t->fit.rows_used == mask.rows.size();
+  t->over = PrintedExtent(mask, t->fits ? t->fit.rows_used : mask.rows.size()) >
+            kOutputLimit;
+}
+
 // The text of `fitter` poured into `mask`, the size it stands for.
 Trial FitInto(const StreamFitter& fitter, Mask mask, size_t rows,
               size_t columns) {
   Trial t;
   t.rows = rows;
   t.columns = columns;
-  t.mask = std::move(mask);
-  std::string why;
-  t.fits = fitter.Fit(t.mask, &t.fit, &why);
-  t.on_last = t.fits && t.fit.rows_used == t.mask.rows.size();
-  t.over = PrintedExtent(t.mask, t.fits ? t.fit.rows_used
-                                        : t.mask.rows.size()) > kOutputLimit;
+  t.own = std::move(mask);
+  Pour(fitter, &t);
   return t;
 }
 
@@ -152,7 +162,10 @@ class Tries {
       it->second.over = true;
       return it->second;
     }
-    it->second = FitInto(fitter_, sizer_.CellsAt(rows, columns), rows, columns);
+    it->second.rows = rows;
+    it->second.columns = columns;
+    it->second.shared = &sizer_.CellsAt(rows, columns);
+    Pour(fitter_, &it->second);
     return it->second;
   }
   // The drawing at `rows` rows, in its proportions.
@@ -299,9 +312,10 @@ const Trial& Snuggest(Tries* tries, const SummedArea& table, size_t rows) {
 // the last row; false when no count of cells does.
 bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
                      Trial* out) {
-  const size_t most = ThinnableCells(from.mask);
+  const size_t most = ThinnableCells(from.mask());
   auto at = [&](size_t count) {
-    return FitInto(fitter, Thinned(from.mask, count), from.rows, from.columns);
+    return FitInto(fitter, Thinned(from.mask(), count), from.rows,
+                   from.columns);
   };
   if (most == 0 || !at(most).Reaches())
     return false;
@@ -336,7 +350,7 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
     if (t.fits || t.fit.chars_left == 0 || t.fit.chars_left > kMaxShift)
       continue;
     for (size_t more = t.fit.chars_left; more <= 3 * kMaxShift; ++more) {
-      Trial wide = FitInto(fitter, WidenedLastRow(t.mask, more), from.rows,
+      Trial wide = FitInto(fitter, WidenedLastRow(t.mask(), more), from.rows,
                            from.columns);
       if (wide.on_last) {
         *out = std::move(wide);
@@ -416,7 +430,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
       }
   }
   last_rows_ = rows;
-  *mask = std::move(best.mask);
+  *mask = best.shared ? *best.shared : std::move(best.own);
   mask->name = given_.name;
   if (sized) {
     // The drawing at that size, cut to the rows of its cells.
