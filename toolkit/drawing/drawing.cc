@@ -167,6 +167,12 @@ Drawing Scaled(const Drawing& drawing, size_t rows, size_t columns) {
   return Settled(std::move(scaled));
 }
 
+namespace {
+// Runs a row of a mask is made room for at once: a row of a picture holds
+// few, and growing one run at a time allocates for each.
+constexpr size_t kRunsReserved = 4;
+}  // namespace
+
 Mask MaskOf(const Drawing& given) {
   if (!given.rule.Plain())
     return MaskOf(Settled(given));
@@ -177,6 +183,7 @@ Mask MaskOf(const Drawing& given) {
   for (size_t r = 0; r < drawing.rows; ++r) {
     const uint16_t* row = drawing.coverage.data() + r * drawing.columns;
     std::vector<Run>& runs = mask.rows[r];
+    runs.reserve(kRunsReserved);
     for (size_t c = 0; c < drawing.columns;) {
       if (row[c] < kHalfCover) {
         ++c;
