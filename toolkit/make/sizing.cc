@@ -375,13 +375,24 @@ const Sizer::Cells& Sizer::CellsOf(size_t rows, size_t columns) const {
   if (!made)
     return it->second;
   Cells& cells = it->second;
-  cells.mask = MaskOf(table_.Scaled(rows, columns));
+  cells.drawing = table_.Scaled(rows, columns);
+  cells.mask = MaskOf(cells.drawing);
   std::vector<std::vector<Run>>& all = cells.mask.rows;
   while (!all.empty() && all.back().empty())
     all.pop_back();
   while (cells.top < all.size() && all[cells.top].empty())
     ++cells.top;
   all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cells.top));
+  // The drawing cut to the same rows.
+  std::vector<uint16_t>& coverage = cells.drawing.coverage;
+  coverage.erase(coverage.begin() + static_cast<std::ptrdiff_t>(
+                                        (cells.top + all.size()) * columns),
+                 coverage.end());
+  coverage.erase(
+      coverage.begin(),
+      coverage.begin() + static_cast<std::ptrdiff_t>(cells.top * columns));
+  coverage.shrink_to_fit();
+  cells.drawing.rows = all.size();
   return cells;
 }
 
@@ -434,17 +445,8 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   mask->name = given_.name;
   if (sized) {
     // The drawing at that size, cut to the rows of its cells.
-    const Drawing scaled = table_.Scaled(best.rows, best.columns);
-    const size_t top = CellsOf(best.rows, best.columns).top;
-    const size_t count = CellsAt(best.rows, best.columns).rows.size();
-    *sized = scaled;
+    *sized = CellsOf(best.rows, best.columns).drawing;
     sized->name = given_.name;
-    sized->rows = count;
-    sized->coverage.assign(
-        scaled.coverage.begin() +
-            static_cast<std::ptrdiff_t>(top * scaled.columns),
-        scaled.coverage.begin() +
-            static_cast<std::ptrdiff_t>((top + count) * scaled.columns));
   }
   return true;
 }

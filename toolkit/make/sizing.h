@@ -61,7 +61,8 @@ class Sizer {
   // text, and the forge sizes one drawing to many texts.
   struct Cells {
     Mask mask;
-    size_t top = 0;  // the blank rows above it
+    size_t top = 0;   // the blank rows above it
+    Drawing drawing;  // the drawing at that size, cut to the rows of `mask`
   };
   const Cells& CellsOf(size_t rows, size_t columns) const;
   mutable std::map<std::pair<size_t, size_t>, Cells> cells_;
