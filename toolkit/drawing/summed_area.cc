@@ -47,9 +47,9 @@ void SummedArea::Line(uint64_t q, uint64_t r, const std::vector<Place>& across,
   const size_t stride = columns_ + 1;
   const uint64_t* above = sums_.data() + q * stride;
   const uint64_t* below = r != 0 ? above + stride : above;
-  auto edge = [&](uint64_t p) {
-    return to_rows * above[p] + r * (below[p] - above[p]);
-  };
+  // to_rows * above + r * (below - above), with one product fewer.
+  const uint64_t upper = to_rows - r;
+  auto edge = [&](uint64_t p) { return upper * above[p] + r * below[p]; };
   for (size_t j = 0; j < across.size(); ++j) {
     const uint64_t p = across[j].cell, s = across[j].part;
     const uint64_t left = edge(p);
@@ -69,10 +69,10 @@ const std::vector<uint64_t>& SummedArea::Bands(uint64_t to_rows) const {
   for (size_t i = 0; i <= to_rows; ++i) {
     const uint64_t* above = sums_.data() + down[i].cell * stride;
     const uint64_t* below = down[i].part != 0 ? above + stride : above;
-    const uint64_t r = down[i].part;
+    const uint64_t r = down[i].part, upper = to_rows - r;
     uint64_t* band = i != 0 ? bands_.data() + (i - 1) * stride : nullptr;
     for (size_t p = 0; p < stride; ++p) {
-      const uint64_t line = to_rows * above[p] + r * (below[p] - above[p]);
+      const uint64_t line = upper * above[p] + r * below[p];
       if (band)
         band[p] = line - top[p];
       top[p] = line;
