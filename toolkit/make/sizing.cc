@@ -430,22 +430,32 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   // The text must end on the last row: the columns nearest the drawing's
   // proportions at which it does; else the fewest cells taken from the
   // ends of rows; else a row or two more.
-  Trial best = tries.At(rows);
+  // The trials stay in `tries`, so the one chosen is pointed at, not copied.
+  const Trial* best = &tries.At(rows);
+  Trial stretched;
   if (const Trial* narrowed = NarrowedToLast(&tries, table_, rows)) {
-    best = *narrowed;
-  } else if (!StretchedToLast(fitter, Snuggest(&tries, table_, rows), &best)) {
+    best = narrowed;
+  } else if (StretchedToLast(fitter, Snuggest(&tries, table_, rows),
+                             &stretched)) {
+    best = &stretched;
+  } else {
     for (size_t more = 1; more < kMoreRows; ++more)
       if (const Trial* t = NarrowedToLast(&tries, table_, rows + more)) {
-        best = *t;
+        best = t;
         break;
       }
   }
   last_rows_ = rows;
-  *mask = best.shared ? *best.shared : std::move(best.own);
+  if (best->shared)
+    *mask = *best->shared;
+  else if (best == &stretched)
+    *mask = std::move(stretched.own);
+  else
+    *mask = best->own;
   mask->name = given_.name;
   if (sized) {
     // The drawing at that size, cut to the rows of its cells.
-    *sized = CellsOf(best.rows, best.columns).drawing;
+    *sized = CellsOf(best->rows, best->columns).drawing;
     sized->name = given_.name;
   }
   return true;
