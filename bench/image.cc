@@ -3,8 +3,6 @@
 // much memory the forge command takes at its peak beside the decoded
 // image's size.
 //   bench_image [RUNS]   RUNS: timed runs of each step, default 5
-#include "images/image_file.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,12 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "images/drawing_file.h"
-#include "model/file.h"
-#include "make/forge.h"
-#include "run.h"
 #include "drawing/silhouette.h"
+#include "images/drawing_file.h"
+#include "images/image_file.h"
+#include "make/forge.h"
+#include "median.h"
+#include "model/file.h"
 #include "model/source.h"
+#include "run.h"
 #include "testdata/images.h"
 
 namespace {
@@ -29,20 +29,6 @@ constexpr size_t kWidth = 4000, kHeight = 3000;
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "bench_image: %s\n", what.c_str());
   std::exit(1);
-}
-
-// The median wall time of `runs` runs of `step`, in milliseconds.
-double MedianMs(size_t runs, const std::function<void()>& step) {
-  std::vector<double> times;
-  for (size_t i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    const std::chrono::duration<double, std::milli> took =
-        std::chrono::steady_clock::now() - start;
-    times.push_back(took.count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 // Runs `argv` with its output discarded; its peak resident memory in KiB.

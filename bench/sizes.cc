@@ -17,6 +17,7 @@
 #include "make/forge.h"
 #include "model/file.h"
 #include "model/source.h"
+#include "median.h"
 #include "run.h"
 #include "testdata/images.h"
 
@@ -28,20 +29,6 @@ using portrait_tests::Stdout;
 [[noreturn]] void Fail(const std::string& what) {
   fmt::print(stderr, "bench_sizes: {}\n", what);
   std::exit(1);
-}
-
-// The median wall time of `runs` runs of `step`, in milliseconds.
-double MedianMs(size_t runs, const std::function<void()>& step) {
-  std::vector<double> times;
-  for (size_t i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    const std::chrono::duration<double, std::milli> took =
-        std::chrono::steady_clock::now() - start;
-    times.push_back(took.count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
 }
 
 // Runs `argv` with its output discarded, failing the bench if it fails.

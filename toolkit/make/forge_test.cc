@@ -10,21 +10,6 @@
 namespace portrait {
 namespace {
 
-Source CheckedIn() {
-  Diagnostic why;
-  Source source;
-  EXPECT_TRUE(ReadSource(CheckedInSource(), &source, &why)) << why.message;
-  return source;
-}
-
-// The words of the checked-in caption.
-std::vector<std::string> Caption(const Source& base) {
-  std::vector<std::string> caption;
-  std::string codes, err;
-  EXPECT_TRUE(SplitLiteral(base, &codes, &caption, &err)) << err;
-  return caption;
-}
-
 // Roomy masks: every row a long run, more rows than any text needs.
 std::array<Mask, 3> RoomyMasks() {
   std::string text =
@@ -43,7 +28,7 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
   Forged forged;
   std::string err;
   Diagnostic why;
-  ASSERT_TRUE(ForgeSource(CheckedIn(), Caption(CheckedIn()),
+  ASSERT_TRUE(ForgeSource(CheckedInParts(), CaptionOf(CheckedInParts()),
                           DrawingsOf(RoomyMasks()), {}, &forged, &err))
       << err;
   // The probe values are where the pictures start in the forged text.
@@ -89,8 +74,8 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
        "two question marks meet"},
   };
   for (const Case& c : cases) {
-    Source source = CheckedIn();
-    std::vector<std::string> caption = Caption(source);
+    Source source = CheckedInParts();
+    std::vector<std::string> caption = CaptionOf(source);
     c.change(&source, &caption);
     source.main_at.resize(source.main_text.size());
     source.main_raw = source.main_text;
@@ -106,12 +91,12 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
 // Should the checker ever find a fault in what the forge wrote, the message
 // says it is the tool's, at the mask cell of the code behind it.
 TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
-  const Source base = CheckedIn();
+  const Source base = CheckedInParts();
   const std::array<Mask, 3> masks = RoomyMasks();
   Forged forged;
   std::string err;
   ASSERT_TRUE(
-      ForgeSource(base, Caption(base), DrawingsOf(masks), {}, &forged, &err))
+      ForgeSource(base, CaptionOf(base), DrawingsOf(masks), {}, &forged, &err))
       << err;
   Checked checked;
   Diagnostic why;
@@ -131,7 +116,7 @@ TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
 }
 
 TEST(Forge, RenderedSourceReadsBack) {
-  const Source base = CheckedIn();
+  const Source base = CheckedInParts();
   const std::string text =
       RenderSource(base, "Wm!Qc#p!zz", {"*A", "*B"}, "\nint main(){}\n");
   Source again;

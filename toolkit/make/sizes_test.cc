@@ -92,22 +92,8 @@ Mask Printed(const std::string& text) {
   return printed;
 }
 
-Source CheckedIn() {
-  Diagnostic why;
-  Source source;
-  EXPECT_TRUE(ReadSource(CheckedInSource(), &source, &why)) << why.message;
-  return source;
-}
-
-std::vector<std::string> Caption(const Source& base) {
-  std::vector<std::string> caption;
-  std::string codes, err;
-  EXPECT_TRUE(SplitLiteral(base, &codes, &caption, &err)) << err;
-  return caption;
-}
-
 TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
-  const Source base = CheckedIn();
+  const Source base = CheckedInParts();
   const std::array<Drawing, 3> triples[] = {
       {DrawingOfShape("goblet", Goblet, 120, 150),
        DrawingOfShape("snowman", Snowman, 150, 120),
@@ -124,7 +110,7 @@ TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
       Forged forged;
       std::string err;
       const bool made =
-          ForgeSource(base, Caption(base), drawings, aims, &forged, &err);
+          ForgeSource(base, CaptionOf(base), drawings, aims, &forged, &err);
       if (scale > 1 && !made &&
           err.find("more than 9998 characters") != std::string::npos)
         continue;  // past what the buffer prints

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/file.h"
+#include "model/source.h"
 
 namespace portrait {
 
@@ -26,6 +28,22 @@ inline std::string CheckedInSource() {
   std::string text, err;
   EXPECT_TRUE(ReadFile(PORTRAIT_SOURCE_FILE, &text, &err)) << err;
   return text;
+}
+
+/// The checked-in source read into its parts.
+inline Source CheckedInParts() {
+  Diagnostic why;
+  Source source;
+  EXPECT_TRUE(ReadSource(CheckedInSource(), &source, &why)) << why.message;
+  return source;
+}
+
+/// The words of the caption of `base`.
+inline std::vector<std::string> CaptionOf(const Source& base) {
+  std::vector<std::string> caption;
+  std::string codes, err;
+  EXPECT_TRUE(SplitLiteral(base, &codes, &caption, &err)) << err;
+  return caption;
 }
 
 /// `text` with the first `from` replaced by `to`.
