@@ -82,6 +82,49 @@ const std::vector<uint64_t>& SummedArea::Bands(uint64_t to_rows) const {
   return bands_;
 }
 
+template <typename EachRow>
+void SummedArea::ForEachRow(size_t rows, size_t columns, EachRow row) const {
+  // New cell (i, j) spans rows [i * rows_, (i + 1) * rows_) and columns
+  // [j * columns_, (j + 1) * columns_) in units where an old cell is rows x
+  // columns.
+  std::vector<uint64_t> sums(columns);
+  const std::vector<SummedArea::Place> across = Places(columns_, columns);
+  const bool again = rows == asked_rows_;
+  asked_rows_ = rows;
+  if (rows != band_rows_ && !again) {
+    const std::vector<SummedArea::Place> down = Places(rows_, rows);
+    std::vector<uint64_t> top(columns + 1), bottom(columns + 1);
+    Line(0, 0, across, rows, columns, &top);
+    for (size_t i = 0; i < rows; ++i) {
+      Line(down[i + 1].cell, down[i + 1].part, across, rows, columns, &bottom);
+      for (size_t j = 0; j < columns; ++j)
+        sums[j] = bottom[j + 1] - bottom[j] - top[j + 1] + top[j];
+      row(i, sums.data());
+      std::swap(top, bottom);
+    }
+    return;
+  }
+  const std::vector<uint64_t>& bands = Bands(rows);
+  const size_t stride = columns_ + 1;
+  for (size_t i = 0; i < rows; ++i) {
+    // Along the band of new row i, the integral left of a place `s` units
+    // into old column p adds s / columns of the column's own to its edge.
+    const uint64_t* band = bands.data() + i * stride;
+    auto left_of = [&](const Place& at) {
+      const uint64_t edge = band[at.cell];
+      return columns * edge +
+             (at.part != 0 ? at.part * (band[at.cell + 1] - edge) : 0);
+    };
+    uint64_t left = left_of(across[0]);
+    for (size_t j = 0; j < columns; ++j) {
+      const uint64_t right = left_of(across[j + 1]);
+      sums[j] = right - left;
+      left = right;
+    }
+    row(i, sums.data());
+  }
+}
+
 Drawing SummedArea::Scaled(size_t rows, size_t columns) const {
   if (rows == 0 || columns == 0 || rows_ == 0 || columns_ == 0) {
     Drawing empty;  // scales to blank cells, as Scaled does
@@ -95,48 +138,44 @@ Drawing SummedArea::Scaled(size_t rows, size_t columns) const {
   scaled.rows = rows;
   scaled.columns = columns;
   scaled.coverage.resize(rows * columns);
-  // New cell (i, j) spans rows [i * rows_, (i + 1) * rows_) and columns
-  // [j * columns_, (j + 1) * columns_) in units where an old cell is rows x
-  // columns; its coverage is the sum over it divided by the old area.
+  // A cell's coverage is its sum divided by the old area, rounded.
   const uint64_t area = uint64_t{rows_} * columns_;
-  const std::vector<SummedArea::Place> across = Places(columns_, columns);
-  const bool again = rows == asked_rows_;
-  asked_rows_ = rows;
-  if (rows != band_rows_ && !again) {
-    const std::vector<SummedArea::Place> down = Places(rows_, rows);
-    std::vector<uint64_t> top(columns + 1), bottom(columns + 1);
-    Line(0, 0, across, rows, columns, &top);
-    for (size_t i = 0; i < rows; ++i) {
-      Line(down[i + 1].cell, down[i + 1].part, across, rows, columns, &bottom);
-      uint16_t* out = scaled.coverage.data() + i * columns;
-      for (size_t j = 0; j < columns; ++j) {
-        const uint64_t sum = bottom[j + 1] - bottom[j] - top[j + 1] + top[j];
-        out[j] = static_cast<uint16_t>((sum + area / 2) / area);
-      }
-      std::swap(top, bottom);
-    }
-    return Settled(std::move(scaled));
-  }
-  const std::vector<uint64_t>& bands = Bands(rows);
-  const size_t stride = columns_ + 1;
-  for (size_t i = 0; i < rows; ++i) {
-    // Along the band of new row i, the integral left of a place `s` units
-    // into old column p adds s / columns of the column's own to its edge.
-    const uint64_t* band = bands.data() + i * stride;
-    auto left_of = [&](const Place& at) {
-      const uint64_t edge = band[at.cell];
-      return columns * edge +
-             (at.part != 0 ? at.part * (band[at.cell + 1] - edge) : 0);
-    };
+  ForEachRow(rows, columns, [&](size_t i, const uint64_t* sums) {
     uint16_t* out = scaled.coverage.data() + i * columns;
-    uint64_t left = left_of(across[0]);
-    for (size_t j = 0; j < columns; ++j) {
-      const uint64_t right = left_of(across[j + 1]);
-      out[j] = static_cast<uint16_t>((right - left + area / 2) / area);
-      left = right;
-    }
-  }
+    for (size_t j = 0; j < columns; ++j)
+      out[j] = static_cast<uint16_t>((sums[j] + area / 2) / area);
+  });
   return Settled(std::move(scaled));
+}
+
+Mask SummedArea::MaskAt(size_t rows, size_t columns) const {
+  if (!shape_.rule.Plain() || rows == 0 || columns == 0 || rows_ == 0 ||
+      columns_ == 0) {
+    Mask mask = MaskOf(Scaled(rows, columns));
+    mask.name = shape_.name;
+    return mask;
+  }
+  Mask mask;
+  mask.name = shape_.name;
+  mask.rows.resize(rows);
+  // Filled from half cover once rounded: (sum + area / 2) / area >= half,
+  // that is sum >= half * area - area / 2.
+  const uint64_t area = uint64_t{rows_} * columns_;
+  const uint64_t least = kHalfCover * area - area / 2;
+  ForEachRow(rows, columns, [&](size_t i, const uint64_t* sums) {
+    std::vector<Run>& runs = mask.rows[i];
+    for (size_t c = 0; c < columns;) {
+      if (sums[c] < least) {
+        ++c;
+        continue;
+      }
+      const size_t begin = c;
+      while (c < columns && sums[c] >= least)
+        ++c;
+      runs.push_back(Run{begin, c - begin});
+    }
+  });
+  return mask;
 }
 
 }  // namespace portrait

@@ -22,6 +22,10 @@ class SummedArea {
   /// Scaled(drawing, rows, columns) gives, its rule applied at the new size.
   Drawing Scaled(size_t rows, size_t columns) const;
 
+  /// The filled cells of the drawing at `rows` x `columns`: MaskOf what
+  /// Scaled gives, made without the scaled drawing under the plain rule.
+  Mask MaskAt(size_t rows, size_t columns) const;
+
   /// Rows and columns of the drawing summed.
   size_t rows() const { return rows_; }
   size_t columns() const { return columns_; }
@@ -50,6 +54,12 @@ class SummedArea {
   // is linear between these edges, so any columns at these rows cost two
   // products a cell. Kept for the rows asked last.
   const std::vector<uint64_t>& Bands(uint64_t to_rows) const;
+
+  // Calls `row(i, sums)` for each new row i of `rows` x `columns`, with the
+  // `columns` sums of its cells in units of 1 / (rows_ * columns_) of a
+  // cell's cover: their area averages times rows_ * columns_.
+  template <typename EachRow>
+  void ForEachRow(size_t rows, size_t columns, EachRow row) const;
 
   size_t rows_ = 0, columns_ = 0;
   // (rows_ + 1) x (columns_ + 1) sums: entry (r, c) holds the coverage of

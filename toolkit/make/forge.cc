@@ -168,8 +168,7 @@ struct PictureDrawing {
   bool sized_each_round = true;
   /// Sized each round: the drawing made ready for sizing, once.
   std::shared_ptr<const Sizer> sizer;
-  Mask mask;      ///< the cells the last round fitted
-  Drawing sized;  ///< sized each round: the drawing at the last round's size
+  Mask mask;  ///< the cells the last round fitted
 };
 
 // Fits the pictures to the texts of one base source, round after round.
@@ -318,7 +317,7 @@ class FixedPoint {
           fitter.Fit(picture.mask, &fit, &why) &&
           fit.rows_used == picture.mask.rows.size())
         continue;
-      if (!picture.sizer->Size(fitter, &picture.mask, err, &picture.sized))
+      if (!picture.sizer->Size(fitter, &picture.mask, err))
         return false;
     }
     return true;
@@ -985,8 +984,9 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   forged->spare = total - trial.total();
   forged->masks = masks;
   for (size_t k = 0; k < kPictures; ++k)
-    forged->drawings[k] =
-        pictures[k].sized_each_round ? pictures[k].sized : pictures[k].drawing;
+    forged->drawings[k] = pictures[k].sized_each_round
+                              ? pictures[k].sizer->LastSized()
+                              : pictures[k].drawing;
   std::string compacted;
   Checked checked;
   if (!WriteForged(base, read, point, masks, trial, forged, &compacted, err) ||

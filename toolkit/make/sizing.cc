@@ -194,7 +194,7 @@ double CellsAtOwnSize(const Drawing& shape) {
 
 // Filled cells of the drawing scaled to `rows` rows in its proportions.
 size_t CellsAt(const SummedArea& table, size_t rows) {
-  return table.Scaled(rows, ColumnsFor(table.shape(), rows)).Cells();
+  return table.MaskAt(rows, ColumnsFor(table.shape(), rows)).Cells();
 }
 
 // The rows at which the cells of `shape` would about hold `need`
@@ -375,25 +375,29 @@ const Sizer::Cells& Sizer::CellsOf(size_t rows, size_t columns) const {
   if (!made)
     return it->second;
   Cells& cells = it->second;
-  cells.drawing = table_.Scaled(rows, columns);
-  cells.mask = MaskOf(cells.drawing);
+  cells.mask = table_.MaskAt(rows, columns);
   std::vector<std::vector<Run>>& all = cells.mask.rows;
   while (!all.empty() && all.back().empty())
     all.pop_back();
   while (cells.top < all.size() && all[cells.top].empty())
     ++cells.top;
   all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cells.top));
-  // The drawing cut to the same rows.
-  std::vector<uint16_t>& coverage = cells.drawing.coverage;
+  return cells;
+}
+
+Drawing Sizer::DrawingAt(size_t rows, size_t columns) const {
+  const Cells& cells = CellsOf(rows, columns);
+  Drawing drawing = table_.Scaled(rows, columns);
+  std::vector<uint16_t>& coverage = drawing.coverage;
+  const size_t kept = cells.mask.rows.size();
   coverage.erase(coverage.begin() + static_cast<std::ptrdiff_t>(
-                                        (cells.top + all.size()) * columns),
+                                        (cells.top + kept) * columns),
                  coverage.end());
   coverage.erase(
       coverage.begin(),
       coverage.begin() + static_cast<std::ptrdiff_t>(cells.top * columns));
-  coverage.shrink_to_fit();
-  cells.drawing.rows = all.size();
-  return cells;
+  drawing.rows = kept;
+  return drawing;
 }
 
 const Mask& Sizer::CellsAt(size_t rows, size_t columns) const {
@@ -407,6 +411,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
     std::string why;
     if (fitter.Fit(own_, &fit, &why) && fit.rows_used == own_.rows.size()) {
       *mask = own_;
+      chosen_ = {0, 0};
       if (sized)
         *sized = given_;
       return true;
@@ -453,12 +458,18 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   else
     *mask = best->own;
   mask->name = given_.name;
-  if (sized) {
-    // The drawing at that size, cut to the rows of its cells.
-    *sized = CellsOf(best->rows, best->columns).drawing;
-    sized->name = given_.name;
-  }
+  chosen_ = {best->rows, best->columns};
+  if (sized)
+    *sized = LastSized();
   return true;
+}
+
+Drawing Sizer::LastSized() const {
+  if (chosen_.first == 0)
+    return given_;
+  Drawing drawing = DrawingAt(chosen_.first, chosen_.second);
+  drawing.name = given_.name;
+  return drawing;
 }
 
 bool SizeToFill(const StreamFitter& fitter, const Drawing& drawing, Mask* mask,

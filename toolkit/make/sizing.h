@@ -43,6 +43,10 @@ class Sizer {
   [[nodiscard]] bool Size(const StreamFitter& fitter, Mask* mask,
                           std::string* err, Drawing* sized = nullptr) const;
 
+  /// The drawing at the size the last Size chose, as Size gives it in
+  /// `sized`.
+  Drawing LastSized() const;
+
   /// The drawing as given.
   const Drawing& drawing() const { return given_; }
 
@@ -61,14 +65,17 @@ class Sizer {
   // text, and the forge sizes one drawing to many texts.
   struct Cells {
     Mask mask;
-    size_t top = 0;   // the blank rows above it
-    Drawing drawing;  // the drawing at that size, cut to the rows of `mask`
+    size_t top = 0;  // the blank rows above it
   };
   const Cells& CellsOf(size_t rows, size_t columns) const;
+  // The drawing at `rows` x `columns`, cut to the rows of its cells.
+  Drawing DrawingAt(size_t rows, size_t columns) const;
   mutable std::map<std::pair<size_t, size_t>, Cells> cells_;
   // The rows of the size chosen last, where the next search starts: texts
   // sized one after the other differ little.
   mutable size_t last_rows_ = 0;
+  // The size the last Size chose; 0 x 0 for the drawing's own cells.
+  mutable std::pair<size_t, size_t> chosen_{0, 0};
 };
 
 /// Sizes `drawing` as a Sizer of it does.
