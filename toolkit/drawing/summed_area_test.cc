@@ -51,6 +51,10 @@ TEST(SummedArea, ScalesAsAreaAveragingDoes) {
           << drawing.rows << " x " << drawing.columns << " to " << rows << " x "
           << columns << ", rule " << round % 4;
       ASSERT_EQ(got.rule, want.rule);
+      const Mask cells = table.MaskAt(rows, columns);
+      ASSERT_EQ(cells.rows, MaskOf(want).rows)
+          << drawing.rows << " x " << drawing.columns << " to " << rows << " x "
+          << columns << ", rule " << round % 4;
     }
   }
 }
@@ -72,6 +76,7 @@ TEST(SummedArea, RowsAskedAgainScaleAsAreaAveragingDoes) {
       ASSERT_EQ(got.coverage, want.coverage)
           << drawing.rows << " x " << drawing.columns << " to " << at << " x "
           << columns << ", size " << size;
+      ASSERT_EQ(table.MaskAt(at, columns).rows, MaskOf(want).rows);
     }
   }
 }
