@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,6 @@ constexpr size_t kJitter = 8;
 // The most the codes are taken to grow with each character of text when
 // the fixed point is sought: they grow by less than one, or there is none.
 constexpr double kMostCodeGrowth = 0.8;
-// How far past the codes wanted the fixed point is sought at once: a share
-// of where the growth of the round before says it lies.
-constexpr double kTrustInGrowth = 0.5;
 // Times the pictures with targets are searched at most, each time on the
 // text the fixed point found with the cells of the time before.
 constexpr size_t kSearchRounds = 3;
@@ -144,6 +142,8 @@ struct Trial {
   std::array<size_t, 3> cells_left{};
   /// The figures of each picture, when the fixed point measures them.
   std::array<PictureFigures, 3> figures;
+  /// Characters of text the codes were fitted to.
+  size_t text = 0;
   // Code characters of the three pictures together.
   size_t total() const {
     return codes[0].size() + codes[1].size() + codes[2].size();
@@ -227,6 +227,7 @@ class FixedPoint {
     const StreamFitter fitter(stream);
     if (!Size(fitter, err) || !FitAll(fitter, trial, err))
       return false;
+    trial->text = stream.chars.size();
     if (measure_)
       for (size_t k = 0; k < kPictures; ++k)
         trial->figures[k] = FiguresOf(stream, trial->codes[k], trial->probe[k]);
@@ -357,7 +358,8 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
   std::array<size_t, 3> probe;
   probe.fill(point->preamble());
   *total = std::max(first, min_spare);
-  size_t last_total = 0, last_codes = 0;  // the round before
+  size_t last_codes = 0;  // the round before
+  double last_text = 0;
   for (size_t round = 1;; ++round) {
     bool settled = false;
     if (!point->Try(*total, &probe, trial, &settled, err))
@@ -369,23 +371,30 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
       *err = "the picture codes and the text they hold reach no fixed point";
       return false;
     }
-    // Far from the fixed point, go as far as the codes' growth with the text
-    // says; near it, step one at a time: moving a run end makes the count
-    // jitter by a few codes, so a jump could pass over the least one.
+    // Far from the fixed point, go where the codes' growth with the text
+    // says it lies: the codes grow as a power of the text's length, found
+    // from the two rounds before (a square root after the first, as a
+    // picture's rows do). Near it, step one at a time: moving a run end
+    // makes the count jitter by a few codes, so a jump could pass over the
+    // least one.
     const size_t wanted = trial->total() + min_spare;
     size_t next = wanted;
-    if (round > 2 && wanted > *total + 4 * kJitter && *total > last_total) {
-      const double slope =
-          std::clamp((static_cast<double>(trial->total()) -
-                      static_cast<double>(last_codes)) /
-                         static_cast<double>(*total - last_total),
-                     0.0, kMostCodeGrowth);
-      // Short of the straight line's fixed point, whose slope is a guess.
-      const double beyond = static_cast<double>(wanted - *total) * slope /
-                            (1 - slope) * kTrustInGrowth;
-      next = wanted + static_cast<size_t>(beyond);
+    if (wanted > *total + 4 * kJitter && trial->text > *total) {
+      const double codes = static_cast<double>(trial->total());
+      const double text = static_cast<double>(trial->text);
+      const double other = text - static_cast<double>(*total);
+      double power = 0.5;
+      if (round > 1 && last_text > 0 && last_codes > 0 && text > last_text)
+        power = std::clamp(std::log(codes / static_cast<double>(last_codes)) /
+                               std::log(text / last_text),
+                           0.3, kMostCodeGrowth);
+      double x = static_cast<double>(wanted);
+      for (int step = 0; step < 32; ++step)
+        x = codes * std::pow((other + x) / text, power) +
+            static_cast<double>(min_spare);
+      next = std::max(wanted, static_cast<size_t>(x));
     }
-    last_total = *total;
+    last_text = static_cast<double>(trial->text);
     last_codes = trial->total();
     *total = std::max(*total + 1, next - std::min(next, kJitter));
   }

@@ -145,6 +145,42 @@ size_t ThinnableCells(const Mask& mask) {
   return cells;
 }
 
+// Between `yes`, where `holds` is true, and `no`, where it is false (on
+// either side of it), a place where it turns: holds there and not at the
+// next one towards `no`. The search starts at `guess` and steps away from
+// it by steps that double, then halves the step: a guess near the turn
+// costs a few tries, one far off no more than twice the halving alone.
+template <typename Holds>
+size_t Turn(size_t yes, size_t no, size_t guess, Holds holds) {
+  const bool up = no > yes;
+  // `at` lies strictly between yes and no.
+  auto between = [&](size_t at) { return up ? at > yes && at < no
+                                            : at < yes && at > no; };
+  auto gap = [&] { return up ? no - yes : yes - no; };
+  if (gap() > 1 && between(guess)) {
+    // From the guess, towards the side the turn lies on.
+    const bool there = holds(guess);
+    (there ? yes : no) = guess;
+    for (size_t step = 1; gap() > 1; step *= 2) {
+      const bool ahead = there == up;  // the turn lies above the guess
+      const size_t from = there ? yes : no;
+      const size_t at = ahead ? from + step : from - std::min(from, step);
+      if (!between(at))
+        break;
+      if (holds(at) != there) {
+        (there ? no : yes) = at;
+        break;
+      }
+      (there ? yes : no) = at;
+    }
+  }
+  while (gap() > 1) {
+    const size_t mid = up ? yes + gap() / 2 : yes - gap() / 2;
+    (holds(mid) ? yes : no) = mid;
+  }
+  return yes;
+}
+
 // The sizes of one drawing tried for one text, each scaled once.
 class Tries {
  public:
@@ -278,16 +314,24 @@ const Trial* NarrowedToLast(Tries* tries, const SummedArea& table,
                             size_t rows) {
   const size_t columns = ColumnsFor(table.shape(), rows);
   const size_t fewest = columns - std::min(columns - 1, columns / kNarrowing);
-  if (tries->At(rows, columns).Reaches())
-    return tries->At(rows, columns).on_last ? &tries->At(rows, columns)
-                                            : nullptr;
-  if (!tries->At(rows, fewest).Reaches())
+  const Trial& full = tries->At(rows, columns);
+  if (full.Reaches())
+    return full.on_last ? &full : nullptr;
+  // A column fewer takes about the mask's cells over its columns; the text
+  // takes some of them back at the breaks: about three quarters as many
+  // columns fewer as the cells left after the text take, first.
+  const size_t cells = std::max<size_t>(full.mask().Cells(), 1);
+  const size_t fewer = std::max<size_t>(
+      1, (3 * full.fit.cells_left * columns + 2 * cells) / (4 * cells));
+  const auto reaches_at = [&](size_t at) {
+    return tries->At(rows, at).Reaches();
+  };
+  // The fewest columns are taken to reach it, and tried only if the turn
+  // is not found above them.
+  const size_t reaches =
+      Turn(fewest, columns, columns - std::min(columns, fewer), reaches_at);
+  if (reaches == fewest && !reaches_at(fewest))
     return nullptr;
-  size_t reaches = fewest, short_of = columns;
-  while (short_of - reaches > 1) {
-    const size_t mid = reaches + (short_of - reaches) / 2;
-    (tries->At(rows, mid).Reaches() ? reaches : short_of) = mid;
-  }
   const Trial& t = tries->At(rows, reaches);
   return t.on_last ? &t : nullptr;
 }
@@ -424,7 +468,13 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
     return false;
   }
   Tries tries(fitter, *this, table_);
-  const size_t rows = FewestRows(&tries, last_rows_ ? last_rows_ : start);
+  // From the rows chosen last, grown as the text has: rows go as the
+  // square root of the cells.
+  if (last_rows_ != 0)
+    start = static_cast<size_t>(std::lround(
+        static_cast<double>(last_rows_) *
+        std::sqrt(need / static_cast<double>(last_need_))));
+  const size_t rows = FewestRows(&tries, start);
   if (rows == 0) {
     *err = fmt::format(
         "{}: {} would print more than {} characters at every size of the "
@@ -451,6 +501,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
       }
   }
   last_rows_ = rows;
+  last_need_ = fitter.text_size();
   if (best->shared)
     *mask = *best->shared;
   else if (best == &stretched)

@@ -74,6 +74,7 @@ class Sizer {
   // The rows of the size chosen last, where the next search starts: texts
   // sized one after the other differ little.
   mutable size_t last_rows_ = 0;
+  mutable size_t last_need_ = 0;  // the text those rows were chosen for
   // The size the last Size chose; 0 x 0 for the drawing's own cells.
   mutable std::pair<size_t, size_t> chosen_{0, 0};
 };
