@@ -309,12 +309,16 @@ size_t FewestRows(Tries* tries, size_t start) {
 
 // At `rows` rows, the most columns up to the proportional ones, and no
 // fewer than kNarrowing allows, at which the text reaches the last row:
-// the trial there, if the text ends on that row.
+// the trial there, if the text ends on that row. Else `snug` gets the
+// fitting trial with the fewest cells left after the text among those
+// columns: the text runs past the last row at the columns found, so it fits
+// from one more on.
 const Trial* NarrowedToLast(Tries* tries, const SummedArea& table,
-                            size_t rows) {
+                            size_t rows, const Trial** snug) {
   const size_t columns = ColumnsFor(table.shape(), rows);
   const size_t fewest = columns - std::min(columns - 1, columns / kNarrowing);
   const Trial& full = tries->At(rows, columns);
+  *snug = &full;
   if (full.Reaches())
     return full.on_last ? &full : nullptr;
   // A column fewer takes about the mask's cells over its columns; the text
@@ -330,25 +334,15 @@ const Trial* NarrowedToLast(Tries* tries, const SummedArea& table,
   // is not found above them.
   const size_t reaches =
       Turn(fewest, columns, columns - std::min(columns, fewer), reaches_at);
-  if (reaches == fewest && !reaches_at(fewest))
+  if (reaches == fewest && !reaches_at(fewest)) {
+    *snug = &tries->At(rows, fewest);
     return nullptr;
-  const Trial& t = tries->At(rows, reaches);
-  return t.on_last ? &t : nullptr;
-}
-
-// The fitting trial at `rows` rows with the fewest cells left after the
-// text, within the columns NarrowedToLast tries.
-const Trial& Snuggest(Tries* tries, const SummedArea& table, size_t rows) {
-  const size_t columns = ColumnsFor(table.shape(), rows);
-  const size_t fewest = columns - std::min(columns - 1, columns / kNarrowing);
-  size_t fits = columns, short_of = fewest;
-  if (tries->At(rows, fewest).fits)
-    return tries->At(rows, fewest);
-  while (fits - short_of > 1) {
-    const size_t mid = short_of + (fits - short_of) / 2;
-    (tries->At(rows, mid).fits ? fits : short_of) = mid;
   }
-  return tries->At(rows, fits);
+  const Trial& t = tries->At(rows, reaches);
+  if (t.on_last)
+    return &t;
+  *snug = &tries->At(rows, reaches + 1);
+  return nullptr;
 }
 
 // `from` (where the text fits and ends before the last row) with the
@@ -357,17 +351,28 @@ const Trial& Snuggest(Tries* tries, const SummedArea& table, size_t rows) {
 bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
                      Trial* out) {
   const size_t most = ThinnableCells(from.mask());
-  auto at = [&](size_t count) {
-    return FitInto(fitter, Thinned(from.mask(), count), from.rows,
-                   from.columns);
-  };
-  if (most == 0 || !at(most).Reaches())
+  if (most == 0)
     return false;
-  size_t short_of = 0, reaches = most;
-  while (reaches - short_of > 1) {
-    const size_t mid = short_of + (reaches - short_of) / 2;
-    (at(mid).Reaches() ? reaches : short_of) = mid;
-  }
+  std::map<size_t, Trial> tried;  // by the count of cells taken
+  auto at = [&](size_t count) -> const Trial& {
+    auto [it, made] = tried.try_emplace(count);
+    if (made)
+      it->second = FitInto(fitter, Thinned(from.mask(), count), from.rows,
+                           from.columns);
+    return it->second;
+  };
+  const auto reaches_at = [&](size_t count) { return at(count).Reaches(); };
+  // The text must pass the cells left after it but for the last row's:
+  // the count of those cells first. The most cells are taken to reach it,
+  // and tried only if the turn is not found below them.
+  size_t last_row = 0;
+  for (const Run& run : from.mask().rows.back())
+    last_row += run.length;
+  const size_t guess =
+      from.fit.cells_left - std::min(from.fit.cells_left, last_row) + 1;
+  const size_t reaches = Turn(most, 0, guess, reaches_at);
+  if (reaches == most && !reaches_at(most))
+    return false;
   // Moving a run end to where a break may fall makes the text's end
   // jump by a few cells: near the count found, one may end it on the last
   // row where that one runs past it.
@@ -379,9 +384,9 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
         off % 2 == 0 ? reaches + off / 2 : reaches - (off + 1) / 2;
     if (count > most || count == 0)
       continue;
-    Trial t = at(count);
+    const Trial& t = at(count);
     if (t.on_last) {
-      *out = std::move(t);
+      *out = t;
       return true;
     }
   }
@@ -390,7 +395,7 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
         off % 2 == 0 ? reaches + off / 2 : reaches - (off + 1) / 2;
     if (count > most)
       continue;
-    const Trial t = at(count);
+    const Trial& t = at(count);
     if (t.fits || t.fit.chars_left == 0 || t.fit.chars_left > kMaxShift)
       continue;
     for (size_t more = t.fit.chars_left; more <= 3 * kMaxShift; ++more) {
@@ -488,14 +493,14 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   // The trials stay in `tries`, so the one chosen is pointed at, not copied.
   const Trial* best = &tries.At(rows);
   Trial stretched;
-  if (const Trial* narrowed = NarrowedToLast(&tries, table_, rows)) {
+  const Trial* snug = nullptr;
+  if (const Trial* narrowed = NarrowedToLast(&tries, table_, rows, &snug)) {
     best = narrowed;
-  } else if (StretchedToLast(fitter, Snuggest(&tries, table_, rows),
-                             &stretched)) {
+  } else if (StretchedToLast(fitter, *snug, &stretched)) {
     best = &stretched;
   } else {
     for (size_t more = 1; more < kMoreRows; ++more)
-      if (const Trial* t = NarrowedToLast(&tries, table_, rows + more)) {
+      if (const Trial* t = NarrowedToLast(&tries, table_, rows + more, &snug)) {
         best = t;
         break;
       }
