@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "check/checker.h"
-#include "model/codes.h"
-#include "model/compaction.h"
+#include "check/rules.h"
 #include "make/fitter.h"
 #include "make/padding.h"
-#include "model/layout_loop.h"
-#include "model/location.h"
-#include "model/probe.h"
-#include "check/rules.h"
 #include "make/search.h"
 #include "make/sizing.h"
 #include "make/target_relations.h"
 #include "make/target_report.h"
+#include "model/codes.h"
+#include "model/compaction.h"
+#include "model/layout_loop.h"
+#include "model/location.h"
+#include "model/probe.h"
 #include "model/stream.h"
 
 namespace portrait {
@@ -29,6 +29,13 @@ namespace {
 
 constexpr size_t kMaxRounds = 4096;
 constexpr size_t kJitter = 8;
+// Spare codes past which the fixed point tries the shorter text its codes
+// want: a few, or a share of the codes (1 in kSpareShare).
+constexpr size_t kMostSpare = 2 * kJitter;
+constexpr size_t kSpareShare = 32;
+// The power the codes are taken to grow by with the text's length after the
+// first round, before two rounds tell it.
+constexpr double kFirstCodeGrowth = 0.65;
 // The most the codes are taken to grow with each character of text when
 // the fixed point is sought: they grow by less than one, or there is none.
 constexpr double kMostCodeGrowth = 0.8;
@@ -269,6 +276,31 @@ class FixedPoint {
     return true;
   }
 
+  // Whether the drawings sized each round keep the cells they have, each
+  // round, instead of being sized (see LeastOnCells).
+  void set_fixed_cells(bool fixed) { fixed_cells_ = fixed; }
+
+  // Gives each drawing sized each round its own cells, when some drawing
+  // is sized each round and every such drawing's own cells print within
+  // the buffer: then a text may end on the last row of each, as with masks
+  // the forge wrote. False, the cells as they were, otherwise.
+  bool TakeOwnCells() {
+    bool some = false;
+    for (size_t k = 0; k < kPictures; ++k) {
+      if (!pictures_[k].sized_each_round)
+        continue;
+      if (!MakeSizer(k)->PrintableOwnCells())
+        return false;
+      some = true;
+    }
+    if (!some)
+      return false;
+    for (size_t k = 0; k < kPictures; ++k)
+      if (pictures_[k].sized_each_round)
+        pictures_[k].mask = *pictures_[k].sizer->PrintableOwnCells();
+    return true;
+  }
+
  private:
   // Fits the three masks with `fitter`; the probe values follow from the
   // codes.
@@ -300,6 +332,15 @@ class FixedPoint {
     return true;
   }
 
+  // The sizer of picture `k`, made once.
+  const Sizer* MakeSizer(size_t k) {
+    PictureDrawing& picture = pictures_[k];
+    if (!picture.sizer)
+      picture.sizer = std::make_shared<const Sizer>(
+          picture.drawing, fmt::format("picture {}", k + 1));
+    return picture.sizer.get();
+  }
+
   // Scales the drawings sized each round so that the text of `fitter`'s
   // stream fills them.
   bool Size(const StreamFitter& fitter, std::string* err) {
@@ -307,9 +348,9 @@ class FixedPoint {
       PictureDrawing& picture = pictures_[k];
       if (!picture.sized_each_round)
         continue;
-      if (!picture.sizer)
-        picture.sizer = std::make_shared<const Sizer>(
-            picture.drawing, fmt::format("picture {}", k + 1));
+      const Sizer* sizer = MakeSizer(k);
+      if (fixed_cells_)
+        continue;
       // The cells of the round before serve as long as this text still
       // ends on their last row.
       portrait::Fit fit;
@@ -318,7 +359,7 @@ class FixedPoint {
           fitter.Fit(picture.mask, &fit, &why) &&
           fit.rows_used == picture.mask.rows.size())
         continue;
-      if (!picture.sizer->Size(fitter, &picture.mask, err))
+      if (!sizer->Size(fitter, &picture.mask, err))
         return false;
     }
     return true;
@@ -331,6 +372,7 @@ class FixedPoint {
   StreamMaker maker_;
   bool measure_ = false;
   bool keep_cells_ = true;
+  bool fixed_cells_ = false;
 };
 
 // Reads what the forge needs of `base`: the probe sites, and (unless the
@@ -348,6 +390,12 @@ bool ReadBase(const Source& base, const std::vector<std::string>& caption,
          FindProbe(base.main_text, &read->text_site, err);
 }
 
+// Whether a text of `total` code characters holds `trial`'s codes with few
+// spare: as the fixed point leaves them, not as padding.
+bool FewSpare(size_t total, const Trial& trial) {
+  return total - trial.total() <= std::max(kMostSpare, total / kSpareShare);
+}
+
 // More codes make more text, which needs more codes. Grows the number of
 // code characters, `total`, from `first`, until the pictures fit in it with
 // at least the two spare codes left over; those spare codes, never read,
@@ -360,30 +408,46 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
   *total = std::max(first, min_spare);
   size_t last_codes = 0;  // the round before
   double last_text = 0;
+  size_t loose = 0;  // a text that holds its codes with many spare, once
   for (size_t round = 1;; ++round) {
     bool settled = false;
     if (!point->Try(*total, &probe, trial, &settled, err))
       return false;
     *rounds = round;
-    if (settled && trial->total() + min_spare <= *total)
+    const bool holds = settled && trial->total() + min_spare <= *total;
+    if (holds && (round == 1 || loose != 0 || FewSpare(*total, *trial)))
       return true;
+    if (loose != 0) {
+      // The shorter text does not hold its codes: back to the one that did.
+      *total = loose;
+      return point->Try(*total, &probe, trial, &settled, err);
+    }
+    if (holds) {
+      // A jump past the least text that holds its codes leaves many spare:
+      // once, the text its codes want.
+      loose = *total;
+      *total = trial->total() + min_spare;
+      continue;
+    }
     if (round == kMaxRounds) {
       *err = "the picture codes and the text they hold reach no fixed point";
       return false;
     }
     // Far from the fixed point, go where the codes' growth with the text
-    // says it lies: the codes grow as a power of the text's length, found
-    // from the two rounds before (a square root after the first, as a
-    // picture's rows do). Near it, step one at a time: moving a run end
-    // makes the count jitter by a few codes, so a jump could pass over the
-    // least one.
+    // says it lies, a little short of it: the codes grow as a power of the
+    // text's length, found from the two rounds before (after the first, the
+    // power a picture's codes grow by when both its rows and its runs grow
+    // with it). Near it, to the codes this text wants: moving a run end
+    // makes the count jitter by a few codes, so a guess there is no better,
+    // and a text a few codes longer than the least that holds them has them
+    // as spare codes.
     const size_t wanted = trial->total() + min_spare;
     size_t next = wanted;
     if (wanted > *total + 4 * kJitter && trial->text > *total) {
       const double codes = static_cast<double>(trial->total());
       const double text = static_cast<double>(trial->text);
       const double other = text - static_cast<double>(*total);
-      double power = 0.5;
+      double power = kFirstCodeGrowth;
       if (round > 1 && last_text > 0 && last_codes > 0 && text > last_text)
         power = std::clamp(std::log(codes / static_cast<double>(last_codes)) /
                                std::log(text / last_text),
@@ -392,12 +456,77 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
       for (int step = 0; step < 32; ++step)
         x = codes * std::pow((other + x) / text, power) +
             static_cast<double>(min_spare);
-      next = std::max(wanted, static_cast<size_t>(x));
+      const size_t guess = static_cast<size_t>(x);
+      next = std::max(wanted, guess - std::min(guess, kJitter));
     }
     last_text = static_cast<double>(trial->text);
     last_codes = trial->total();
-    *total = std::max(*total + 1, next - std::min(next, kJitter));
+    *total = std::max(*total + 1, next);
   }
+}
+
+// Cells left after the text in the last row of `mask`, at most: all of
+// that row's cells.
+size_t LastRowCells(const Mask& mask) {
+  size_t cells = 0;
+  if (!mask.rows.empty())
+    for (const Run& run : mask.rows.back())
+      cells += run.length;
+  return cells;
+}
+
+// With the cells of the drawings sized each round kept as they are, the
+// least text, from the fewest code characters up, whose codes it holds
+// with at least the two spare ones and which ends on the last row of every
+// one of them. The same cells give the same text, whether the forge sized
+// them or read them back as masks it wrote. False when the pictures' one
+// text cannot end on all their last rows at once, or only with many spare
+// codes.
+bool LeastOnCells(FixedPoint* point,
+                  const std::array<PictureDrawing, 3>& pictures,
+                  Trial* found_trial, size_t* total, size_t* rounds) {
+  point->set_fixed_cells(true);
+  Trial tried;
+  Trial* trial = &tried;
+  std::array<size_t, 3> probe;
+  probe.fill(point->preamble());
+  size_t at = kMinSpareCodes;
+  bool found = false;
+  std::string why;
+  for (size_t round = 1; round <= kMaxRounds; ++round) {
+    bool settled = false;
+    if (!point->Try(at, &probe, trial, &settled, &why))
+      break;
+    // The text grows by what the picture furthest from its last row lacks.
+    size_t short_of = 0;
+    bool past = false;
+    for (size_t k = 0; k < kPictures; ++k) {
+      if (!pictures[k].sized_each_round)
+        continue;
+      past = past || trial->chars_left[k] > 0;
+      if (trial->rows_unused[k] > 0)
+        short_of = std::max(
+            short_of,
+            trial->cells_left[k] -
+                std::min(trial->cells_left[k], LastRowCells(pictures[k].mask)) +
+                1);
+    }
+    if (past)
+      break;
+    const size_t wanted = trial->total() + kMinSpareCodes;
+    if (short_of == 0 && settled && wanted <= at) {
+      if (!FewSpare(at, tried))
+        break;  // the text is padded to reach them: they are too large
+      *found_trial = std::move(tried);
+      *total = at;
+      *rounds = round;
+      found = true;
+      break;
+    }
+    at = std::max({at + 1, at + short_of, wanted});
+  }
+  point->set_fixed_cells(false);
+  return found;
 }
 
 // The source text of the fixed point: the real codes in place of the
@@ -943,9 +1072,21 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   // With the text settled by the targets, the pictures are searched on it
   // at once; otherwise on the text the fitted drawings give, and the fixed
   // point is found again from there with the cells found.
-  if (!planned && !FindFixedPoint(&point, kMinSpareCodes, &trial, &total,
-                                  &forged->rounds, err))
-    return false;
+  // Drawings that are pictures already (masks the forge wrote) keep their
+  // cells; sized ones take the least text their cells hold, which is what
+  // those cells give when they come back as masks.
+  const bool own =
+      !planned && point.TakeOwnCells() &&
+      LeastOnCells(&point, pictures, &trial, &total, &forged->rounds);
+  if (!planned && !own) {
+    if (!FindFixedPoint(&point, kMinSpareCodes, &trial, &total, &forged->rounds,
+                        err))
+      return false;
+    size_t rounds = 0;
+    if (!aims.rows && !aims.width && !targets &&
+        LeastOnCells(&point, pictures, &trial, &total, &rounds))
+      forged->rounds += rounds;
+  }
   if (!planned)
     probe = trial.probe;
   if (!planned && (aims.rows || aims.width)) {

@@ -416,6 +416,7 @@ Sizer::Sizer(const Drawing& drawing, std::string picture)
     : picture_(std::move(picture)),
       given_(drawing),
       own_(MaskOf(drawing)),
+      own_printable_(PrintedExtent(own_) <= kOutputLimit),
       shape_(Trimmed(drawing)),
       table_(shape_) {}
 
@@ -458,7 +459,8 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   {
     Fit fit;
     std::string why;
-    if (fitter.Fit(own_, &fit, &why) && fit.rows_used == own_.rows.size()) {
+    if (own_printable_ && fitter.Fit(own_, &fit, &why) &&
+        fit.rows_used == own_.rows.size()) {
       *mask = own_;
       chosen_ = {0, 0};
       if (sized)

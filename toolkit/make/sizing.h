@@ -50,6 +50,13 @@ class Sizer {
   /// The drawing as given.
   const Drawing& drawing() const { return given_; }
 
+  /// The drawing's own cells, when a picture of them prints within the
+  /// program's buffer (else null): Size keeps them for a text that ends on
+  /// their last row.
+  const Mask* PrintableOwnCells() const {
+    return own_printable_ ? &own_ : nullptr;
+  }
+
   /// The filled cells of the trimmed drawing at `rows` x `columns`,
   /// scaled once for every text sized, without the blank rows that
   /// scaling leaves above and below them: a picture has none.
@@ -59,6 +66,7 @@ class Sizer {
   std::string picture_;  // the picture's name, for messages
   Drawing given_;        // as given, for its own cells and its name
   Mask own_;             // its own cells
+  bool own_printable_;   // a picture of them prints within the buffer
   Drawing shape_;        // trimmed of its margins
   SummedArea table_;     // of the trimmed drawing
   // The cells at each size scaled so far: a size does not depend on the
