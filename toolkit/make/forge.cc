@@ -390,6 +390,24 @@ bool ReadBase(const Source& base, const std::vector<std::string>& caption,
          FindProbe(base.main_text, &read->text_site, err);
 }
 
+// Where the pictures would start in a text of `total` code characters, as
+// a guess from `trial`'s codes: each picture's share of them kept. Only the
+// digits of the guess count: the text is fitted with them, and fitted again
+// when the codes it gives have others.
+std::array<size_t, 3> ProbeGuess(const Trial& trial, size_t preamble,
+                                 size_t total) {
+  const double codes = static_cast<double>(std::max<size_t>(trial.total(), 1));
+  const double scale =
+      static_cast<double>(total - std::min(total, kMinSpareCodes)) / codes;
+  std::array<size_t, 3> probe{};
+  double at = static_cast<double>(preamble);
+  for (size_t k = 0; k < kPictures; ++k) {
+    probe[k] = static_cast<size_t>(at);
+    at += static_cast<double>(trial.codes[k].size()) * scale;
+  }
+  return probe;
+}
+
 // Whether a text of `total` code characters holds `trial`'s codes with few
 // spare: as the fixed point leaves them, not as padding.
 bool FewSpare(size_t total, const Trial& trial) {
@@ -427,6 +445,7 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
       // once, the text its codes want.
       loose = *total;
       *total = trial->total() + min_spare;
+      probe = ProbeGuess(*trial, point->preamble(), *total);
       continue;
     }
     if (round == kMaxRounds) {
@@ -462,6 +481,7 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
     last_text = static_cast<double>(trial->text);
     last_codes = trial->total();
     *total = std::max(*total + 1, next);
+    probe = ProbeGuess(*trial, point->preamble(), *total);
   }
 }
 
@@ -524,6 +544,7 @@ bool LeastOnCells(FixedPoint* point,
       break;
     }
     at = std::max({at + 1, at + short_of, wanted});
+    probe = ProbeGuess(*trial, point->preamble(), at);
   }
   point->set_fixed_cells(false);
   return found;
