@@ -36,15 +36,29 @@ Drawing Blank(const std::string& name, size_t rows, size_t columns,
   return drawing;
 }
 
+// A drawing of `rows` x `columns` cells with room made for its coverage but
+// none given yet; empty (0 x 0) when either is 0.
+Drawing Unfilled(const std::string& name, size_t rows, size_t columns,
+                 const CellRule& rule) {
+  Drawing drawing;
+  drawing.name = name;
+  drawing.rule = rule;
+  if (rows == 0 || columns == 0)
+    return drawing;
+  drawing.rows = rows;
+  drawing.columns = columns;
+  drawing.coverage.reserve(GridCells(rows, columns));
+  return drawing;
+}
+
 // The `rows` x `columns` part of `drawing` from row `top`, column `left`.
 Drawing Crop(const Drawing& drawing, size_t top, size_t left, size_t rows,
              size_t columns) {
-  Drawing part = Blank(drawing.name, rows, columns, drawing.rule);
+  Drawing part = Unfilled(drawing.name, rows, columns, drawing.rule);
   for (size_t r = 0; r < part.rows; ++r) {
     const auto from =
         drawing.coverage.begin() + (top + r) * drawing.columns + left;
-    std::copy(from, from + part.columns,
-              part.coverage.begin() + r * part.columns);
+    part.coverage.insert(part.coverage.end(), from, from + part.columns);
   }
   return part;
 }
@@ -95,9 +109,14 @@ std::vector<uint64_t> SumRows(const Drawing& drawing,
 }  // namespace
 
 Drawing DrawingOf(const Mask& mask) {
-  Drawing drawing = Blank(mask.name, mask.rows.size(), mask.Width());
+  Drawing drawing = Unfilled(mask.name, mask.rows.size(), mask.Width(), {});
+  std::vector<uint16_t>& coverage = drawing.coverage;
   for (size_t r = 0; r < drawing.rows; ++r) {
-    auto row = drawing.coverage.begin() + r * drawing.columns;
+    // Row by row, blank and then filled, so that no cell is written long
+    // before it is filled.
+    coverage.resize(coverage.size() + drawing.columns, 0);
+    const auto row =
+        coverage.end() - static_cast<std::ptrdiff_t>(drawing.columns);
     for (const Run& run : mask.rows[r]) {
       // Width() goes by each row's last run: one out of order is cut at the
       // edge rather than written past it.
@@ -111,23 +130,39 @@ Drawing DrawingOf(const Mask& mask) {
 
 namespace {
 
+// Whether row `r` of `drawing` has a cell of coverage from `least` up.
+bool RowReaches(const Drawing& drawing, size_t r, uint16_t least) {
+  const uint16_t* row = drawing.coverage.data() + r * drawing.columns;
+  return std::any_of(row, row + drawing.columns,
+                     [least](uint16_t c) { return c >= least; });
+}
+
 // `drawing` cut to the rows and columns where `guide`, of the same size,
 // has coverage from `least` up; empty when it has none.
 Drawing CutTo(const Drawing& drawing, const Drawing& guide, uint16_t least) {
-  size_t top = guide.rows, bottom = 0;
-  size_t left = guide.columns, right = 0;
-  for (size_t r = 0; r < guide.rows; ++r) {
-    for (size_t c = 0; c < guide.columns; ++c) {
-      if (guide.At(r, c) < least)
-        continue;
-      top = std::min(top, r);
-      bottom = std::max(bottom, r + 1);
-      left = std::min(left, c);
-      right = std::max(right, c + 1);
-    }
-  }
-  if (bottom == 0)
+  size_t top = 0, bottom = guide.rows;
+  while (top < bottom && !RowReaches(guide, top, least))
+    ++top;
+  if (top == bottom)
     return Blank(drawing.name, 0, 0, drawing.rule);
+  while (!RowReaches(guide, bottom - 1, least))
+    --bottom;
+  // Each row between is read only outside the columns found so far: within
+  // them it cannot widen them.
+  size_t left = guide.columns, right = 0;
+  for (size_t r = top; r < bottom; ++r) {
+    const uint16_t* row = guide.coverage.data() + r * guide.columns;
+    for (size_t c = 0; c < left; ++c)
+      if (row[c] >= least) {
+        left = c;
+        break;
+      }
+    for (size_t c = guide.columns; c > std::max(left, right); --c)
+      if (row[c - 1] >= least) {
+        right = c;
+        break;
+      }
+  }
   return Crop(drawing, top, left, bottom - top, right - left);
 }
 

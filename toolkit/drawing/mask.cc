@@ -26,6 +26,32 @@ size_t Mask::Width() const {
 
 namespace {
 
+// Runs a row of a mask is made room for at once: a row of a drawing holds
+// few, and growing one run at a time allocates for each.
+constexpr size_t kRunsReserved = 4;
+
+// Whether every byte of `text` is a cell of its own or a space: it holds no
+// tab, no CR and no byte of a UTF-8 sequence. The bytes are looked at all,
+// without stopping at the first odd one, which lets the compiler take them
+// many at a time.
+bool OneByteCells(std::string_view text) {
+  unsigned char odd = 0;
+  for (const char c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    odd |= (u >= 0x80) | (u == '\t') | (u == '\r');
+  }
+  return odd == 0;
+}
+
+// The cells of one mask row whose bytes are each a space or a cell.
+void ParseOneByteRow(std::string_view line, std::vector<Run>* runs) {
+  for (size_t k = line.find_first_not_of(' '); k != std::string_view::npos;) {
+    const size_t end = std::min(line.find(' ', k), line.size());
+    runs->push_back(Run{k, end - k});
+    k = line.find_first_not_of(' ', end);
+  }
+}
+
 // The cells of one mask row: a cell is a character, so the bytes that go on
 // a UTF-8 sequence take no column of their own.
 bool ParseRow(std::string_view line, const std::string& name, size_t row,
@@ -72,6 +98,11 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
   mask->rows.clear();
   if (text.starts_with("\xEF\xBB\xBF"))
     text.remove_prefix(3);  // a byte order mark is no cell
+  // Most masks are plain ASCII with LF line ends: their rows need no
+  // character looked at but the spaces.
+  const bool one_byte_cells = OneByteCells(text);
+  std::vector<Run> runs;  // the row being read
+  runs.reserve(kRunsReserved);
   size_t row_number = 0;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -83,10 +114,12 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
       line.remove_suffix(1);
     pos = end + 1;
     ++row_number;
-    std::vector<Run> runs;
-    if (!ParseRow(line, name, row_number, &runs, err))
+    runs.clear();
+    if (one_byte_cells)
+      ParseOneByteRow(line, &runs);
+    else if (!ParseRow(line, name, row_number, &runs, err))
       return false;
-    mask->rows.push_back(std::move(runs));
+    mask->rows.emplace_back(runs.begin(), runs.end());
   }
   while (!mask->rows.empty() && mask->rows.back().empty())
     mask->rows.pop_back();

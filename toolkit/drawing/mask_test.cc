@@ -19,6 +19,28 @@ TEST(Mask, RowsOfRuns) {
   EXPECT_EQ(mask.Width(), 7u);
 }
 
+TEST(Mask, PlainAsciiRowsReadAsTheCharacterByCharacterReadingDoes) {
+  // Plain ASCII with LF line ends is read by its spaces alone; with CR LF
+  // line ends the same rows are read character by character.
+  const std::string plain =
+      "   ##  #\n\n#   x# \n \n  ##########    ##\n    \n\n#";
+  std::string crlf;
+  for (const char c : plain)
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Mask fast, slow;
+  std::string err;
+  ASSERT_TRUE(ParseMask(plain, "m.txt", &fast, &err)) << err;
+  ASSERT_TRUE(ParseMask(crlf, "m.txt", &slow, &err)) << err;
+  EXPECT_EQ(fast.rows, slow.rows);
+  ASSERT_EQ(fast.rows.size(), 8u);
+  EXPECT_EQ(fast.rows[0], (std::vector<portrait::Run>{{3, 2}, {7, 1}}));
+  EXPECT_EQ(fast.rows[2], (std::vector<portrait::Run>{{0, 1}, {4, 2}}));
+  EXPECT_EQ(fast.rows[4], (std::vector<portrait::Run>{{2, 10}, {16, 2}}));
+  EXPECT_EQ(fast.rows[7], (std::vector<portrait::Run>{{0, 1}}));
+  EXPECT_FALSE(ParseMask("  \n \n", "m.txt", &fast, &err));
+  EXPECT_EQ(err, "m.txt:1:1: the mask has no filled cell");
+}
+
 TEST(Mask, ACellIsACharacterAndAByteOrderMarkIsNone) {
   Mask mask;
   std::string err;

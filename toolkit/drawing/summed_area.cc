@@ -10,14 +10,18 @@ SummedArea::SummedArea(const Drawing& drawing)
   shape_.rows = drawing.rows;
   shape_.columns = drawing.columns;
   shape_.rule = drawing.rule;
-  const size_t stride = columns_ + 1;
-  sums_.assign((rows_ + 1) * stride, 0);
-  for (size_t r = 0; r < rows_; ++r) {
+  // Row after row, each made as it is summed. The sizes are read into
+  // locals: the stores into the sums could otherwise stand for them.
+  const size_t rows = rows_, columns = columns_, stride = columns + 1;
+  sums_.reserve((rows + 1) * stride);
+  sums_.resize(stride, 0);
+  for (size_t r = 0; r < rows; ++r) {
     uint64_t row = 0;
-    const uint16_t* in = drawing.coverage.data() + r * columns_;
+    const uint16_t* in = drawing.coverage.data() + r * columns;
+    sums_.resize(sums_.size() + stride, 0);
     const uint64_t* above = sums_.data() + r * stride;
     uint64_t* out = sums_.data() + (r + 1) * stride;
-    for (size_t c = 0; c < columns_; ++c) {
+    for (size_t c = 0; c < columns; ++c) {
       row += in[c];
       out[c + 1] = above[c + 1] + row;
     }
