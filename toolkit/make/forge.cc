@@ -1156,7 +1156,7 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   forged->masks = masks;
   for (size_t k = 0; k < kPictures; ++k)
     forged->drawings[k] = pictures[k].sized_each_round
-                              ? pictures[k].sizer->LastSized()
+                              ? pictures[k].sizer->LastCells()
                               : pictures[k].drawing;
   std::string compacted;
   Checked checked;

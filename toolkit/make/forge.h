@@ -31,7 +31,9 @@ struct Forged {
   size_t spare = 0;                     ///< spare codes after picture 3
   size_t rounds = 0;                    ///< fitting rounds to the fixed point
   std::array<Mask, 3> masks;            ///< the cells each picture filled
-  std::array<Drawing, 3> drawings;      ///< each drawing at its mask's size
+  /// Each drawing at its mask's size; a drawing the forge sized to the
+  /// text gives its filled cells there, full and blank.
+  std::array<Drawing, 3> drawings;
   std::array<bool, 3> searched{};       ///< its cells were searched
   std::array<Departure, 3> departures;  ///< how far those went from the
                                         ///< drawing

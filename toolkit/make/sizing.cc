@@ -522,6 +522,14 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   return true;
 }
 
+Drawing Sizer::LastCells() const {
+  if (chosen_.first == 0)
+    return given_;
+  Drawing drawing = DrawingOf(CellsOf(chosen_.first, chosen_.second).mask);
+  drawing.name = given_.name;
+  return drawing;
+}
+
 Drawing Sizer::LastSized() const {
   if (chosen_.first == 0)
     return given_;

@@ -47,6 +47,11 @@ class Sizer {
   /// `sized`.
   Drawing LastSized() const;
 
+  /// The filled cells of LastSized, as a drawing of full and blank cells:
+  /// the same cells for the overlap with a picture, without scaling the
+  /// drawing again.
+  Drawing LastCells() const;
+
   /// The drawing as given.
   const Drawing& drawing() const { return given_; }
 
