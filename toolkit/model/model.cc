@@ -3,8 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-
-#include "model/compaction.h"
+#include <utility>
 
 namespace portrait {
 
@@ -20,14 +19,26 @@ bool LoadProgram(std::string_view text, Program* program, Diagnostic* err) {
   if (!ReadSource(text, &program->source, err))
     return false;
   const Source& src = program->source;
-  const std::string stored = src.Stored();
-  program->compacted = Compact(stored);
-  const std::vector<size_t> at = src.StoredAt();
-  program->compacted_at.clear();
-  for (size_t k = 0; k < stored.size(); ++k)
-    if (stored[k] != ' ')
-      program->compacted_at.push_back(at[k]);
-  program->compacted_at.push_back(src.close_paren);
+  // Compact(src.Stored()), each character with the offset it comes from,
+  // made from the literal and main in place: a space is written over by the
+  // character after it.
+  std::string& cp = program->compacted;
+  std::vector<size_t>& cp_at = program->compacted_at;
+  const size_t most = src.literal.size() + src.main_text.size() + 1;
+  cp.resize(most);
+  cp_at.resize(most);
+  size_t n = 0;
+  for (const auto& [part, part_at] : {std::pair{&src.literal, &src.literal_at},
+                                      std::pair{&src.main_text, &src.main_at}})
+    for (size_t k = 0; k < part->size(); ++k) {
+      cp[n] = (*part)[k];
+      cp_at[n] = (*part_at)[k];
+      n += cp[n] != ' ';
+    }
+  cp[n] = ')';
+  cp_at[n] = src.close_paren;
+  cp.resize(n + 1);
+  cp_at.resize(n + 1);
   std::string why;
   if (!FindProbe(program->source.main_text, &program->probe, &why)) {
     *err =

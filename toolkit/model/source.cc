@@ -32,7 +32,9 @@ size_t SkipSpace(std::string_view text, size_t pos) {
 
 std::string Stringize(std::string_view raw, std::vector<size_t>* at) {
   std::string out;
+  out.reserve(raw.size());
   at->clear();
+  at->reserve(raw.size());
   size_t gap = std::string_view::npos;  // start of the white space before
   for (size_t k = 0; k < raw.size(); ++k) {
     if (IsWhiteSpace(raw[k])) {
@@ -170,6 +172,9 @@ bool ReadLiteral(std::string_view text, size_t open, Source* source,
   std::string& lit = source->literal;
   lit.clear();
   source->literal_at.clear();
+  // The literal is never longer than the rest of the text.
+  lit.reserve(text.size() - open);
+  source->literal_at.reserve(text.size() - open);
   source->open_quote = open;
   size_t k = open + 1;
   for (;;) {
