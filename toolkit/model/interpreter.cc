@@ -37,6 +37,17 @@ bool TextCursor::Copy(std::string* out, int* slots, std::string* err) {
   return true;
 }
 
+size_t TextCursor::CopyPlain(std::string* out, size_t most) {
+  const size_t end = std::min(store_.size(), y_ + most);
+  size_t k = y_;
+  while (k < end && store_[k] != '"')
+    ++k;
+  out->append(store_, y_, k - y_);
+  const size_t copied = k - y_;
+  y_ = k;
+  return copied;
+}
+
 bool TextCursor::StepBack(std::string* err) {
   if (y_ == 0) {
     *err = "a row break inside the literal has no character to continue";
@@ -84,11 +95,17 @@ bool SpacesAndText(int code, TextCursor* text, Layout* layout,
     return true;
   ++st.text_codes;
   st.text_slots += code - kTextBase;
-  // An escape takes two slots, even from a run with one left.
+  // An escape takes two slots, even from a run with one left. The
+  // characters up to a double quote are taken at once.
   int n = code;
-  for (int slots; n > kTextBase && !text->AtEnd(); n -= slots)
+  for (int slots; n > kTextBase && !text->AtEnd(); n -= slots) {
+    n -= static_cast<int>(
+        text->CopyPlain(&out, static_cast<size_t>(n - kTextBase)));
+    if (n <= kTextBase || text->AtEnd())
+      break;
     if (!text->Copy(&out, &slots, err))
       return false;
+  }
   if (text->AtEnd())
     st.spare_slots = std::max(n - kTextBase, 0);
   return true;

@@ -35,6 +35,9 @@ class TextCursor {
   /// `slots` gets the text slots that took (1 or 2). Fails where the
   /// program would misbehave: no room for the splice, too many quotes.
   [[nodiscard]] bool Copy(std::string* out, int* slots, std::string* err);
+  /// Appends the characters before the next double quote, at most `most`
+  /// of them, one slot each, as Copy would one by one; returns how many.
+  size_t CopyPlain(std::string* out, size_t most);
   /// Steps back one character, so that it is copied again. Fails at the
   /// start of the text.
   [[nodiscard]] bool StepBack(std::string* err);

@@ -98,14 +98,19 @@ constexpr auto kByFirst = [] {
 
 // Length of the punctuator at `pos`, by longest match.
 size_t PunctuatorLength(std::string_view text, size_t pos) {
-  const std::string_view rest = text.substr(pos);
-  if (rest.size() < 2)
+  const size_t left = text.size() - pos;
+  if (left < 2)
     return 1;
-  for (uint8_t i : kByFirst[static_cast<unsigned char>(rest[0])]) {
+  for (uint8_t i : kByFirst[static_cast<unsigned char>(text[pos])]) {
     if (i == kNone)
       break;
-    if (rest.starts_with(kPunctuators[i]))
-      return kPunctuators[i].size();
+    // The first character matches by the table; the rest are compared here.
+    const std::string_view punctuator = kPunctuators[i];
+    size_t n = 1;
+    while (n < punctuator.size() && n < left && text[pos + n] == punctuator[n])
+      ++n;
+    if (n == punctuator.size())
+      return n;
   }
   return 1;
 }
@@ -143,6 +148,8 @@ size_t TokenLength(std::string_view text, size_t pos) {
 
 bool Lex(std::string_view text, std::vector<Token>* tokens, std::string* err) {
   tokens->clear();
+  // Room for tokens of two characters each, white space between them.
+  tokens->reserve(text.size() / 3 + 1);
   size_t pos = 0;
   while (pos < text.size()) {
     if (IsWhiteSpace(text[pos])) {
@@ -164,6 +171,8 @@ bool Spell(std::string_view text, size_t base, Spelled* out, std::string* err) {
   std::vector<Token> tokens;
   if (!Lex(text, &tokens, err))
     return false;
+  out->words.reserve(out->words.size() + tokens.size());
+  out->at.reserve(out->at.size() + tokens.size());
   for (const Token& t : tokens) {
     out->words.push_back(text.substr(t.begin, t.end - t.begin));
     out->at.push_back(base + t.begin);

@@ -164,6 +164,12 @@ std::string UnknownEscape(std::string_view text, size_t k) {
   return fmt::format("unknown escape \\{} in the literal", shown);
 }
 
+// True for the characters of the literal that do not stand for themselves:
+// its closing quote, an escape, and a line end.
+bool EndsPlainRun(char c) {
+  return c == '"' || c == '\\' || c == '\n' || c == '\r';
+}
+
 // The literal of N from its opening quote at `open`: escapes decoded,
 // backslash-newline (LF or CR LF) taken out. `pos` ends after the closing
 // quote.
@@ -180,17 +186,21 @@ bool ReadLiteral(std::string_view text, size_t open, Source* source,
   for (;;) {
     if (k >= text.size())
       return Fail(open, "the literal of N never ends", err);
+    // A run of characters that stand for themselves, taken at once.
+    size_t end = k;
+    while (end < text.size() && !EndsPlainRun(text[end]))
+      ++end;
+    if (end > k) {
+      lit.append(text.substr(k, end - k));
+      for (; k < end; ++k)
+        source->literal_at.push_back(k);
+      continue;
+    }
     const char c = text[k];
     if (c == '"')
       break;
     if (c == '\n' || c == '\r')
       return Fail(k, "a line of the literal ends without a backslash", err);
-    if (c != '\\') {
-      lit += c;
-      source->literal_at.push_back(k);
-      ++k;
-      continue;
-    }
     const char next = k + 1 < text.size() ? text[k + 1] : '\0';
     char decoded = 0;
     size_t after = 0;

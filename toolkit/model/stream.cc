@@ -97,11 +97,13 @@ bool EmitText(const std::string& compacted, Stream* stream, Quotes* quotes,
   out.clear();
   out.reserve(2 * compacted.size() + 8);
   while (!text.AtEnd()) {
+    // Only a quote changes the count: the text up to it is taken at once.
+    text.CopyPlain(&out, compacted.size());
+    if (text.AtEnd())
+      break;
     int slots;
     if (!text.Copy(&out, &slots, err))
       return false;
-    if (out.back() != '"')
-      continue;  // only a quote changes the count
     if (text.quotes() > kClosingQuote) {
       *err = "the text holds more than four double quotes";
       return false;
