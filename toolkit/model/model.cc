@@ -24,21 +24,22 @@ bool LoadProgram(std::string_view text, Program* program, Diagnostic* err) {
   // character after it.
   std::string& cp = program->compacted;
   std::vector<size_t>& cp_at = program->compacted_at;
-  const size_t most = src.literal.size() + src.main_text.size() + 1;
-  cp.resize(most);
-  cp_at.resize(most);
+  cp.resize(src.literal.size() + src.main_text.size() + 1);
+  cp_at.clear();
+  cp_at.reserve(cp.size());
   size_t n = 0;
   for (const auto& [part, part_at] : {std::pair{&src.literal, &src.literal_at},
                                       std::pair{&src.main_text, &src.main_at}})
     for (size_t k = 0; k < part->size(); ++k) {
       cp[n] = (*part)[k];
-      cp_at[n] = (*part_at)[k];
-      n += cp[n] != ' ';
+      if (cp[n] == ' ')
+        continue;
+      cp_at.push_back((*part_at)[k]);
+      ++n;
     }
   cp[n] = ')';
-  cp_at[n] = src.close_paren;
   cp.resize(n + 1);
-  cp_at.resize(n + 1);
+  cp_at.push_back(src.close_paren);
   std::string why;
   if (!FindProbe(program->source.main_text, &program->probe, &why)) {
     *err =
