@@ -496,59 +496,101 @@ size_t LastRowCells(const Mask& mask) {
 }
 
 // With the cells of the drawings sized each round kept as they are, the
-// least text, from the fewest code characters up, whose codes it holds
-// with at least the two spare ones and which ends on the last row of every
-// one of them. The same cells give the same text, whether the forge sized
-// them or read them back as masks it wrote. False when the pictures' one
-// text cannot end on all their last rows at once, or only with many spare
-// codes.
-bool LeastOnCells(FixedPoint* point,
-                  const std::array<PictureDrawing, 3>& pictures,
-                  Trial* found_trial, size_t* total, size_t* rounds) {
-  point->set_fixed_cells(true);
-  Trial tried;
-  Trial* trial = &tried;
-  std::array<size_t, 3> probe;
-  probe.fill(point->preamble());
-  size_t at = kMinSpareCodes;
-  bool found = false;
-  std::string why;
-  for (size_t round = 1; round <= kMaxRounds; ++round) {
-    bool settled = false;
-    if (!point->Try(at, &probe, trial, &settled, &why))
-      break;
-    // The text grows by what the picture furthest from its last row lacks.
-    size_t short_of = 0;
-    bool past = false;
-    for (size_t k = 0; k < kPictures; ++k) {
-      if (!pictures[k].sized_each_round)
-        continue;
-      past = past || trial->chars_left[k] > 0;
-      if (trial->rows_unused[k] > 0)
-        short_of = std::max(
-            short_of,
-            trial->cells_left[k] -
-                std::min(trial->cells_left[k], LastRowCells(pictures[k].mask)) +
-                1);
-    }
-    if (past)
-      break;
-    const size_t wanted = trial->total() + kMinSpareCodes;
-    if (short_of == 0 && settled && wanted <= at) {
-      if (!FewSpare(at, tried))
-        break;  // the text is padded to reach them: they are too large
-      *found_trial = std::move(tried);
-      *total = at;
-      *rounds = round;
-      found = true;
-      break;
-    }
-    at = std::max({at + 1, at + short_of, wanted});
-    probe = ProbeGuess(*trial, point->preamble(), at);
+// least text whose codes it holds with at least the two spare ones and
+// which ends on the last row of every one of them: for drawings that are
+// pictures already, as masks the forge wrote are. Texts fall in three
+// spans as they grow: short of a last row (or of room for their codes),
+// ending on every last row, and past one.
+class LeastOnCells {
+ public:
+  LeastOnCells(FixedPoint* point, const std::array<PictureDrawing, 3>& pictures)
+      : point_(*point), pictures_(pictures) {
+    point_.set_fixed_cells(true);
   }
-  point->set_fixed_cells(false);
-  return found;
-}
+  ~LeastOnCells() { point_.set_fixed_cells(false); }
+
+  // Searched from the fewest code characters up: false when the one text
+  // cannot end on all their last rows, or only with many spare codes.
+  // `rounds` gets the texts tried.
+  bool FromBelow(Trial* trial, size_t* total, size_t* rounds) {
+    size_t short_of = 0, at = kMinSpareCodes;  // short_of: 0 for none yet
+    Kind kind = Classify(at);
+    while (kind == Kind::kShort) {
+      short_of = at;
+      // The text grows by about what the picture furthest from its last row
+      // lacks: a little less, as the text leaves some cells blank.
+      at = std::max({at + 1, at + lacks_ - lacks_ / kLackShare, wanted_});
+      kind = Classify(at);
+    }
+    const bool found = Least(short_of, at, kind, trial, total);
+    *rounds = rounds_;
+    return found;
+  }
+
+ private:
+  enum class Kind { kShort, kWhole, kPast };
+  // How much less than the cells it lacks a short text grows by: 1 in
+  // kLackShare.
+  static constexpr size_t kLackShare = 16;
+
+  // What the text of `at` code characters does in the kept cells; `tried_`
+  // gets its fit, `lacks_` and `wanted_` what a short one lacks.
+  Kind Classify(size_t at) {
+    std::array<size_t, 3> probe = ProbeGuess(tried_, point_.preamble(), at);
+    bool settled = false;
+    std::string why;
+    ++rounds_;
+    if (!point_.Try(at, &probe, &tried_, &settled, &why))
+      return Kind::kPast;
+    lacks_ = 0;
+    for (size_t k = 0; k < kPictures; ++k) {
+      if (!pictures_[k].sized_each_round)
+        continue;
+      if (tried_.chars_left[k] > 0)
+        return Kind::kPast;
+      if (tried_.rows_unused[k] > 0) {
+        const size_t left = tried_.cells_left[k];
+        lacks_ = std::max(
+            lacks_, left - std::min(left, LastRowCells(pictures_[k].mask)) + 1);
+      }
+    }
+    wanted_ = tried_.total() + kMinSpareCodes;
+    return lacks_ == 0 && settled && wanted_ <= at ? Kind::kWhole
+                                                   : Kind::kShort;
+  }
+
+  // The least whole text above `short_of` (0: none) and up to `at`, which
+  // is whole or past, by halving.
+  bool Least(size_t short_of, size_t at, Kind kind, Trial* trial,
+             size_t* total) {
+    size_t whole = kind == Kind::kWhole ? at : 0, beyond = at;
+    Trial best = kind == Kind::kWhole ? tried_ : Trial();
+    while (beyond - short_of > 1) {
+      const size_t mid = short_of + (beyond - short_of) / 2;
+      const Kind got = Classify(mid);
+      if (got == Kind::kShort) {
+        short_of = mid;
+        continue;
+      }
+      beyond = mid;
+      if (got == Kind::kWhole) {
+        whole = mid;
+        best = tried_;
+      }
+    }
+    if (whole == 0 || whole != beyond || !FewSpare(whole, best))
+      return false;
+    *trial = std::move(best);
+    *total = whole;
+    return true;
+  }
+
+  FixedPoint& point_;
+  const std::array<PictureDrawing, 3>& pictures_;
+  Trial tried_;
+  size_t lacks_ = 0, wanted_ = 0;
+  size_t rounds_ = 0;
+};
 
 // The source text of the fixed point: the real codes in place of the
 // stand-ins, which must fit the same way, checked on the model and laid
@@ -1098,15 +1140,11 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   // those cells give when they come back as masks.
   const bool own =
       !planned && point.TakeOwnCells() &&
-      LeastOnCells(&point, pictures, &trial, &total, &forged->rounds);
+      LeastOnCells(&point, pictures).FromBelow(&trial, &total, &forged->rounds);
   if (!planned && !own) {
     if (!FindFixedPoint(&point, kMinSpareCodes, &trial, &total, &forged->rounds,
                         err))
       return false;
-    size_t rounds = 0;
-    if (!aims.rows && !aims.width && !targets &&
-        LeastOnCells(&point, pictures, &trial, &total, &rounds))
-      forged->rounds += rounds;
   }
   if (!planned)
     probe = trial.probe;
