@@ -150,18 +150,16 @@ Drawing CutTo(const Drawing& drawing, const Drawing& guide, uint16_t least) {
   // Each row between is read only outside the columns found so far: within
   // them it cannot widen them.
   size_t left = guide.columns, right = 0;
+  const auto reaches = [least](uint16_t c) { return c >= least; };
   for (size_t r = top; r < bottom; ++r) {
     const uint16_t* row = guide.coverage.data() + r * guide.columns;
-    for (size_t c = 0; c < left; ++c)
-      if (row[c] >= least) {
-        left = c;
-        break;
-      }
-    for (size_t c = guide.columns; c > std::max(left, right); --c)
-      if (row[c - 1] >= least) {
-        right = c;
-        break;
-      }
+    left = static_cast<size_t>(std::find_if(row, row + left, reaches) - row);
+    // From the right edge in: the column after the last cell, or the edge
+    // the search stops at, which the first row's cell puts past `left`.
+    const auto last = std::find_if(
+        std::make_reverse_iterator(row + guide.columns),
+        std::make_reverse_iterator(row + std::max(left, right)), reaches);
+    right = static_cast<size_t>(last.base() - row);
   }
   return Crop(drawing, top, left, bottom - top, right - left);
 }
@@ -217,17 +215,15 @@ Mask MaskOf(const Drawing& given) {
   mask.rows.resize(drawing.rows);
   for (size_t r = 0; r < drawing.rows; ++r) {
     const uint16_t* row = drawing.coverage.data() + r * drawing.columns;
+    const uint16_t* end = row + drawing.columns;
     std::vector<Run>& runs = mask.rows[r];
     runs.reserve(kRunsReserved);
-    for (size_t c = 0; c < drawing.columns;) {
-      if (row[c] < kHalfCover) {
-        ++c;
-        continue;
-      }
-      const size_t begin = c;
-      while (c < drawing.columns && row[c] >= kHalfCover)
-        ++c;
-      runs.push_back(Run{begin, c - begin});
+    const auto filled = [](uint16_t c) { return c >= kHalfCover; };
+    for (const uint16_t* at = std::find_if(row, end, filled); at != end;) {
+      const uint16_t* after = std::find_if_not(at, end, filled);
+      runs.push_back(
+          Run{static_cast<size_t>(at - row), static_cast<size_t>(after - at)});
+      at = std::find_if(after, end, filled);
     }
   }
   return mask;

@@ -45,10 +45,13 @@ bool OneByteCells(std::string_view text) {
 
 // The cells of one mask row whose bytes are each a space or a cell.
 void ParseOneByteRow(std::string_view line, std::vector<Run>* runs) {
-  for (size_t k = line.find_first_not_of(' '); k != std::string_view::npos;) {
-    const size_t end = std::min(line.find(' ', k), line.size());
-    runs->push_back(Run{k, end - k});
-    k = line.find_first_not_of(' ', end);
+  const auto cell = [](char c) { return c != ' '; };
+  for (auto at = std::find_if(line.begin(), line.end(), cell);
+       at != line.end();) {
+    const auto after = std::find(at, line.end(), ' ');
+    runs->push_back(Run{static_cast<size_t>(at - line.begin()),
+                        static_cast<size_t>(after - at)});
+    at = std::find_if(after, line.end(), cell);
   }
 }
 

@@ -712,7 +712,8 @@ void StartDrawings(const std::array<Drawing, 3>& drawings,
     };
     picture.sized_each_round = !rows;
     if (!rows) {
-      picture.drawing = drawing_trimmed();
+      drawing_trimmed();
+      picture.drawing = std::move(*trimmed);
       continue;
     }
     const size_t columns =
