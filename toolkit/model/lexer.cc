@@ -11,17 +11,38 @@ namespace portrait {
 
 namespace {
 
+// What the lexer asks of a character, looked up in one table.
+constexpr uint8_t kDigitClass = 1;       // a decimal digit
+constexpr uint8_t kIdentStartClass = 2;  // an ASCII letter or _
+constexpr uint8_t kSpaceClass = 4;       // white space
+constexpr auto kClasses = [] {
+  std::array<uint8_t, 256> classes{};
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    if (c >= '0' && c <= '9')
+      classes[i] |= kDigitClass;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_')
+      classes[i] |= kIdentStartClass;
+    if (IsWhiteSpace(c))
+      classes[i] |= kSpaceClass;
+  }
+  return classes;
+}();
+
+// True when `c` is of any of `classes`.
+bool IsOf(char c, uint8_t classes) {
+  return (kClasses[static_cast<unsigned char>(c)] & classes) != 0;
+}
+
 // True for a decimal digit.
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return IsOf(c, kDigitClass); }
 
 // True for the first character of an identifier: an ASCII letter or _, as
 // in the C locale the program text is read in.
-bool IsIdentStart(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
+bool IsIdentStart(char c) { return IsOf(c, kIdentStartClass); }
 
 // True for the characters an identifier goes on with.
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+bool IsIdentChar(char c) { return IsOf(c, kIdentStartClass | kDigitClass); }
 
 // Punctuators of more than one character, longest first so that the first
 // match is the longest one; any other character is a token of its own.
@@ -152,7 +173,7 @@ bool Lex(std::string_view text, std::vector<Token>* tokens, std::string* err) {
   tokens->reserve(text.size() / 3 + 1);
   size_t pos = 0;
   while (pos < text.size()) {
-    if (IsWhiteSpace(text[pos])) {
+    if (IsOf(text[pos], kSpaceClass)) {
       ++pos;
       continue;
     }
