@@ -36,6 +36,8 @@ constexpr size_t kSpareShare = 32;
 // The power the codes are taken to grow by with the text's length after the
 // first round, before two rounds tell it.
 constexpr double kFirstCodeGrowth = 0.65;
+// The codes a picture is first guessed to take, before it is fitted.
+constexpr size_t kFewestCodesGuessed = 100;
 // The most the codes are taken to grow with each character of text when
 // the fixed point is sought: they grow by less than one, or there is none.
 constexpr double kMostCodeGrowth = 0.8;
@@ -408,6 +410,17 @@ std::array<size_t, 3> ProbeGuess(const Trial& trial, size_t preamble,
   return probe;
 }
 
+// Where the pictures would start in a text of `total` code characters
+// before any is fitted: a third of the codes each, and no fewer than
+// kFewestCodesGuessed (a picture of a few rows takes that many), so that
+// the guess has the digits of most texts.
+std::array<size_t, 3> FirstProbeGuess(size_t preamble, size_t total) {
+  const size_t share =
+      std::max((total - std::min(total, kMinSpareCodes)) / kPictures,
+               kFewestCodesGuessed);
+  return {preamble, preamble + share, preamble + 2 * share};
+}
+
 // Whether a text of `total` code characters holds `trial`'s codes with few
 // spare: as the fixed point leaves them, not as padding.
 bool FewSpare(size_t total, const Trial& trial) {
@@ -421,9 +434,8 @@ bool FewSpare(size_t total, const Trial& trial) {
 bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
                     size_t* total, size_t* rounds, std::string* err) {
   const size_t min_spare = kMinSpareCodes;
-  std::array<size_t, 3> probe;
-  probe.fill(point->preamble());
   *total = std::max(first, min_spare);
+  std::array<size_t, 3> probe = FirstProbeGuess(point->preamble(), *total);
   size_t last_codes = 0;  // the round before
   double last_text = 0;
   size_t loose = 0;  // a text that holds its codes with many spare, once
@@ -536,7 +548,9 @@ class LeastOnCells {
   // What the text of `at` code characters does in the kept cells; `tried_`
   // gets its fit, `lacks_` and `wanted_` what a short one lacks.
   Kind Classify(size_t at) {
-    std::array<size_t, 3> probe = ProbeGuess(tried_, point_.preamble(), at);
+    std::array<size_t, 3> probe =
+        tried_.total() == 0 ? FirstProbeGuess(point_.preamble(), at)
+                            : ProbeGuess(tried_, point_.preamble(), at);
     bool settled = false;
     std::string why;
     ++rounds_;
