@@ -233,14 +233,13 @@ size_t CellsAt(const SummedArea& table, size_t rows) {
   return table.MaskAt(rows, ColumnsFor(table.shape(), rows)).Cells();
 }
 
-// The rows at which the cells of `shape` would about hold `need`
-// characters, as a start for the search of the size: cells grow with the
-// square of the scale. An outline grows more slowly, so its cells are
-// counted at two sizes, and the growth between them says how far to go.
-// False when the shape has no filled cell.
-bool StartingRows(const Drawing& shape, const SummedArea& table, double need,
-                  size_t* rows) {
-  const double cells = CellsAtOwnSize(shape);
+// The rows at which the cells of `shape` (`cells` at its own size) would
+// about hold `need` characters, as a start for the search of the size:
+// cells grow with the square of the scale. An outline grows more slowly,
+// so its cells are counted at two sizes, and the growth between them says
+// how far to go. False when the shape has no filled cell.
+bool StartingRows(const Drawing& shape, double cells, const SummedArea& table,
+                  double need, size_t* rows) {
   if (cells < 1)
     return false;
   const double guess =
@@ -418,6 +417,7 @@ Sizer::Sizer(const Drawing& drawing, std::string picture)
       own_(MaskOf(drawing)),
       own_printable_(PrintedExtent(own_) <= kOutputLimit),
       shape_(Trimmed(drawing)),
+      shape_cells_(CellsAtOwnSize(shape_)),
       table_(shape_) {}
 
 const Sizer::Cells& Sizer::CellsOf(size_t rows, size_t columns) const {
@@ -470,7 +470,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   }
   const double need = static_cast<double>(fitter.text_size());
   size_t start = 0;
-  if (!StartingRows(shape_, table_, need, &start)) {
+  if (!StartingRows(shape_, shape_cells_, table_, need, &start)) {
     *err = fmt::format("{}: the drawing has no filled cells", given_.name);
     return false;
   }

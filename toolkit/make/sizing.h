@@ -73,6 +73,7 @@ class Sizer {
   Mask own_;             // its own cells
   bool own_printable_;   // a picture of them prints within the buffer
   Drawing shape_;        // trimmed of its margins
+  double shape_cells_;   // its cells at its own size, its rule applied
   SummedArea table_;     // of the trimmed drawing
   // The cells at each size scaled so far: a size does not depend on the
   // text, and the forge sizes one drawing to many texts.
