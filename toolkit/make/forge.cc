@@ -107,14 +107,31 @@ std::string Assemble(const PackedText& packed, std::string_view codes,
                      probe[1], packed.main[2], probe[2], packed.main[3]);
 }
 
+// Whether the checker laid out exactly the forged text: read it, found the
+// forged probe values in it, and ran every picture to its end. Its layouts
+// are then what RunLayout gives for the forged text and probe.
+bool LaidOutAsForged(const Checked& checked, const std::string& compacted,
+                     const std::array<size_t, 3>& probe, bool read) {
+  if (!read || checked.program.compacted != compacted ||
+      checked.program.probe.value != probe)
+    return false;
+  for (PictureStatus status : checked.status)
+    if (status == PictureStatus::kCutShort)
+      return false;
+  return true;
+}
+
 // Checks what the model says of a candidate: every picture within the
 // output limit, and no trigraph. That each printed text reads back to the
-// same program is checked on the rendered source, by the checker.
+// same program is checked on the rendered source, by the checker. The
+// layouts are taken from `laid_out` when it holds them, else run here.
 bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
-            Forged* forged, std::string* err) {
+            const Checked* laid_out, Forged* forged, std::string* err) {
   for (size_t k = 0; k < kPictures; ++k) {
     Layout& layout = forged->layouts[k];
-    if (!RunLayout(compacted, forged->probe[k], &layout, err)) {
+    if (laid_out) {
+      layout = laid_out->layouts[k];
+    } else if (!RunLayout(compacted, forged->probe[k], &layout, err)) {
       *err = fmt::format("{}: picture {}: {}", masks[k].name, k + 1, *err);
       return false;
     }
@@ -607,12 +624,11 @@ class LeastOnCells {
 };
 
 // The source text of the fixed point: the real codes in place of the
-// stand-ins, which must fit the same way, checked on the model and laid
-// out. `compacted` gets its compacted text.
+// stand-ins, which must fit the same way. `compacted` gets its compacted
+// text; ReadBack checks it on the model and lays it out.
 bool WriteForged(const Source& base, const BaseParts& read,
-                 const FixedPoint& point, const std::array<Mask, 3>& masks,
-                 const Trial& trial, Forged* forged, std::string* compacted,
-                 std::string* err) {
+                 const FixedPoint& point, const Trial& trial, Forged* forged,
+                 std::string* compacted, std::string* err) {
   forged->codes = trial.codes;
   forged->probe = trial.probe;
   forged->rows_unused = trial.rows_unused;
@@ -627,8 +643,6 @@ bool WriteForged(const Source& base, const BaseParts& read,
     *err = "internal error: the forged codes do not hold their own text";
     return false;
   }
-  if (!Verify(*compacted, masks, forged, err))
-    return false;
   const std::string main_raw =
       WithProbeValues(base.main_raw, read.raw_site, forged->probe);
   forged->source = RenderSource(base, all_codes, read.caption, main_raw);
@@ -652,13 +666,19 @@ bool TooSmall(const std::array<Mask, 3>& masks, const Trial& trial,
 }
 
 // The checker reads the forged source as any other source: it must hold
-// the forged text, and every rule must hold in it.
-bool ReadBack(const Forged& forged, const std::string& compacted,
+// the forged text, and every rule must hold in it. The model's verdict on
+// the forged text and its layouts come first, from the checker's own run
+// when it laid out that text.
+bool ReadBack(Forged* forged_out, const std::string& compacted,
               const std::array<Mask, 3>& masks, Checked* read_back,
               std::string* err) {
+  const Forged& forged = *forged_out;
   Checked& checked = *read_back;
   Diagnostic why;
   const bool read = CheckSource(forged.source, &checked, &why);
+  const bool laid_out = LaidOutAsForged(checked, compacted, forged.probe, read);
+  if (!Verify(compacted, masks, laid_out ? &checked : nullptr, forged_out, err))
+    return false;
   if (read && checked.program.compacted != compacted) {
     *err = "internal error: the rendered source does not hold the forged text";
     return false;
@@ -1213,8 +1233,8 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                               : pictures[k].drawing;
   std::string compacted;
   Checked checked;
-  if (!WriteForged(base, read, point, masks, trial, forged, &compacted, err) ||
-      !ReadBack(*forged, compacted, masks, &checked, err))
+  if (!WriteForged(base, read, point, trial, forged, &compacted, err) ||
+      !ReadBack(forged, compacted, masks, &checked, err))
     return false;
   if (targets) {
     const std::string missed = MissedTargets(*targets, checked);

@@ -5,22 +5,24 @@
 #include "check/checker.h"
 #include "model/compaction.h"
 #include "model/file.h"
+#include "model/model.h"
 #include "testdata/fixture.h"
 
 namespace portrait {
 namespace {
 
-// Roomy masks: every row a long run, more rows than any text needs.
-std::array<Mask, 3> RoomyMasks() {
-  std::string text =
-      "        #################\n  ############################\n";
-  for (int row = 0; row < 60; ++row)
-    text += "  " + std::string(90, '#') + "\n";
+// Roomy masks: every row a long run of `width` cells, more rows than any
+// text needs.
+std::array<Mask, 3> RoomyMasks(std::array<size_t, 3> width = {90, 90, 90}) {
   std::array<Mask, 3> masks;
   std::string err;
-  Diagnostic why;
-  for (Mask& m : masks)
-    EXPECT_TRUE(ParseMask(text, "roomy.txt", &m, &err)) << err;
+  for (size_t k = 0; k < 3; ++k) {
+    std::string text =
+        "        #################\n  ############################\n";
+    for (int row = 0; row < 60; ++row)
+      text += "  " + std::string(width[k], '#') + "\n";
+    EXPECT_TRUE(ParseMask(text, "roomy.txt", &masks[k], &err)) << err;
+  }
   return masks;
 }
 
@@ -46,6 +48,28 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
   for (size_t k = 0; k < 3; ++k) {
     EXPECT_EQ(forged.rows_unused[k], 0u) << k;
     EXPECT_LT(forged.masks[k].rows.size(), RoomyMasks()[k].rows.size()) << k;
+  }
+}
+
+// The layouts the forge gives are what each build prints of the text it
+// wrote, each picture its own.
+TEST(Forge, TheLayoutsAreWhatEachBuildPrints) {
+  Forged forged;
+  std::string err;
+  ASSERT_TRUE(ForgeSource(CheckedInParts(), CaptionOf(CheckedInParts()),
+                          DrawingsOf(RoomyMasks({90, 70, 50})), {}, &forged,
+                          &err))
+      << err;
+  Program program;
+  Diagnostic why;
+  ASSERT_TRUE(LoadProgram(forged.source, &program, &why)) << why.message;
+  for (size_t k = 0; k < 3; ++k) {
+    Layout layout;
+    ASSERT_TRUE(RunLayout(program.compacted, forged.probe[k], &layout, &err))
+        << err;
+    EXPECT_EQ(forged.layouts[k].text, layout.text) << k;
+    EXPECT_EQ(forged.layouts[k].steps.size(), layout.steps.size()) << k;
+    EXPECT_EQ(forged.layouts[k].stats.codes_read, forged.codes[k].size()) << k;
   }
 }
 
