@@ -63,15 +63,13 @@ std::string Packed(const std::vector<std::string>& words) {
   return out;
 }
 
-// Writes `text` as literal content: double quotes escaped.
-std::string Escape(const std::string& text) {
-  std::string out;
+// Appends `text` to `out` as literal content: double quotes escaped.
+void AppendEscaped(std::string_view text, std::string* out) {
   for (char c : text) {
     if (c == '"')
-      out += '\\';
-    out += c;
+      *out += '\\';
+    *out += c;
   }
-  return out;
 }
 
 // The compacted text of a base source in the pieces that stay the same from
@@ -1054,15 +1052,25 @@ bool PadToTargets(FixedPoint* point,
 std::string RenderSource(const Source& base, const std::string& codes,
                          const std::vector<std::string>& caption,
                          const std::string& main_raw) {
-  const std::string splice = "\\\n";
-  std::string out = base.include_line + "\n" + base.define_line + "\n" +
-                    base.declaration + "\"";
-  out += Escape(base.include_line + kGap) + splice;
-  out += Escape(base.define_line + kGap) + splice;
-  out += Escape(base.declaration + "\"" + kGap) + splice;
-  for (size_t at = 0; at < codes.size(); at += kCodesPerLine)
-    out += codes.substr(at, kCodesPerLine) + splice;
-  out += Escape(kGap + Join(caption) + "\"") + "\" q(," + main_raw + ")\n";
+  const std::string_view splice = "\\\n";
+  const std::string caption_line = kGap + Join(caption) + "\"";
+  std::string out;
+  out += base.include_line + "\n" + base.define_line + "\n" + base.declaration +
+         "\"";
+  for (const std::string& line :
+       {base.include_line + kGap, base.define_line + kGap,
+        base.declaration + "\"" + kGap}) {
+    AppendEscaped(line, &out);
+    out += splice;
+  }
+  for (size_t at = 0; at < codes.size(); at += kCodesPerLine) {
+    out += std::string_view(codes).substr(at, kCodesPerLine);
+    out += splice;
+  }
+  AppendEscaped(caption_line, &out);
+  out += "\" q(,";
+  out += main_raw;
+  out += ")\n";
   return out;
 }
 
