@@ -35,20 +35,24 @@ std::string Stringize(std::string_view raw, std::vector<size_t>* at) {
   out.reserve(raw.size());
   at->clear();
   at->reserve(raw.size());
-  size_t gap = std::string_view::npos;  // start of the white space before
-  for (size_t k = 0; k < raw.size(); ++k) {
-    if (IsWhiteSpace(raw[k])) {
-      if (gap == std::string_view::npos)
-        gap = k;
-      continue;
-    }
-    if (gap != std::string_view::npos && !out.empty()) {
+  size_t k = 0;
+  while (k < raw.size()) {
+    // White space between two words becomes one space, at its start.
+    const size_t gap = k;
+    while (k < raw.size() && IsWhiteSpace(raw[k]))
+      ++k;
+    if (k == raw.size())
+      break;
+    if (k > gap && !out.empty()) {
       out += ' ';
       at->push_back(gap);
     }
-    gap = std::string_view::npos;
-    out += raw[k];
-    at->push_back(k);
+    const size_t word = k;
+    while (k < raw.size() && !IsWhiteSpace(raw[k]))
+      ++k;
+    out.append(raw.substr(word, k - word));
+    for (size_t from = word; from < k; ++from)
+      at->push_back(from);
   }
   return out;
 }
@@ -192,8 +196,11 @@ bool ReadLiteral(std::string_view text, size_t open, Source* source,
       ++end;
     if (end > k) {
       lit.append(text.substr(k, end - k));
+      std::vector<size_t>& at = source->literal_at;
+      size_t n = at.size();
+      at.resize(n + (end - k));
       for (; k < end; ++k)
-        source->literal_at.push_back(k);
+        at[n++] = k;
       continue;
     }
     const char c = text[k];
