@@ -411,11 +411,31 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
 
 }  // namespace
 
+namespace {
+
+// Whether a picture of the drawing's own cells prints within the buffer;
+// under the plain rule read from the ends of its rows, without the mask.
+bool OwnCellsPrint(const Drawing& drawing) {
+  if (!drawing.rule.Plain())
+    return PrintedExtent(MaskOf(drawing)) <= kOutputLimit;
+  size_t extent = drawing.rows == 0 ? 0 : drawing.rows - 1;
+  for (size_t r = 0; r < drawing.rows && extent <= kOutputLimit; ++r) {
+    const uint16_t* row = drawing.coverage.data() + r * drawing.columns;
+    size_t end = drawing.columns;
+    while (end > 0 && row[end - 1] < kHalfCover)
+      --end;
+    extent += end;
+  }
+  return extent <= kOutputLimit;
+}
+
+}  // namespace
+
 Sizer::Sizer(const Drawing& drawing, std::string picture)
     : picture_(std::move(picture)),
       given_(drawing),
-      own_(MaskOf(drawing)),
-      own_printable_(PrintedExtent(own_) <= kOutputLimit),
+      own_printable_(OwnCellsPrint(drawing)),
+      own_(own_printable_ ? MaskOf(drawing) : Mask()),
       shape_(Trimmed(drawing)),
       shape_cells_(CellsAtOwnSize(shape_)),
       table_(shape_) {}

@@ -70,8 +70,8 @@ class Sizer {
  private:
   std::string picture_;  // the picture's name, for messages
   Drawing given_;        // as given, for its own cells and its name
-  Mask own_;             // its own cells
-  bool own_printable_;   // a picture of them prints within the buffer
+  bool own_printable_;   // a picture of its own cells prints in the buffer
+  Mask own_;             // its own cells, when they print
   Drawing shape_;        // trimmed of its margins
   double shape_cells_;   // its cells at its own size, its rule applied
   SummedArea table_;     // of the trimmed drawing
