@@ -30,7 +30,7 @@ constexpr auto kClasses = [] {
 }();
 
 // True when `c` is of any of `classes`.
-bool IsOf(char c, uint8_t classes) {
+constexpr bool IsOf(char c, uint8_t classes) {
   return (kClasses[static_cast<unsigned char>(c)] & classes) != 0;
 }
 
@@ -136,10 +136,24 @@ size_t PunctuatorLength(std::string_view text, size_t pos) {
   return 1;
 }
 
+// True for a character that is a token of its own wherever it stands: no
+// identifier, number, literal or longer punctuator starts with it.
+constexpr auto kAlone = [] {
+  std::array<bool, 256> alone{};
+  for (int i = 0; i < 256; ++i) {
+    const char c = static_cast<char>(i);
+    alone[i] = !IsOf(c, kSpaceClass | kIdentStartClass | kDigitClass) &&
+               c != '"' && c != '\'' && c != '.' && kByFirst[i][0] == kNone;
+  }
+  return alone;
+}();
+
 // Length of the token at `pos`, which is not white space; 0 for a literal
 // that does not end on its line.
 size_t TokenLength(std::string_view text, size_t pos) {
   const char c = text[pos];
+  if (kAlone[static_cast<unsigned char>(c)])
+    return 1;
   if (IsIdentStart(c)) {
     size_t len = IdentLength(text, pos);
     // An encoding prefix or a raw-string R joins the literal that follows.
