@@ -413,11 +413,13 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
 
 namespace {
 
-// Whether a picture of the drawing's own cells prints within the buffer;
-// under the plain rule read from the ends of its rows, without the mask.
+// Whether the drawing's own cells may be a picture already: a mask's
+// drawing (of the plain rule; an image's is drawn at a width no picture
+// prints) whose cells print within the buffer, read from the ends of its
+// rows without the mask.
 bool OwnCellsPrint(const Drawing& drawing) {
   if (!drawing.rule.Plain())
-    return PrintedExtent(MaskOf(drawing)) <= kOutputLimit;
+    return false;
   size_t extent = drawing.rows == 0 ? 0 : drawing.rows - 1;
   for (size_t r = 0; r < drawing.rows && extent <= kOutputLimit; ++r) {
     const uint16_t* row = drawing.coverage.data() + r * drawing.columns;

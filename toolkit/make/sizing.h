@@ -34,10 +34,11 @@ class Sizer {
   /// fewest rows at which the text fits, at the columns nearest the
   /// drawing's proportions at which it ends on the last row, or else with
   /// the fewest cells taken from the ends of its rows so that it does (a
-  /// row or two more when neither can). A drawing whose own cells already
-  /// end the text on their last row is kept as it is. Fails when the
-  /// drawing has no filled cells, or when every size that holds the text
-  /// would print more than the program's buffer holds. `sized`, when
+  /// row or two more when neither can). A mask's drawing whose own cells
+  /// print and already end the text on their last row is kept as it is.
+  /// Fails when the drawing has no filled cells, or when every size that
+  /// holds the text would print more than the program's buffer holds.
+  /// `sized`, when
   /// given, gets the drawing at the size chosen, whose filled cells are
   /// `mask` but for those taken from the ends of its rows.
   [[nodiscard]] bool Size(const StreamFitter& fitter, Mask* mask,
@@ -55,9 +56,9 @@ class Sizer {
   /// The drawing as given.
   const Drawing& drawing() const { return given_; }
 
-  /// The drawing's own cells, when a picture of them prints within the
-  /// program's buffer (else null): Size keeps them for a text that ends on
-  /// their last row.
+  /// The drawing's own cells, when it is a mask's drawing (of the plain
+  /// rule) and a picture of them prints within the program's buffer (else
+  /// null): Size keeps them for a text that ends on their last row.
   const Mask* PrintableOwnCells() const {
     return own_printable_ ? &own_ : nullptr;
   }
