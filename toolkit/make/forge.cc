@@ -122,17 +122,17 @@ bool LaidOutAsForged(const Checked& checked, const std::string& compacted,
 // Checks what the model says of a candidate: every picture within the
 // output limit, and no trigraph. That each printed text reads back to the
 // same program is checked on the rendered source, by the checker. The
-// layouts are taken from `laid_out` when it holds them, else run here.
+// layouts are those of `laid_out` when it holds them, else run here into
+// `layouts`.
 bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
-            const Checked* laid_out, Forged* forged, std::string* err) {
+            const std::array<size_t, 3>& probe, const Checked* laid_out,
+            std::array<Layout, 3>* layouts, std::string* err) {
   for (size_t k = 0; k < kPictures; ++k) {
-    Layout& layout = forged->layouts[k];
-    if (laid_out) {
-      layout = laid_out->layouts[k];
-    } else if (!RunLayout(compacted, forged->probe[k], &layout, err)) {
+    if (!laid_out && !RunLayout(compacted, probe[k], &(*layouts)[k], err)) {
       *err = fmt::format("{}: picture {}: {}", masks[k].name, k + 1, *err);
       return false;
     }
+    const Layout& layout = laid_out ? laid_out->layouts[k] : (*layouts)[k];
     if (layout.text.size() > kOutputLimit) {
       const size_t row = CountRows(layout.text.substr(0, kOutputLimit));
       *err = FormatAt(masks[k].name, row, 1,
@@ -663,19 +663,23 @@ bool TooSmall(const std::array<Mask, 3>& masks, const Trial& trial,
   return true;
 }
 
+std::string MissedTargets(const Targets& targets, const Checked& checked);
+
 // The checker reads the forged source as any other source: it must hold
-// the forged text, and every rule must hold in it. The model's verdict on
-// the forged text and its layouts come first, from the checker's own run
-// when it laid out that text.
-bool ReadBack(Forged* forged_out, const std::string& compacted,
-              const std::array<Mask, 3>& masks, Checked* read_back,
+// the forged text, every rule must hold in it, and it must meet the
+// `targets`, if any. The model's verdict on the forged text and its
+// layouts come first, from the checker's own run when it laid out that
+// text; `forged` then gets the layouts.
+bool ReadBack(Forged* forged, const std::string& compacted,
+              const std::array<Mask, 3>& masks, const Targets* targets,
               std::string* err) {
-  const Forged& forged = *forged_out;
-  Checked& checked = *read_back;
+  Checked checked;
   Diagnostic why;
-  const bool read = CheckSource(forged.source, &checked, &why);
-  const bool laid_out = LaidOutAsForged(checked, compacted, forged.probe, read);
-  if (!Verify(compacted, masks, laid_out ? &checked : nullptr, forged_out, err))
+  const bool read = CheckSource(forged->source, &checked, &why);
+  const bool laid_out =
+      LaidOutAsForged(checked, compacted, forged->probe, read);
+  if (!Verify(compacted, masks, forged->probe, laid_out ? &checked : nullptr,
+              &forged->layouts, err))
     return false;
   if (read && checked.program.compacted != compacted) {
     *err = "internal error: the rendered source does not hold the forged text";
@@ -683,14 +687,25 @@ bool ReadBack(Forged* forged_out, const std::string& compacted,
   }
   if (!read) {
     *err = fmt::format("internal error: the forged source does not read: {}",
-                       Format("forged", forged.source, why));
+                       Format("forged", forged->source, why));
     return false;
   }
+  if (laid_out)
+    forged->layouts = std::move(checked.layouts);
   if (!checked.faults.empty()) {
-    *err = DescribeForgedFault(forged, checked, masks, checked.faults.front());
+    *err = DescribeForgedFault(*forged, checked, masks, checked.faults.front());
     return false;
   }
-  return true;
+  if (!targets)
+    return true;
+  // The figures are measured on the layouts, given back for that.
+  if (laid_out)
+    checked.layouts = forged->layouts;
+  const std::string missed = MissedTargets(*targets, checked);
+  if (missed.empty())
+    return true;
+  *err = missed;
+  return false;
 }
 
 // Where the `index`th character of the caption's words stands in the text
@@ -1240,18 +1255,8 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                               ? pictures[k].sizer->LastCells()
                               : pictures[k].drawing;
   std::string compacted;
-  Checked checked;
-  if (!WriteForged(base, read, point, trial, forged, &compacted, err) ||
-      !ReadBack(forged, compacted, masks, &checked, err))
-    return false;
-  if (targets) {
-    const std::string missed = MissedTargets(*targets, checked);
-    if (!missed.empty()) {
-      *err = missed;
-      return false;
-    }
-  }
-  return true;
+  return WriteForged(base, read, point, trial, forged, &compacted, err) &&
+         ReadBack(forged, compacted, masks, targets, err);
 }
 
 bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
