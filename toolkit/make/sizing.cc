@@ -154,8 +154,9 @@ template <typename Holds>
 size_t Turn(size_t yes, size_t no, size_t guess, Holds holds) {
   const bool up = no > yes;
   // `at` lies strictly between yes and no.
-  auto between = [&](size_t at) { return up ? at > yes && at < no
-                                            : at < yes && at > no; };
+  auto between = [&](size_t at) {
+    return up ? at > yes && at < no : at < yes && at > no;
+  };
   auto gap = [&] { return up ? no - yes : yes - no; };
   if (gap() > 1 && between(guess)) {
     // From the guess, towards the side the turn lies on.
@@ -261,9 +262,14 @@ bool StartingRows(const Drawing& shape, double cells, const SummedArea& table,
   return true;
 }
 
+// The step after `taken` steps of `step` rows: the start is seldom more
+// than a row or two off, so one row twice, then steps that double.
+size_t NextStep(size_t step, size_t taken) { return taken < 2 ? 1 : 2 * step; }
+
 // The fewest rows from kFewestRows up at which the text fits the drawing
-// in its proportions, searched from `start` by steps that double and then
-// halve; 0 when every size that holds it prints more than the buffer can.
+// in its proportions, searched from `start` by steps that grow (NextStep)
+// and then halve; 0 when every size that holds it prints more than the
+// buffer can.
 size_t FewestRows(Tries* tries, size_t start) {
   size_t rows = std::clamp(start, kFewestRows, kMostRows);
   size_t fits = 0, short_of = 0;  // rows that fit, rows that do not (0: none)
@@ -272,7 +278,8 @@ size_t FewestRows(Tries* tries, size_t start) {
   const auto holds = [&](size_t at) { return tries->At(at).fits; };
   if (holds(rows)) {
     fits = rows;
-    for (size_t step = 1; fits > kFewestRows; step *= 2) {
+    for (size_t step = 1, taken = 1; fits > kFewestRows;
+         step = NextStep(step, taken++)) {
       const size_t at = fits > kFewestRows + step ? fits - step : kFewestRows;
       if (!holds(at)) {
         short_of = at;
@@ -284,7 +291,7 @@ size_t FewestRows(Tries* tries, size_t start) {
       return fits;
   } else {
     short_of = rows;
-    for (size_t step = 1;; step *= 2) {
+    for (size_t step = 1, taken = 1;; step = NextStep(step, taken++)) {
       const size_t at = short_of + step;
       if (holds(at)) {
         fits = at;
@@ -312,8 +319,8 @@ size_t FewestRows(Tries* tries, size_t start) {
 // fitting trial with the fewest cells left after the text among those
 // columns: the text runs past the last row at the columns found, so it fits
 // from one more on.
-const Trial* NarrowedToLast(Tries* tries, const SummedArea& table,
-                            size_t rows, const Trial** snug) {
+const Trial* NarrowedToLast(Tries* tries, const SummedArea& table, size_t rows,
+                            const Trial** snug) {
   const size_t columns = ColumnsFor(table.shape(), rows);
   const size_t fewest = columns - std::min(columns - 1, columns / kNarrowing);
   const Trial& full = tries->At(rows, columns);
@@ -356,8 +363,8 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
   auto at = [&](size_t count) -> const Trial& {
     auto [it, made] = tried.try_emplace(count);
     if (made)
-      it->second = FitInto(fitter, Thinned(from.mask(), count), from.rows,
-                           from.columns);
+      it->second =
+          FitInto(fitter, Thinned(from.mask(), count), from.rows, from.columns);
     return it->second;
   };
   const auto reaches_at = [&](size_t count) { return at(count).Reaches(); };
@@ -462,8 +469,8 @@ Drawing Sizer::DrawingAt(size_t rows, size_t columns) const {
   Drawing drawing = table_.Scaled(rows, columns);
   std::vector<uint16_t>& coverage = drawing.coverage;
   const size_t kept = cells.mask.rows.size();
-  coverage.erase(coverage.begin() + static_cast<std::ptrdiff_t>(
-                                        (cells.top + kept) * columns),
+  coverage.erase(coverage.begin() +
+                     static_cast<std::ptrdiff_t>((cells.top + kept) * columns),
                  coverage.end());
   coverage.erase(
       coverage.begin(),
@@ -500,9 +507,9 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   // From the rows chosen last, grown as the text has: rows go as the
   // square root of the cells.
   if (last_rows_ != 0)
-    start = static_cast<size_t>(std::lround(
-        static_cast<double>(last_rows_) *
-        std::sqrt(need / static_cast<double>(last_need_))));
+    start = static_cast<size_t>(
+        std::lround(static_cast<double>(last_rows_) *
+                    std::sqrt(need / static_cast<double>(last_need_))));
   const size_t rows = FewestRows(&tries, start);
   if (rows == 0) {
     *err = fmt::format(
