@@ -32,80 +32,117 @@ std::unique_ptr<size_t[]> NextRequired(const Stream& stream) {
   return next_required;
 }
 
+// The least place a run may end at and be followed by a space run, or by a
+// row break at a row's end: Place orders them from forbidden to required.
+static_assert(Place::kForbidden < Place::kSpaceOnly &&
+              Place::kSpaceOnly < Place::kAllowed &&
+              Place::kAllowed < Place::kRequired);
+constexpr Place LeastEnd(bool row_end) {
+  return row_end ? Place::kAllowed : Place::kSpaceOnly;
+}
+
+// Room for the codes of a fit of `mask`, made once and enough for most: two
+// codes a run and a row break a row, though no more than two a character of
+// the text. More is made when a fit needs it.
+size_t CodesRoom(const Mask& mask, size_t text) {
+  size_t runs = 0;
+  for (const std::vector<Run>& row : mask.rows)
+    runs += row.size();
+  return std::min(2 * runs + mask.rows.size(), 2 * text) + 8;
+}
+
+// No end for a run within reach.
+constexpr size_t kNoEnd = static_cast<size_t>(-1);
+
 // Builds the codes of one picture while tracking the stream position.
 class Fitter {
  public:
   Fitter(const Stream& stream, const size_t* next_required, const Mask& mask,
          Fit* fit, std::string* err)
       : stream_(stream),
+        chars_(stream.chars.data()),
+        after_(stream.after.data()),
+        continued_(stream.continued.data()),
+        size_(stream.chars.size()),
         next_required_(next_required),
         mask_(mask),
         fit_(fit),
+        codes_(fit->codes),
         err_(err) {}
 
   // Fits the whole stream; false with the mask row and column where not.
   bool Fill();
 
  private:
+  // Fill, with the codes written into room made for them beforehand.
+  bool FillRows();
+
   // Sets the error, placed at mask row `row` and column `col` (from 0).
   bool Fail(size_t row, size_t col, const std::string& why) {
     *err_ = WhereIn(mask_.name, row + 1, col + 1) + why;
     return false;
   }
+  // Appends one code, with more room when what the codes have is full.
+  void Put(int code) {
+    if (next_ == limit_)
+      Grow();
+    *next_++ = static_cast<char>(code);
+  }
+  // Doubles the room for codes, keeping those written.
+  void Grow();
+  // Codes written so far.
+  size_t Written() const { return static_cast<size_t>(next_ - codes_.data()); }
   // Writes a space run of `count` cells (none for 0), in codes of at most
   // kMaxSpaceRun spaces.
   void Spaces(size_t count) {
     col_ += count;
     for (; count > kMaxSpaceRun; count -= kMaxSpaceRun)
-      fit_->codes += static_cast<char>(kSpaceBase + kMaxSpaceRun);
+      Put(kSpaceBase + kMaxSpaceRun);
     if (count > 0)
-      fit_->codes += static_cast<char>(kSpaceBase + count);
+      Put(kSpaceBase + static_cast<int>(count));
   }
   // The slots of one text code that starts at stream position `at` and may
   // take up to `most`: one less where it would end between the backslash
   // and the quote of an escape, which the program writes whole.
   size_t Chunk(size_t at, size_t most) const {
-    const std::string& chars = stream_.chars;
     const size_t end = at + most;
-    if (most > 1 && end < chars.size() && chars[end - 1] == '\\' &&
-        chars[end] == '"')
+    if (most > 1 && end < size_ && chars_[end - 1] == '\\' &&
+        chars_[end] == '"')
       return most - 1;
     return most;
   }
+  // Writes the full codes of a stretch of `count` text slots from stream
+  // position `at`, as long as more than one code's worth is left; returns
+  // the slots left for the last code.
+  size_t FullCodes(size_t at, size_t count);
   // Writes `count` text cells of the stream from position p_, in codes of
   // at most kMaxTextRun slots.
   void Text(size_t count) {
     col_ += count;
-    for (size_t at = p_; count > kMaxTextRun;) {
-      const size_t chunk = Chunk(at, kMaxTextRun);
-      fit_->codes += static_cast<char>(kTextBase + chunk);
-      at += chunk;
-      count -= chunk;
-    }
-    fit_->codes += static_cast<char>(kTextBase + count);
+    if (count > kMaxTextRun)
+      count = FullCodes(p_, count);
+    Put(kTextBase + static_cast<int>(count));
   }
   // Ends a row; inside the literal the last character is written again.
   void Break() {
-    fit_->codes += static_cast<char>(kRowBreakCode);
-    if (stream_.continued[p_])
+    Put(kRowBreakCode);
+    if (continued_[p_])
       --p_;
     col_ = 0;
   }
-  // The first required break after the p_ characters written, or `limit`
-  // when none stands before it.
-  size_t FirstRequired(size_t limit) const {
-    return std::min(next_required_[p_ + 1], limit);
-  }
-  // True when a run may end at `end` and be followed by a space run, or by a
-  // row break when `row_end`, with no required break skipped on the way:
-  // the first one after the text written is at `required`.
-  bool CanEnd(size_t end, bool row_end, size_t required) const {
-    if (end > stream_.chars.size())
-      return false;
-    const Place place = stream_.after[end];
-    if (place == Place::kForbidden || (row_end && place == Place::kSpaceOnly))
-      return false;
-    return required >= end;
+  // The end nearest the mask's `end` of a run of `cells` that starts at
+  // p_, at a place of at least `least`, not past `farthest`; shorter wins a
+  // tie, so the picture keeps within its outline. kNoEnd when none is
+  // within kMaxShift.
+  size_t NearestEnd(size_t end, size_t cells, size_t farthest,
+                    Place least) const {
+    for (size_t shift = 0; shift <= kMaxShift; ++shift) {
+      if (shift < cells && after_[end - shift] >= least)
+        return end - shift;
+      if (shift > 0 && end + shift <= farthest && after_[end + shift] >= least)
+        return end + shift;
+    }
+    return kNoEnd;
   }
   // The indent that centres `width` characters on mask row `row`.
   size_t Centred(size_t row, size_t width) const;
@@ -117,15 +154,38 @@ class Fitter {
   bool FillRow(size_t row);
 
   const Stream& stream_;
+  const char* const chars_;      // the stream's characters
+  const Place* const after_;     // what may stand after each of them
+  const char* const continued_;  // a row break there continues the literal
+  const size_t size_;            // characters of the stream
   const size_t* next_required_;  // see NextRequired
   const Mask& mask_;
   Fit* fit_;
+  std::string& codes_;     // the fit's codes: room for them, while filling
+  char* next_ = nullptr;   // where the next code goes in codes_
+  char* limit_ = nullptr;  // the end of codes_
   std::string* err_;
-  size_t p_ = 0;               // stream characters written so far
-  size_t col_ = 0;             // output column in the current row
-  std::vector<Run> row_runs_;  // the runs of the row being filled
+  size_t p_ = 0;    // stream characters written so far
+  size_t col_ = 0;  // output column in the current row
   bool done_ = false;
 };
+
+void Fitter::Grow() {
+  const size_t written = Written();
+  codes_.resize(2 * codes_.size());
+  next_ = codes_.data() + written;
+  limit_ = codes_.data() + codes_.size();
+}
+
+size_t Fitter::FullCodes(size_t at, size_t count) {
+  while (count > kMaxTextRun) {
+    const size_t chunk = Chunk(at, kMaxTextRun);
+    Put(kTextBase + static_cast<int>(chunk));
+    at += chunk;
+    count -= chunk;
+  }
+  return count;
+}
 
 size_t Fitter::Centred(size_t row, size_t width) const {
   const auto& runs = mask_.rows[row];
@@ -159,17 +219,14 @@ bool Fitter::Head() {
 
 // Fills one mask run of `run.length` cells; `room` is how far past its end
 // the text may reach (the gap to the next run less one, or kMaxShift at a row
-// end).
+// end). Where no end fits, only a run that ends its row sets the error: any
+// other is taken together with the next one.
 bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
-  const size_t size = stream_.chars.size();
   size_t cells = run.length;
   for (;;) {
     // A break that must fall inside the run splits it with one blank cell.
-    // The search goes on as far as any end the run may move to.
-    const size_t inside = std::min(p_ + cells, size);
-    const size_t required =
-        FirstRequired(std::min(p_ + cells + kMaxShift, size));
-    if (required < inside) {
+    const size_t required = next_required_[p_ + 1];
+    if (required < p_ + cells && required < size_) {
       const size_t first = required - p_;
       Text(first);
       p_ = required;
@@ -179,39 +236,32 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
       cells -= first + 1;
       continue;
     }
-    if (p_ + cells >= size) {
+    if (p_ + cells >= size_) {
       // The text ends in this run: its last code may keep slots to spare.
-      size_t need = size - p_;
-      for (size_t at = p_; need > kMaxTextRun;) {
-        const size_t chunk = Chunk(at, kMaxTextRun);
-        fit_->codes += static_cast<char>(kTextBase + chunk);
-        at += chunk;
-        need -= chunk;
-        cells -= chunk;
-      }
-      fit_->codes +=
-          static_cast<char>(kTextBase + std::min(cells, kMaxTextRun));
-      fit_->cells_left = cells - need;
-      p_ = size;
+      const size_t need = size_ - p_;
+      const size_t last = FullCodes(p_, need);
+      cells -= need - last;
+      Put(kTextBase + static_cast<int>(std::min(cells, kMaxTextRun)));
+      fit_->cells_left = cells - last;
+      p_ = size_;
       done_ = true;
       return true;
     }
-    // Otherwise end where the mask ends the run, or as near as allowed;
-    // shorter wins a tie, so the picture keeps within its outline.
-    for (size_t shift = 0; shift <= kMaxShift; ++shift) {
-      if (shift < cells && CanEnd(p_ + cells - shift, row_end, required)) {
-        Text(cells - shift);
-        p_ += cells - shift;
-        return true;
-      }
-      if (shift > 0 && shift <= room &&
-          CanEnd(p_ + cells + shift, row_end, required)) {
-        Text(cells + shift);
-        p_ += cells + shift;
-        done_ = p_ == size;
-        return true;
-      }
+    // Otherwise end where the mask ends the run, or as near as allowed. No
+    // end may pass the next required break or the end of the text.
+    const size_t end = p_ + cells;
+    const size_t at =
+        NearestEnd(end, cells,
+                   std::min({end + std::min(room, kMaxShift), required, size_}),
+                   LeastEnd(row_end));
+    if (at != kNoEnd) {
+      Text(at - p_);
+      p_ = at;
+      done_ = p_ == size_;
+      return true;
     }
+    if (!row_end)
+      return false;
     return Fail(row, run.column + run.length - 1,
                 fmt::format("no place within {} cells to end the run: the "
                             "text here reads \"{}\"",
@@ -223,31 +273,38 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
 }
 
 // Fills mask row `row` (from the third on) run by run, until the text ends.
+// A run with no end before the next one is taken together with it, the gap
+// filled.
 bool Fitter::FillRow(size_t row) {
-  std::vector<Run>& runs = row_runs_;
-  runs.assign(mask_.rows[row].begin(), mask_.rows[row].end());
+  const std::vector<Run>& runs = mask_.rows[row];
+  size_t taken_from = 0;  // where the run starts when it took in the one before
+  bool taken = false;
   for (size_t r = 0; r < runs.size() && !done_; ++r) {
-    if (runs[r].column < col_)
-      return Fail(row, runs[r].column, "the run before this one grew into it");
-    const size_t gap = runs[r].column - col_;
+    Run run = runs[r];
+    if (taken) {
+      run.length += run.column - taken_from;
+      run.column = taken_from;
+      taken = false;
+    }
+    if (run.column < col_)
+      return Fail(row, run.column, "the run before this one grew into it");
+    const size_t gap = run.column - col_;
     const bool row_end = r + 1 == runs.size();
     const size_t room =
         row_end ? kMaxShift
-                : runs[r + 1].column - (runs[r].column + runs[r].length) - 1;
+                : runs[r + 1].column - (run.column + run.length) - 1;
     // Codes are only ever appended: their number is enough to undo a run.
-    const size_t codes_before = fit_->codes.size();
+    const size_t codes_before = Written();
     const size_t p_before = p_, col_before = col_;
     Spaces(gap);
-    if (!FillRun(row, runs[r], room, row_end)) {
+    if (!FillRun(row, run, room, row_end)) {
       if (row_end)
         return false;
-      // No end fits before the next run: fill the gap and take both runs
-      // as one.
-      fit_->codes.resize(codes_before);
+      next_ = codes_.data() + codes_before;
       p_ = p_before;
       col_ = col_before;
-      runs[r + 1].length += runs[r + 1].column - runs[r].column;
-      runs[r + 1].column = runs[r].column;
+      taken_from = run.column;
+      taken = true;
       continue;
     }
     if (done_)
@@ -260,7 +317,15 @@ bool Fitter::FillRow(size_t row) {
 }
 
 bool Fitter::Fill() {
-  fit_->codes.clear();
+  codes_.assign(CodesRoom(mask_, size_), '\0');
+  next_ = codes_.data();
+  limit_ = next_ + codes_.size();
+  const bool filled = FillRows();
+  codes_.resize(Written());
+  return filled;
+}
+
+bool Fitter::FillRows() {
   fit_->rows_used = 0;
   fit_->cells_left = 0;
   fit_->chars_left = 0;
@@ -280,7 +345,7 @@ bool Fitter::Fill() {
     for (const Run& run : mask_.rows[row])
       fit_->cells_left += run.length;
   if (!done_) {
-    fit_->chars_left = stream_.chars.size() - p_;
+    fit_->chars_left = size_ - p_;
     return Fail(mask_.rows.size() - 1, 0,
                 fmt::format("the mask is too small: {} characters of text are "
                             "left after its last row",
