@@ -249,7 +249,8 @@ class FixedPoint {
     if (!StreamFor(total, probe, &stream, err))
       return false;
     const StreamFitter fitter(stream);
-    if (!Size(fitter, err) || !FitAll(fitter, trial, err))
+    std::array<portrait::Fit, 3> fitted;
+    if (!Size(fitter, &fitted, err) || !FitAll(fitter, trial, err, &fitted))
       return false;
     trial->text = stream.chars.size();
     if (measure_)
@@ -321,8 +322,10 @@ class FixedPoint {
  private:
   // Fits the three masks with `fitter`; the probe values follow from the
   // codes.
-  bool FitAll(const StreamFitter& fitter, Trial* trial,
-              std::string* err) const {
+  // `fitted`, when given, holds fits already made with `fitter` of the
+  // masks they are `complete` for.
+  bool FitAll(const StreamFitter& fitter, Trial* trial, std::string* err,
+              std::array<portrait::Fit, 3>* fitted = nullptr) const {
     // A mask too small for the text still gives the codes of all its rows:
     // the rounds go on, so that the text left over is told for the text at
     // its fixed point, not for the short one of an early round. The first
@@ -332,7 +335,9 @@ class FixedPoint {
       const Mask& mask = pictures_[k].mask;
       portrait::Fit fit;
       std::string why;
-      if (!fitter.Fit(mask, &fit, &why) && !faulted) {
+      if (fitted && (*fitted)[k].complete)
+        fit = std::move((*fitted)[k]);
+      else if (!fitter.Fit(mask, &fit, &why) && !faulted) {
         *err = why;
         faulted = true;
       }
@@ -359,8 +364,9 @@ class FixedPoint {
   }
 
   // Scales the drawings sized each round so that the text of `fitter`'s
-  // stream fills them.
-  bool Size(const StreamFitter& fitter, std::string* err) {
+  // stream fills them; `fitted` gets the fits made of their cells.
+  bool Size(const StreamFitter& fitter, std::array<portrait::Fit, 3>* fitted,
+            std::string* err) {
     for (size_t k = 0; k < kPictures; ++k) {
       PictureDrawing& picture = pictures_[k];
       if (!picture.sized_each_round)
@@ -370,13 +376,14 @@ class FixedPoint {
         continue;
       // The cells of the round before serve as long as this text still
       // ends on their last row.
-      portrait::Fit fit;
+      portrait::Fit& fit = (*fitted)[k];
       std::string why;
       if (keep_cells_ && !picture.mask.rows.empty() &&
           fitter.Fit(picture.mask, &fit, &why) &&
           fit.rows_used == picture.mask.rows.size())
         continue;
-      if (!sizer->Size(fitter, &picture.mask, err))
+      fit = portrait::Fit();
+      if (!sizer->Size(fitter, &picture.mask, err, nullptr, &fit))
         return false;
     }
     return true;

@@ -484,16 +484,17 @@ const Mask& Sizer::CellsAt(size_t rows, size_t columns) const {
 }
 
 bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
-                 Drawing* sized) const {
-  {
-    Fit fit;
+                 Drawing* sized, Fit* fit) const {
+  if (own_printable_) {
+    Fit own;
     std::string why;
-    if (own_printable_ && fitter.Fit(own_, &fit, &why) &&
-        fit.rows_used == own_.rows.size()) {
+    if (fitter.Fit(own_, &own, &why) && own.rows_used == own_.rows.size()) {
       *mask = own_;
       chosen_ = {0, 0};
       if (sized)
         *sized = given_;
+      if (fit)
+        *fit = std::move(own);
       return true;
     }
   }
@@ -548,6 +549,8 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   chosen_ = {best->rows, best->columns};
   if (sized)
     *sized = LastSized();
+  if (fit && best->fits)
+    *fit = best->fit;
   return true;
 }
 

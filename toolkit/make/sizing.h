@@ -41,8 +41,11 @@ class Sizer {
   /// `sized`, when
   /// given, gets the drawing at the size chosen, whose filled cells are
   /// `mask` but for those taken from the ends of its rows.
+  /// `fit`, when given, gets the fit of the text into `mask` when the text
+  /// fits it (`complete`), as `fitter` fits it.
   [[nodiscard]] bool Size(const StreamFitter& fitter, Mask* mask,
-                          std::string* err, Drawing* sized = nullptr) const;
+                          std::string* err, Drawing* sized = nullptr,
+                          Fit* fit = nullptr) const;
 
   /// The drawing at the size the last Size chose, as Size gives it in
   /// `sized`.
