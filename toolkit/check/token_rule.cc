@@ -14,19 +14,23 @@ namespace {
 // double quote, and the first unescaped one after it. npos when absent.
 void FindLiteral(std::string_view printed, size_t* open, size_t* close) {
   *open = *close = std::string_view::npos;
-  int quotes = 0;
-  size_t k = 0;
-  for (; k < printed.size(); ++k)
-    if (printed[k] == '"' && ++quotes == kOpeningQuote)
-      break;
-  if (k >= printed.size())
-    return;
+  size_t k = std::string_view::npos;
+  for (int quotes = 0; quotes < kOpeningQuote; ++quotes) {
+    k = printed.find('"', k + 1);
+    if (k == std::string_view::npos)
+      return;
+  }
   *open = k;
-  for (++k; k < printed.size(); ++k) {
-    if (printed[k] == '\\') {
-      ++k;
-    } else if (printed[k] == '"') {
-      *close = k;
+  // Each backslash escapes the character after it, so a quote is escaped
+  // when an odd run of backslashes stands right before it; the run stops
+  // at the opening quote at the latest.
+  for (size_t q = printed.find('"', k + 1); q != std::string_view::npos;
+       q = printed.find('"', q + 1)) {
+    size_t run = 0;
+    while (printed[q - 1 - run] == '\\')
+      ++run;
+    if (run % 2 == 0) {
+      *close = q;
       return;
     }
   }
