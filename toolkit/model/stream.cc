@@ -2,6 +2,10 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 #include "model/codes.h"
 #include "model/compaction.h"
 #include "model/interpreter.h"
@@ -58,17 +62,23 @@ std::string_view Spelled(const MarkedToken& t,
 bool ApplyMarks(const std::vector<MarkedToken>& tokens,
                 const std::array<size_t, 3>& probe, size_t at, Stream* stream,
                 size_t* length, std::string* err) {
-  const std::array<std::string, 3> values = {fmt::format("{}", probe[0]),
-                                             fmt::format("{}", probe[1]),
-                                             fmt::format("{}", probe[2])};
-  std::string spelled;
-  for (const MarkedToken& t : tokens)
-    spelled += Spelled(t, values);
-  if (stream->chars.compare(at, spelled.size(), spelled) != 0) {
-    *err = fmt::format("the text does not hold \"{}\" where expected", spelled);
-    return false;
-  }
+  const std::array<std::string, 3> values = {std::to_string(probe[0]),
+                                             std::to_string(probe[1]),
+                                             std::to_string(probe[2])};
+  const std::string& chars = stream->chars;
   size_t p = at;
+  for (const MarkedToken& t : tokens) {
+    const std::string_view spelled = Spelled(t, values);
+    if (chars.compare(p, spelled.size(), spelled) != 0) {
+      std::string all;
+      for (const MarkedToken& each : tokens)
+        all += Spelled(each, values);
+      *err = fmt::format("the text does not hold \"{}\" where expected", all);
+      return false;
+    }
+    p += spelled.size();
+  }
+  p = at;
   for (size_t t = 0; t < tokens.size(); ++t) {
     const size_t size = Spelled(tokens[t], values).size();
     for (size_t k = 1; k < size; ++k)
@@ -77,7 +87,7 @@ bool ApplyMarks(const std::vector<MarkedToken>& tokens,
     if (t + 1 < tokens.size())
       stream->after[p] = tokens[t].after;
   }
-  *length = spelled.size();
+  *length = p - at;
   return true;
 }
 
@@ -126,13 +136,21 @@ bool EmitText(const std::string& compacted, Stream* stream, Quotes* quotes,
 // forbidden until the tokens are marked, and the end of the text allowed.
 void MarkLiteral(const Quotes& quotes, Stream* stream) {
   const std::string& chars = stream->chars;
+  const size_t open = quotes.after[kOpeningQuote];
+  const size_t close = quotes.after[kClosingQuote];
   stream->after.assign(chars.size() + 1, Place::kForbidden);
   stream->continued.assign(chars.size() + 1, false);
-  for (size_t p = quotes.after[kOpeningQuote]; p < quotes.after[kClosingQuote];
-       ++p) {
-    const bool quote = chars[p - 1] == '"';
-    stream->after[p] = quote ? Place::kSpaceOnly : Place::kAllowed;
-    stream->continued[p] = !quote;
+  std::fill(stream->after.begin() + open, stream->after.begin() + close,
+            Place::kAllowed);
+  std::fill(stream->continued.begin() + open, stream->continued.begin() + close,
+            true);
+  // Right after a quote, the opening one too, a space run only, and no row
+  // break that continues the literal.
+  for (size_t quote = chars.find('"', open - 1);
+       quote != std::string::npos && quote + 1 < close;
+       quote = chars.find('"', quote + 1)) {
+    stream->after[quote + 1] = Place::kSpaceOnly;
+    stream->continued[quote + 1] = false;
   }
   for (size_t p : quotes.escapes) {
     stream->after[p] = Place::kForbidden;
@@ -234,8 +252,11 @@ void Stretch(const StreamMaker& maker, size_t codes,
              const std::array<size_t, 3>& probe, Stream* stream) {
   const Stream& kept = maker.kept;
   const size_t at = maker.codes_at, rest = at + maker.codes;
+  const size_t size = kept.chars.size() + codes - maker.codes;
   *stream = Stream();
-  stream->chars.reserve(kept.chars.size() + codes - maker.codes);
+  stream->chars.reserve(size);
+  stream->after.reserve(size + 1);
+  stream->continued.reserve(size + 1);
   stream->chars.append(kept.chars, 0, at);
   stream->chars.append(codes, kStandInCode);
   stream->chars.append(kept.chars, rest);

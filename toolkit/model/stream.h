@@ -13,8 +13,10 @@
 
 namespace portrait {
 
-/// What may stand after the first p characters of the stream.
-enum class Place {
+/// What may stand after the first p characters of the stream, from the
+/// least to the most a break there is asked for. One byte each, as the
+/// stream holds one for every character.
+enum class Place : unsigned char {
   kForbidden,  ///< inside a token, or between the two halves of \"
   kSpaceOnly,  ///< in the literal right after a double quote: no row break
   kAllowed,    ///< a space run or a row break may stand here
@@ -61,15 +63,16 @@ struct StreamParts {
 /// stand for the probe values; with no probe, main is taken as written.
 /// Fails when a part cannot be lexed or the #define line has no space.
 [[nodiscard]] bool PrepareStream(const Source& parts, const ProbeSite* probe,
-                   StreamParts* prepared, std::string* err);
+                                 StreamParts* prepared, std::string* err);
 
 /// Builds the stream of `compacted` with the prepared parts, the probe
 /// tokens spelled with `probe`'s values. Fails when the text does not have
 /// the form of the program: the wrong number of double quotes, or parts
 /// that do not match the text.
-[[nodiscard]] bool BuildStream(const std::string& compacted, const StreamParts& prepared,
-                 const std::array<size_t, 3>& probe, Stream* stream,
-                 std::string* err);
+[[nodiscard]] bool BuildStream(const std::string& compacted,
+                               const StreamParts& prepared,
+                               const std::array<size_t, 3>& probe,
+                               Stream* stream, std::string* err);
 
 /// The code the forge fits its texts with before it knows their codes: the
 /// codes' characters never change where a picture may break, only their
@@ -95,8 +98,9 @@ struct StreamMaker {
 /// (kStandInCode) and whose probe holds `probe`, made with `maker`, whose
 /// parts are prepared. The same as BuildStream with maker->parts.
 [[nodiscard]] bool MakeStream(const std::string& compacted, size_t codes,
-                const std::array<size_t, 3>& probe, StreamMaker* maker,
-                Stream* stream, std::string* err);
+                              const std::array<size_t, 3>& probe,
+                              StreamMaker* maker, Stream* stream,
+                              std::string* err);
 
 /// The number of decimal digits of each of the probe values `values`.
 std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values);
@@ -104,8 +108,9 @@ std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values);
 /// Builds the stream of `compacted`, whose preamble and main are spelled out
 /// with their spaces in `parts` (include_line, define_line, declaration and
 /// main_text): PrepareStream and BuildStream for main as written.
-[[nodiscard]] bool BuildStream(const std::string& compacted, const Source& parts,
-                 Stream* stream, std::string* err);
+[[nodiscard]] bool BuildStream(const std::string& compacted,
+                               const Source& parts, Stream* stream,
+                               std::string* err);
 
 }  // namespace portrait
 

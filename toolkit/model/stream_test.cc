@@ -136,6 +136,41 @@ TEST_F(StreamTest, MadeStreamsAreTheCursorsStreams) {
   }
 }
 
+// A text whose parts are not where the source's parts say is refused, the
+// part named.
+TEST_F(StreamTest, RefusesTextsWhosePartsDoNotMatch) {
+  struct Case {
+    const char* from;  // a piece of the compacted text
+    const char* to;    // what it becomes
+    const char* said;
+  };
+  const Case cases[] = {
+      {"#include<stdio.h>", "#include<stdio.x>",
+       "does not start with the two directive lines"},
+      {"char*y", "chat*y", "does not hold \"char*y,"},
+      {"o_[9999]", "o_[9998]", "does not hold \"char*y,"},
+      {"N[]=\"", "N[]=x\"", "not followed by the opening quote"},
+      {"puts", "putz", "does not hold \"q(,"},
+      {"main(", "mains(", "does not hold \"q(,"},
+  };
+  for (const Case& c : cases) {
+    std::string text = program_.compacted;
+    const size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, std::string_view(c.from).size(), c.to);
+    Stream stream;
+    std::string err;
+    EXPECT_FALSE(BuildStream(text, program_.source, &stream, &err)) << c.to;
+    EXPECT_NE(err.find(c.said), std::string::npos) << c.to << ": " << err;
+  }
+  std::string longer = program_.compacted + "x";
+  Stream stream;
+  std::string err;
+  EXPECT_FALSE(BuildStream(longer, program_.source, &stream, &err));
+  EXPECT_NE(err.find("does not match the macro call"), std::string::npos)
+      << err;
+}
+
 TEST(Stream, RefusesTextsOfAnotherForm) {
   Source parts;
   parts.include_line = "#include<stdio.h>";
