@@ -92,6 +92,14 @@ Mask Printed(const std::string& text) {
   return printed;
 }
 
+// The filled cells of one row of a mask.
+size_t CellsOfRow(const std::vector<Run>& row) {
+  size_t cells = 0;
+  for (const Run& run : row)
+    cells += run.length;
+  return cells;
+}
+
 TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
   const Source base = CheckedInParts();
   const std::array<Drawing, 3> triples[] = {
@@ -125,6 +133,14 @@ TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
             << drawings[k].name << " x" << scale;
         EXPECT_EQ(rows, forged.masks[k].rows.size())
             << drawings[k].name << " x" << scale;
+        // Nor, at the size it takes itself, does the text end at the start
+        // of a wide last row (a taller picture has fewer cells to a column
+        // than to its last row, and is not held to it).
+        if (scale == 1) {
+          EXPECT_GE(4 * CellsOfRow(Printed(layout.text).rows.back()),
+                    CellsOfRow(forged.masks[k].rows.back()))
+              << drawings[k].name << " x" << scale;
+        }
         const double overlap =
             Overlap(Printed(layout.text), forged.drawings[k]);
         EXPECT_GE(overlap, 85.0) << drawings[k].name << " x" << scale;

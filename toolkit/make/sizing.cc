@@ -313,6 +313,34 @@ size_t FewestRows(Tries* tries, size_t start) {
   return holds(fits) && !tries->At(fits).over ? fits : 0;
 }
 
+// Cells of the last row of `mask`.
+size_t LastRowCells(const Mask& mask) {
+  size_t cells = 0;
+  if (!mask.rows.empty())
+    for (const Run& run : mask.rows.back())
+      cells += run.length;
+  return cells;
+}
+
+// `on_last` (whose text ends on its last row) or a trial a column or two
+// narrower whose text ends further along that row, while it leaves more
+// than three quarters of the row's cells blank: a last row of one word
+// under a wide drawing is a picture short of its drawing. No fewer than
+// `fewest` columns.
+const Trial* FilledFurther(Tries* tries, const Trial& on_last, size_t fewest) {
+  const Trial* best = &on_last;
+  for (size_t columns = on_last.columns; columns > fewest;) {
+    const size_t last_row = LastRowCells(best->mask());
+    if (4 * best->fit.cells_left <= 3 * last_row)
+      break;
+    const Trial& narrower = tries->At(on_last.rows, --columns);
+    if (!narrower.on_last || narrower.fit.cells_left >= best->fit.cells_left)
+      break;
+    best = &narrower;
+  }
+  return best;
+}
+
 // At `rows` rows, the most columns up to the proportional ones, and no
 // fewer than kNarrowing allows, at which the text reaches the last row:
 // the trial there, if the text ends on that row. Else `snug` gets the
@@ -326,7 +354,7 @@ const Trial* NarrowedToLast(Tries* tries, const SummedArea& table, size_t rows,
   const Trial& full = tries->At(rows, columns);
   *snug = &full;
   if (full.Reaches())
-    return full.on_last ? &full : nullptr;
+    return full.on_last ? FilledFurther(tries, full, fewest) : nullptr;
   // A column fewer takes about the mask's cells over its columns; the text
   // takes some of them back at the breaks: about three quarters as many
   // columns fewer as the cells left after the text take, first.
@@ -346,7 +374,7 @@ const Trial* NarrowedToLast(Tries* tries, const SummedArea& table, size_t rows,
   }
   const Trial& t = tries->At(rows, reaches);
   if (t.on_last)
-    return &t;
+    return FilledFurther(tries, t, fewest);
   *snug = &tries->At(rows, reaches + 1);
   return nullptr;
 }
