@@ -152,6 +152,11 @@ Drawing SummedArea::Scaled(size_t rows, size_t columns) const {
   return Settled(std::move(scaled));
 }
 
+namespace {
+// Runs a row of cells is given room for at once.
+constexpr size_t kRunsAtOnce = 4;
+}  // namespace
+
 Mask SummedArea::MaskAt(size_t rows, size_t columns) const {
   if (!shape_.rule.Plain() || rows == 0 || columns == 0 || rows_ == 0 ||
       columns_ == 0) {
@@ -168,6 +173,8 @@ Mask SummedArea::MaskAt(size_t rows, size_t columns) const {
   const uint64_t least = kHalfCover * area - area / 2;
   ForEachRow(rows, columns, [&](size_t i, const uint64_t* sums) {
     std::vector<Run>& runs = mask.rows[i];
+    // Room for the runs at once: a row of a picture holds few.
+    runs.reserve(kRunsAtOnce);
     for (size_t c = 0; c < columns;) {
       if (sums[c] < least) {
         ++c;
