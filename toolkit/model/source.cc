@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <array>
 #include <cctype>
 
 #include "model/codes.h"
@@ -168,10 +169,18 @@ std::string UnknownEscape(std::string_view text, size_t k) {
   return fmt::format("unknown escape \\{} in the literal", shown);
 }
 
-// True for the characters of the literal that do not stand for themselves:
-// its closing quote, an escape, and a line end.
+// The characters of the literal that do not stand for themselves: its
+// closing quote, an escape, and a line end.
+constexpr auto kEndsPlainRun = [] {
+  std::array<bool, 256> ends{};
+  for (char c : {'"', '\\', '\n', '\r'})
+    ends[static_cast<unsigned char>(c)] = true;
+  return ends;
+}();
+
+// True for one of them.
 bool EndsPlainRun(char c) {
-  return c == '"' || c == '\\' || c == '\n' || c == '\r';
+  return kEndsPlainRun[static_cast<unsigned char>(c)];
 }
 
 // The literal of N from its opening quote at `open`: escapes decoded,
