@@ -470,9 +470,10 @@ bool OwnCellsPrint(const Drawing& drawing) {
 
 Sizer::Sizer(const Drawing& drawing, std::string picture)
     : picture_(std::move(picture)),
-      given_(drawing),
+      name_(drawing.name),
       own_printable_(OwnCellsPrint(drawing)),
       own_(own_printable_ ? MaskOf(drawing) : Mask()),
+      own_drawing_(own_printable_ ? drawing : Drawing()),
       shape_(Trimmed(drawing)),
       shape_cells_(CellsAtOwnSize(shape_)),
       table_(shape_) {}
@@ -520,7 +521,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
       *mask = own_;
       chosen_ = {0, 0};
       if (sized)
-        *sized = given_;
+        *sized = own_drawing_;
       if (fit)
         *fit = std::move(own);
       return true;
@@ -529,7 +530,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   const double need = static_cast<double>(fitter.text_size());
   size_t start = 0;
   if (!StartingRows(shape_, shape_cells_, table_, need, &start)) {
-    *err = fmt::format("{}: the drawing has no filled cells", given_.name);
+    *err = fmt::format("{}: the drawing has no filled cells", name_);
     return false;
   }
   Tries tries(fitter, *this, table_);
@@ -544,7 +545,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
     *err = fmt::format(
         "{}: {} would print more than {} characters at every size of the "
         "drawing that holds the text",
-        given_.name, picture_, kOutputLimit);
+        name_, picture_, kOutputLimit);
     return false;
   }
   // The text must end on the last row: the columns nearest the drawing's
@@ -573,7 +574,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
     *mask = std::move(stretched.own);
   else
     *mask = best->own;
-  mask->name = given_.name;
+  mask->name = name_;
   chosen_ = {best->rows, best->columns};
   if (sized)
     *sized = LastSized();
@@ -584,17 +585,17 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
 
 Drawing Sizer::LastCells() const {
   if (chosen_.first == 0)
-    return given_;
+    return own_drawing_;
   Drawing drawing = DrawingOf(CellsOf(chosen_.first, chosen_.second).mask);
-  drawing.name = given_.name;
+  drawing.name = name_;
   return drawing;
 }
 
 Drawing Sizer::LastSized() const {
   if (chosen_.first == 0)
-    return given_;
+    return own_drawing_;
   Drawing drawing = DrawingAt(chosen_.first, chosen_.second);
-  drawing.name = given_.name;
+  drawing.name = name_;
   return drawing;
 }
 

@@ -56,9 +56,6 @@ class Sizer {
   /// drawing again.
   Drawing LastCells() const;
 
-  /// The drawing as given.
-  const Drawing& drawing() const { return given_; }
-
   /// The drawing's own cells, when it is a mask's drawing (of the plain
   /// rule) and a picture of them prints within the program's buffer (else
   /// null): Size keeps them for a text that ends on their last row.
@@ -73,9 +70,10 @@ class Sizer {
 
  private:
   std::string picture_;  // the picture's name, for messages
-  Drawing given_;        // as given, for its own cells and its name
+  std::string name_;     // the drawing's, for messages
   bool own_printable_;   // a picture of its own cells prints in the buffer
   Mask own_;             // its own cells, when they print
+  Drawing own_drawing_;  // the drawing as given, when they print
   Drawing shape_;        // trimmed of its margins
   double shape_cells_;   // its cells at its own size, its rule applied
   SummedArea table_;     // of the trimmed drawing
