@@ -31,6 +31,21 @@ size_t SkipSpace(std::string_view text, size_t pos) {
 
 }  // namespace
 
+namespace {
+
+// White space, looked up in one table.
+constexpr auto kWhiteSpace = [] {
+  std::array<bool, 256> space{};
+  for (int i = 0; i < 256; ++i)
+    space[i] = IsWhiteSpace(static_cast<char>(i));
+  return space;
+}();
+
+// True for white space.
+bool IsSpaceByte(char c) { return kWhiteSpace[static_cast<unsigned char>(c)]; }
+
+}  // namespace
+
 std::string Stringize(std::string_view raw, std::vector<size_t>* at) {
   std::string out;
   out.reserve(raw.size());
@@ -40,7 +55,7 @@ std::string Stringize(std::string_view raw, std::vector<size_t>* at) {
   while (k < raw.size()) {
     // White space between two words becomes one space, at its start.
     const size_t gap = k;
-    while (k < raw.size() && IsWhiteSpace(raw[k]))
+    while (k < raw.size() && IsSpaceByte(raw[k]))
       ++k;
     if (k == raw.size())
       break;
@@ -49,7 +64,7 @@ std::string Stringize(std::string_view raw, std::vector<size_t>* at) {
       at->push_back(gap);
     }
     const size_t word = k;
-    while (k < raw.size() && !IsWhiteSpace(raw[k]))
+    while (k < raw.size() && !IsSpaceByte(raw[k]))
       ++k;
     out.append(raw.substr(word, k - word));
     for (size_t from = word; from < k; ++from)
