@@ -466,7 +466,38 @@ bool OwnCellsPrint(const Drawing& drawing) {
   return extent <= kOutputLimit;
 }
 
+// Whether a row or column at the edge of the drawing is blank all along:
+// then Trimmed has margins to take.
+bool HasMargins(const Drawing& drawing) {
+  if (drawing.rows == 0 || drawing.columns == 0)
+    return false;
+  const auto row_blank = [&](size_t r) {
+    for (size_t c = 0; c < drawing.columns; ++c)
+      if (drawing.At(r, c) != 0)
+        return false;
+    return true;
+  };
+  const auto column_blank = [&](size_t c) {
+    for (size_t r = 0; r < drawing.rows; ++r)
+      if (drawing.At(r, c) != 0)
+        return false;
+    return true;
+  };
+  return row_blank(0) || row_blank(drawing.rows - 1) || column_blank(0) ||
+         column_blank(drawing.columns - 1);
+}
+
 }  // namespace
+
+SummedArea Sizer::TableOf(const Drawing& drawing, double* cells) {
+  if (!HasMargins(drawing)) {  // as the forge gives them: no copy
+    *cells = CellsAtOwnSize(drawing);
+    return SummedArea(drawing);
+  }
+  const Drawing trimmed = Trimmed(drawing);
+  *cells = CellsAtOwnSize(trimmed);
+  return SummedArea(trimmed);
+}
 
 Sizer::Sizer(const Drawing& drawing, std::string picture)
     : picture_(std::move(picture)),
@@ -474,9 +505,7 @@ Sizer::Sizer(const Drawing& drawing, std::string picture)
       own_printable_(OwnCellsPrint(drawing)),
       own_(own_printable_ ? MaskOf(drawing) : Mask()),
       own_drawing_(own_printable_ ? drawing : Drawing()),
-      shape_(Trimmed(drawing)),
-      shape_cells_(CellsAtOwnSize(shape_)),
-      table_(shape_) {}
+      table_(TableOf(drawing, &shape_cells_)) {}
 
 const Sizer::Cells& Sizer::CellsOf(size_t rows, size_t columns) const {
   auto [it, made] = cells_.try_emplace({rows, columns});
@@ -529,7 +558,7 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   }
   const double need = static_cast<double>(fitter.text_size());
   size_t start = 0;
-  if (!StartingRows(shape_, shape_cells_, table_, need, &start)) {
+  if (!StartingRows(table_.shape(), shape_cells_, table_, need, &start)) {
     *err = fmt::format("{}: the drawing has no filled cells", name_);
     return false;
   }

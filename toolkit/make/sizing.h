@@ -74,9 +74,14 @@ class Sizer {
   bool own_printable_;   // a picture of its own cells prints in the buffer
   Mask own_;             // its own cells, when they print
   Drawing own_drawing_;  // the drawing as given, when they print
-  Drawing shape_;        // trimmed of its margins
-  double shape_cells_;   // its cells at its own size, its rule applied
-  SummedArea table_;     // of the trimmed drawing
+  // Of the drawing trimmed of its margins: its cells at its own size, its
+  // rule applied (set as the table is made), and its summed table, which
+  // also keeps its name, size and rule.
+  double shape_cells_ = 0;
+  SummedArea table_;
+  // The table of `drawing` trimmed of its margins; `cells` gets its cells
+  // at its own size.
+  static SummedArea TableOf(const Drawing& drawing, double* cells);
   // The cells at each size scaled so far: a size does not depend on the
   // text, and the forge sizes one drawing to many texts.
   struct Cells {
