@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "model/codes.h"
@@ -22,12 +23,14 @@ std::unique_ptr<size_t[]> NextRequired(const Stream& stream) {
   // Left uninitialised, as every entry is written below (libc++ 13 has no
   // make_unique_for_overwrite).
   std::unique_ptr<size_t[]> next_required(new size_t[size + 2]);
-  size_t next = size + 1;
-  next_required[size + 1] = next;
-  for (size_t k = size + 1; k-- > 0;) {
-    if (stream.after[k] == Place::kRequired)
-      next = k;
-    next_required[k] = next;
+  const Place* after = stream.after.data();
+  // A stretch at a time: up to and with a required break, every entry is
+  // that break; after the last one, size + 1.
+  for (size_t from = 0; from <= size + 1;) {
+    const size_t next = static_cast<size_t>(
+        std::find(after + from, after + size + 1, Place::kRequired) - after);
+    std::fill(next_required.get() + from, next_required.get() + next + 1, next);
+    from = next + 1;
   }
   return next_required;
 }
@@ -276,7 +279,9 @@ bool Fitter::FillRun(size_t row, const Run& run, size_t room, bool row_end) {
 // A run with no end before the next one is taken together with it, the gap
 // filled.
 bool Fitter::FillRow(size_t row) {
-  const std::vector<Run>& runs = mask_.rows[row];
+  // Held apart from the mask, so that writing a code does not read the
+  // mask's rows again.
+  const std::span<const Run> runs(mask_.rows[row]);
   size_t taken_from = 0;  // where the run starts when it took in the one before
   bool taken = false;
   for (size_t r = 0; r < runs.size() && !done_; ++r) {
