@@ -221,6 +221,12 @@ bool MustSeparate(std::string_view a, std::string_view b) {
   // A comment would start where the two meet.
   if (a.back() == '/' && (b.front() == '*' || b.front() == '/'))
     return true;
+  // A bracket, a semicolon, a comma or a tilde is a token of its own, no
+  // longer token begins or ends with it: the two cannot join.
+  constexpr std::string_view kAlone = "()[]{};,~";
+  if (kAlone.find(a.back()) != std::string_view::npos ||
+      kAlone.find(b.front()) != std::string_view::npos)
+    return false;
   std::string joined(a);
   joined += b;
   std::vector<Token> tokens;

@@ -102,6 +102,8 @@ TEST(Lexer, MustSeparate) {
       {"'y'", "x", true},    {";", "b", false},     {")", "{", false},
       {"*", "y", false},     {"'y'", ")", false},   {"0", ">", false},
       {"=", "\"\"", false},  {"++", "=", false},    {"?", "77", false},
+      {"x", "(", false},     {"]", "1", false},     {"0", ";", false},
+      {"<", "[", false},     {"%", "{", false},     {"~", "~", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MustSeparate(c.a, c.b), c.separate) << c.a << " " << c.b;
