@@ -22,20 +22,6 @@ size_t GridCells(size_t rows, size_t columns) {
   return rows * columns;
 }
 
-// A drawing of `rows` x `columns` blank cells; empty (0 x 0) when either is 0.
-Drawing Blank(const std::string& name, size_t rows, size_t columns,
-              const CellRule& rule = {}) {
-  Drawing drawing;
-  drawing.name = name;
-  drawing.rule = rule;
-  if (rows == 0 || columns == 0)
-    return drawing;
-  drawing.rows = rows;
-  drawing.columns = columns;
-  drawing.coverage.assign(GridCells(rows, columns), 0);
-  return drawing;
-}
-
 // A drawing of `rows` x `columns` cells with room made for its coverage but
 // none given yet; empty (0 x 0) when either is 0.
 Drawing Unfilled(const std::string& name, size_t rows, size_t columns,
@@ -48,6 +34,14 @@ Drawing Unfilled(const std::string& name, size_t rows, size_t columns,
   drawing.rows = rows;
   drawing.columns = columns;
   drawing.coverage.reserve(GridCells(rows, columns));
+  return drawing;
+}
+
+// A drawing of `rows` x `columns` blank cells; empty (0 x 0) when either is 0.
+Drawing Blank(const std::string& name, size_t rows, size_t columns,
+              const CellRule& rule = {}) {
+  Drawing drawing = Unfilled(name, rows, columns, rule);
+  drawing.coverage.assign(GridCells(drawing.rows, drawing.columns), 0);
   return drawing;
 }
 

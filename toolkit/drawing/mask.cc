@@ -8,11 +8,17 @@
 
 namespace portrait {
 
+size_t RowCells(const std::vector<Run>& row) {
+  size_t cells = 0;
+  for (const Run& run : row)
+    cells += run.length;
+  return cells;
+}
+
 size_t Mask::Cells() const {
   size_t cells = 0;
   for (const auto& row : rows)
-    for (const Run& run : row)
-      cells += run.length;
+    cells += RowCells(row);
   return cells;
 }
 

@@ -17,6 +17,9 @@ struct Run {
   bool operator==(const Run&) const = default;
 };
 
+/// Number of filled cells of one row of runs.
+size_t RowCells(const std::vector<Run>& row);
+
 /// The rows of a mask, each a list of runs from left to right.
 struct Mask {
   std::string name;  ///< where it came from, for messages
@@ -30,8 +33,8 @@ struct Mask {
 
 /// Parses mask text. Blank lines at the end are dropped; a tab is refused,
 /// since its width is unknown. Errors read "NAME:ROW:COL: message".
-[[nodiscard]] bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
-               std::string* err);
+[[nodiscard]] bool ParseMask(std::string_view text, const std::string& name,
+                             Mask* mask, std::string* err);
 
 /// The text of a mask: `#` for each cell, no trailing blanks, a newline
 /// after every row; ParseMask reads it back as it was, but for blank rows
@@ -39,7 +42,8 @@ struct Mask {
 std::string MaskText(const Mask& mask);
 
 /// Reads and parses the mask file at `path`.
-[[nodiscard]] bool LoadMask(const std::string& path, Mask* mask, std::string* err);
+[[nodiscard]] bool LoadMask(const std::string& path, Mask* mask,
+                            std::string* err);
 
 }  // namespace portrait
 

@@ -519,16 +519,6 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
   }
 }
 
-// Cells left after the text in the last row of `mask`, at most: all of
-// that row's cells.
-size_t LastRowCells(const Mask& mask) {
-  size_t cells = 0;
-  if (!mask.rows.empty())
-    for (const Run& run : mask.rows.back())
-      cells += run.length;
-  return cells;
-}
-
 // With the cells of the drawings sized each round kept as they are, the
 // least text whose codes it holds with at least the two spare ones and
 // which ends on the last row of every one of them: for drawings that are
@@ -587,7 +577,8 @@ class LeastOnCells {
       if (tried_.rows_unused[k] > 0) {
         const size_t left = tried_.cells_left[k];
         lacks_ = std::max(
-            lacks_, left - std::min(left, LastRowCells(pictures_[k].mask)) + 1);
+            lacks_,
+            left - std::min(left, RowCells(pictures_[k].mask.rows.back())) + 1);
       }
     }
     wanted_ = tried_.total() + kMinSpareCodes;

@@ -92,14 +92,6 @@ Mask Printed(const std::string& text) {
   return printed;
 }
 
-// The filled cells of one row of a mask.
-size_t CellsOfRow(const std::vector<Run>& row) {
-  size_t cells = 0;
-  for (const Run& run : row)
-    cells += run.length;
-  return cells;
-}
-
 TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
   const Source base = CheckedInParts();
   const std::array<Drawing, 3> triples[] = {
@@ -137,8 +129,8 @@ TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
         // of a wide last row (a taller picture has fewer cells to a column
         // than to its last row, and is not held to it).
         if (scale == 1) {
-          EXPECT_GE(4 * CellsOfRow(Printed(layout.text).rows.back()),
-                    CellsOfRow(forged.masks[k].rows.back()))
+          EXPECT_GE(4 * RowCells(Printed(layout.text).rows.back()),
+                    RowCells(forged.masks[k].rows.back()))
               << drawings[k].name << " x" << scale;
         }
         const double overlap =

@@ -313,15 +313,6 @@ size_t FewestRows(Tries* tries, size_t start) {
   return holds(fits) && !tries->At(fits).over ? fits : 0;
 }
 
-// Cells of the last row of `mask`.
-size_t LastRowCells(const Mask& mask) {
-  size_t cells = 0;
-  if (!mask.rows.empty())
-    for (const Run& run : mask.rows.back())
-      cells += run.length;
-  return cells;
-}
-
 // `on_last` (whose text ends on its last row) or a trial a column or two
 // narrower whose text ends further along that row, while it leaves more
 // than three quarters of the row's cells blank: a last row of one word
@@ -330,7 +321,7 @@ size_t LastRowCells(const Mask& mask) {
 const Trial* FilledFurther(Tries* tries, const Trial& on_last, size_t fewest) {
   const Trial* best = &on_last;
   for (size_t columns = on_last.columns; columns > fewest;) {
-    const size_t last_row = LastRowCells(best->mask());
+    const size_t last_row = RowCells(best->mask().rows.back());
     if (4 * best->fit.cells_left <= 3 * last_row)
       break;
     const Trial& narrower = tries->At(on_last.rows, --columns);
