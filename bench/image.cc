@@ -14,6 +14,7 @@
 #include "drawing/silhouette.h"
 #include "images/drawing_file.h"
 #include "images/image_file.h"
+#include "make/base.h"
 #include "make/forge.h"
 #include "median.h"
 #include "model/file.h"
@@ -66,12 +67,10 @@ int main(int argc, char** argv) {
                               PORTRAIT_PICTURES_DIR "/glass.txt"});
   if (!portrait::ReadFile(path, &jpeg, &err, portrait::kMaxImageFileBytes))
     Fail(err);
-  portrait::Source base;
-  std::vector<std::string> caption;
-  portrait::Diagnostic why;
-  if (!portrait::ReadSource(text, &base, &why) ||
-      !portrait::ReadCaption(text, base, &caption, &err))
-    Fail("cannot read the source");
+  portrait::Base base;
+  portrait::BaseFault fault;
+  if (!portrait::ReadBase(text, portrait::BaseCheck::kRead, &base, &fault))
+    Fail("cannot read the source: " + fault.diagnostic.message);
 
   portrait::Image image;
   const double decode = MedianMs(runs, [&] {
@@ -88,8 +87,8 @@ int main(int argc, char** argv) {
   });
   const double forge = MedianMs(runs, [&] {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(base, caption, {drawing, drawing, drawing}, {},
-                               &forged, &err))
+    if (!portrait::ForgeSource(base.source, base.caption,
+                               {drawing, drawing, drawing}, {}, &forged, &err))
       Fail(err);
   });
   const double decoded_mib =

@@ -14,10 +14,11 @@
 
 #include "drawing/silhouette.h"
 #include "images/drawing_file.h"
+#include "make/base.h"
 #include "make/forge.h"
+#include "median.h"
 #include "model/file.h"
 #include "model/source.h"
-#include "median.h"
 #include "run.h"
 #include "testdata/images.h"
 
@@ -43,9 +44,9 @@ void Run(const std::vector<std::string>& argv) {
 unsigned long long Instructions(std::vector<std::string> argv) {
   if (std::string(VALGRIND_PATH).empty())
     return 0;
-  argv.insert(argv.begin(), {VALGRIND_PATH, "--tool=callgrind",
-                             "--trace-children=yes",
-                             "--callgrind-out-file=/dev/null"});
+  argv.insert(argv.begin(),
+              {VALGRIND_PATH, "--tool=callgrind", "--trace-children=yes",
+               "--callgrind-out-file=/dev/null"});
   const portrait_tests::Ran ran = RunProgram(argv, Stdout::kDiscard);
   unsigned long long sum = 0;
   for (size_t at = ran.err.find("Collected : "); at != std::string::npos;
@@ -60,9 +61,12 @@ int main(int argc, char** argv) {
   const size_t runs = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 21;
   const std::string pictures = PORTRAIT_PICTURES_DIR;
   const std::vector<std::string> forge = {
-      PORTRAIT_FORGE, "forge", "-q", "--stdout",
-      "--source", PORTRAIT_SOURCE_FILE, "--c", pictures + "/kestrel.txt",
-      "--cxx98", pictures + "/heron.txt", "--cxx11", pictures + "/glass.txt"};
+      PORTRAIT_FORGE, "forge",
+      "-q",           "--stdout",
+      "--source",     PORTRAIT_SOURCE_FILE,
+      "--c",          pictures + "/kestrel.txt",
+      "--cxx98",      pictures + "/heron.txt",
+      "--cxx11",      pictures + "/glass.txt"};
   const std::vector<std::string> gcc = {
       GCC_PATH, "-c", PORTRAIT_SOURCE_FILE, "-o",
       PORTRAIT_BENCH_WORK_DIR "/sizes_portrait.o"};
@@ -86,20 +90,19 @@ int main(int argc, char** argv) {
       gcc_ir ? static_cast<double>(forge_ir) / static_cast<double>(gcc_ir)
              : 0.0,
       f / g);
-  fmt::print("(callgrind over the whole processes and their children; "
-             "median wall time of {} runs each)\n\n",
-             runs);
+  fmt::print(
+      "(callgrind over the whole processes and their children; "
+      "median wall time of {} runs each)\n\n",
+      runs);
 
   // Three 512 x 512 images, decoded once: the time below is beyond that.
   std::string text, err;
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     Fail(err);
-  portrait::Source base;
-  std::vector<std::string> caption;
-  portrait::Diagnostic why;
-  if (!portrait::ReadSource(text, &base, &why) ||
-      !portrait::ReadCaption(text, base, &caption, &err))
-    Fail("cannot read the source");
+  portrait::Base base;
+  portrait::BaseFault fault;
+  if (!portrait::ReadBase(text, portrait::BaseCheck::kRead, &base, &fault))
+    Fail("cannot read the source: " + fault.diagnostic.message);
   namespace td = portrait::testdata;
   const portrait::Image images[] = {td::SilhouetteWithAlpha(512, 512),
                                     td::DarkShapeOnNoisyLight(512, 512),
@@ -115,14 +118,16 @@ int main(int argc, char** argv) {
     }
   });
   portrait::Forged natural;
-  if (!portrait::ForgeSource(base, caption, drawings, {}, &natural, &err))
+  if (!portrait::ForgeSource(base.source, base.caption, drawings, {}, &natural,
+                             &err))
     Fail(err);
   size_t rows = 0;
   for (const portrait::Layout& layout : natural.layouts)
     rows = std::max(rows, portrait::CountRows(layout.text));
-  fmt::print("three 512 x 512 images, beyond decoding (their drawings "
-             "{:.1f} ms), median of {} runs:\n",
-             draw, runs);
+  fmt::print(
+      "three 512 x 512 images, beyond decoding (their drawings "
+      "{:.1f} ms), median of {} runs:\n",
+      draw, runs);
   for (size_t scale : {1, 2, 3}) {
     portrait::ForgeAims aims;
     aims.rows = scale == 1 ? 0 : scale * rows;
@@ -130,13 +135,13 @@ int main(int argc, char** argv) {
     std::string why_not;
     const double ms = MedianMs(runs, [&] {
       portrait::Forged forged;
-      made = portrait::ForgeSource(base, caption, drawings, aims, &forged,
-                                   &why_not);
+      made = portrait::ForgeSource(base.source, base.caption, drawings, aims,
+                                   &forged, &why_not);
     });
-    fmt::print("  --rows {:4} ({}x the natural rows)  {:7.1f} ms{}\n",
-               scale * rows, scale, draw + ms,
-               made ? scale == 3 ? " (goal under 100)" : ""
-                    : "  refused: " + why_not);
+    fmt::print(
+        "  --rows {:4} ({}x the natural rows)  {:7.1f} ms{}\n", scale * rows,
+        scale, draw + ms,
+        made ? scale == 3 ? " (goal under 100)" : "" : "  refused: " + why_not);
   }
   return 0;
 }

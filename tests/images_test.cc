@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "check/checker.h"
-#include "check/compile.h"
+#include "closure.h"
 #include "drawing/mask.h"
 #include "images/image_file.h"
 #include "images/preview.h"
@@ -197,18 +197,7 @@ TEST(ImageFiles, ThreeImagesForgeASourceThatCompilersProve) {
   const Ran checked = RunProgram({PORTRAIT_FORGE, "check", source});
   EXPECT_EQ(checked.status, 0) << checked.err;
   const std::string text = Slurp(source);
-  for (const portrait::Compilers& compilers :
-       {portrait::Compilers{GCC_PATH, GXX_PATH},
-        portrait::Compilers{CLANG_PATH, CLANGXX_PATH}}) {
-    if (!fs::exists(compilers.cc) || !fs::exists(compilers.cxx)) {
-      ADD_FAILURE() << compilers.cc << " or " << compilers.cxx
-                    << " is not installed";
-      continue;
-    }
-    portrait::CompileFailure failure;
-    EXPECT_TRUE(portrait::CompileClosure(text, compilers, &failure))
-        << compilers.cc << ": " << failure.message;
-  }
+  portrait_tests::ExpectClosureWithGccAndClang(text);
 }
 
 // An outline holds the text only at a size far past what the program's

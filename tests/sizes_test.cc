@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "check/compile.h"
+#include "closure.h"
 #include "images/image_file.h"
 #include "run.h"
 
@@ -103,18 +103,7 @@ TEST(Sizes, TheForgeMakesTheSizeAsked) {
         << c.options[0];
   }
   const std::string text = Slurp((dir / "sized.c").string());
-  for (const portrait::Compilers& compilers :
-       {portrait::Compilers{GCC_PATH, GXX_PATH},
-        portrait::Compilers{CLANG_PATH, CLANGXX_PATH}}) {
-    if (!fs::exists(compilers.cc) || !fs::exists(compilers.cxx)) {
-      ADD_FAILURE() << compilers.cc << " or " << compilers.cxx
-                    << " is not installed";
-      continue;
-    }
-    portrait::CompileFailure failure;
-    EXPECT_TRUE(portrait::CompileClosure(text, compilers, &failure))
-        << compilers.cc << ": " << failure.message;
-  }
+  portrait_tests::ExpectClosureWithGccAndClang(text);
 }
 
 // Targets that set a picture's size larger than the text fills pad the

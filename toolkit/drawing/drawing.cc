@@ -162,6 +162,20 @@ Drawing CutTo(const Drawing& drawing, const Drawing& guide, uint16_t least) {
 
 Drawing Trimmed(const Drawing& drawing) { return CutTo(drawing, drawing, 1); }
 
+bool HasMargins(const Drawing& drawing) {
+  if (drawing.rows == 0 || drawing.columns == 0)
+    return false;
+  const auto column_blank = [&](size_t c) {
+    for (size_t r = 0; r < drawing.rows; ++r)
+      if (drawing.coverage[r * drawing.columns + c] != 0)
+        return false;
+    return true;
+  };
+  return !RowReaches(drawing, 0, 1) ||
+         !RowReaches(drawing, drawing.rows - 1, 1) || column_blank(0) ||
+         column_blank(drawing.columns - 1);
+}
+
 Drawing TrimmedToFilled(const Drawing& drawing) {
   // An outline and a thread keep to the bounds of the cells they start
   // from: the bounds need neither.

@@ -48,6 +48,10 @@ Drawing DrawingOf(const Mask& mask);
 /// (0 x 0).
 Drawing Trimmed(const Drawing& drawing);
 
+/// Whether Trimmed has margins to take: a row or column at an edge blank
+/// all along. An empty drawing has none.
+bool HasMargins(const Drawing& drawing);
+
 /// The drawing, under its rule, cut to the cells its rule fills at this
 /// size: margins that hold only specks go with the empty ones.
 Drawing TrimmedToFilled(const Drawing& drawing);

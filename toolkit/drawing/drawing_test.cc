@@ -139,6 +139,15 @@ TEST(Drawing, TrimmedDropsOnlyTheMargins) {
   }
 }
 
+// Margins on any one side, or none; an empty drawing has none.
+TEST(Drawing, HasMarginsOnAnySide) {
+  EXPECT_FALSE(HasMargins(Grid({{5, 0}, {0, 9}})));
+  EXPECT_FALSE(HasMargins(Grid({})));
+  for (const Drawing& d : {Grid({{0, 0}, {5, 9}}), Grid({{5, 9}, {0, 0}}),
+                           Grid({{0, 5}, {0, 9}}), Grid({{5, 0}, {9, 0}})})
+    EXPECT_TRUE(HasMargins(d));
+}
+
 TEST(Drawing, MaskRoundTrip) {
   Mask mask;
   std::string err;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/checker.h"
@@ -414,12 +415,26 @@ bool ReadBase(const Source& base, const std::vector<std::string>& caption,
          FindProbe(base.main_text, &read->text_site, err);
 }
 
+// Where the pictures would start in a text of `total` code characters
+// before any is fitted: a third of the codes each, and no fewer than
+// kFewestCodesGuessed (a picture of a few rows takes that many), so that
+// the guess has the digits of most texts.
+std::array<size_t, 3> FirstProbeGuess(size_t preamble, size_t total) {
+  const size_t share =
+      std::max((total - std::min(total, kMinSpareCodes)) / kPictures,
+               kFewestCodesGuessed);
+  return {preamble, preamble + share, preamble + 2 * share};
+}
+
 // Where the pictures would start in a text of `total` code characters, as
-// a guess from `trial`'s codes: each picture's share of them kept. Only the
-// digits of the guess count: the text is fitted with them, and fitted again
-// when the codes it gives have others.
+// a guess from `trial`'s codes: each picture's share of them kept (the
+// first guess, for a trial not fitted). Only the digits of the guess count:
+// the text is fitted with them, and fitted again when the codes it gives
+// have others.
 std::array<size_t, 3> ProbeGuess(const Trial& trial, size_t preamble,
                                  size_t total) {
+  if (trial.total() == 0)
+    return FirstProbeGuess(preamble, total);
   const double codes = static_cast<double>(std::max<size_t>(trial.total(), 1));
   const double scale =
       static_cast<double>(total - std::min(total, kMinSpareCodes)) / codes;
@@ -430,17 +445,6 @@ std::array<size_t, 3> ProbeGuess(const Trial& trial, size_t preamble,
     at += static_cast<double>(trial.codes[k].size()) * scale;
   }
   return probe;
-}
-
-// Where the pictures would start in a text of `total` code characters
-// before any is fitted: a third of the codes each, and no fewer than
-// kFewestCodesGuessed (a picture of a few rows takes that many), so that
-// the guess has the digits of most texts.
-std::array<size_t, 3> FirstProbeGuess(size_t preamble, size_t total) {
-  const size_t share =
-      std::max((total - std::min(total, kMinSpareCodes)) / kPictures,
-               kFewestCodesGuessed);
-  return {preamble, preamble + share, preamble + 2 * share};
 }
 
 // Whether a text of `total` code characters holds `trial`'s codes with few
@@ -460,31 +464,37 @@ bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
   std::array<size_t, 3> probe = FirstProbeGuess(point->preamble(), *total);
   size_t last_codes = 0;  // the round before
   double last_text = 0;
-  size_t loose = 0;  // a text that holds its codes with many spare, once
+  // A text that held its codes with many spare, while the shorter one its
+  // codes want is tried: once only, so `tightened` stays.
+  size_t loose = 0;
+  bool tightened = false;
   for (size_t round = 1;; ++round) {
     bool settled = false;
     if (!point->Try(*total, &probe, trial, &settled, err))
       return false;
     *rounds = round;
     const bool holds = settled && trial->total() + min_spare <= *total;
-    if (holds && (round == 1 || loose != 0 || FewSpare(*total, *trial)))
+    if (holds && (round == 1 || tightened || FewSpare(*total, *trial)))
       return true;
-    if (loose != 0) {
-      // The shorter text does not hold its codes: back to the one that did.
-      *total = loose;
-      return point->Try(*total, &probe, trial, &settled, err);
-    }
-    if (holds) {
-      // A jump past the least text that holds its codes leaves many spare:
-      // once, the text its codes want.
-      loose = *total;
-      *total = trial->total() + min_spare;
-      probe = ProbeGuess(*trial, point->preamble(), *total);
-      continue;
-    }
     if (round == kMaxRounds) {
       *err = "the picture codes and the text they hold reach no fixed point";
       return false;
+    }
+    if (loose != 0) {
+      // The shorter text does not hold its codes: back to the one that did,
+      // and on from there as from any other text.
+      *total = std::exchange(loose, 0);
+      probe = ProbeGuess(*trial, point->preamble(), *total);
+      continue;
+    }
+    if (holds && !tightened) {
+      // A jump past the least text that holds its codes leaves many spare:
+      // once, the text its codes want.
+      loose = *total;
+      tightened = true;
+      *total = trial->total() + min_spare;
+      probe = ProbeGuess(*trial, point->preamble(), *total);
+      continue;
     }
     // Far from the fixed point, go where the codes' growth with the text
     // says it lies, a little short of it: the codes grow as a power of the
@@ -560,9 +570,7 @@ class LeastOnCells {
   // What the text of `at` code characters does in the kept cells; `tried_`
   // gets its fit, `lacks_` and `wanted_` what a short one lacks.
   Kind Classify(size_t at) {
-    std::array<size_t, 3> probe =
-        tried_.total() == 0 ? FirstProbeGuess(point_.preamble(), at)
-                            : ProbeGuess(tried_, point_.preamble(), at);
+    std::array<size_t, 3> probe = ProbeGuess(tried_, point_.preamble(), at);
     bool settled = false;
     std::string why;
     ++rounds_;

@@ -390,9 +390,7 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
   // The text must pass the cells left after it but for the last row's:
   // the count of those cells first. The most cells are taken to reach it,
   // and tried only if the turn is not found below them.
-  size_t last_row = 0;
-  for (const Run& run : from.mask().rows.back())
-    last_row += run.length;
+  const size_t last_row = RowCells(from.mask().rows.back());
   const size_t guess =
       from.fit.cells_left - std::min(from.fit.cells_left, last_row) + 1;
   const size_t reaches = Turn(most, 0, guess, reaches_at);
@@ -455,27 +453,6 @@ bool OwnCellsPrint(const Drawing& drawing) {
     extent += end;
   }
   return extent <= kOutputLimit;
-}
-
-// Whether a row or column at the edge of the drawing is blank all along:
-// then Trimmed has margins to take.
-bool HasMargins(const Drawing& drawing) {
-  if (drawing.rows == 0 || drawing.columns == 0)
-    return false;
-  const auto row_blank = [&](size_t r) {
-    for (size_t c = 0; c < drawing.columns; ++c)
-      if (drawing.At(r, c) != 0)
-        return false;
-    return true;
-  };
-  const auto column_blank = [&](size_t c) {
-    for (size_t r = 0; r < drawing.rows; ++r)
-      if (drawing.At(r, c) != 0)
-        return false;
-    return true;
-  };
-  return row_blank(0) || row_blank(drawing.rows - 1) || column_blank(0) ||
-         column_blank(drawing.columns - 1);
 }
 
 }  // namespace
