@@ -224,19 +224,11 @@ TEST(ImageFiles, AnOutlineTooThinForTheBufferIsRefusedAtOnce) {
 }
 
 // The preview command writes the PNG the renderer makes of the three
-// printed pictures, and says how large it is.
+// printed pictures, on the background the pictures are for (dark unless
+// asked), and says how large it is.
 TEST(ImageFiles, PreviewWritesTheRenderedPictures) {
   const fs::path dir = Dir("preview");
   const std::string out = (dir / "preview.png").string();
-  const Ran ran =
-      RunProgram({PORTRAIT_FORGE, "preview", PORTRAIT_SOURCE_FILE, "-o", out});
-  ASSERT_EQ(ran.status, 0) << ran.err;
-  EXPECT_NE(ran.err.find(out + ": 2244 x 1020 pixels, cells of 7 x 15"),
-            std::string::npos)
-      << ran.err;
-  portrait::Image written;
-  std::string err;
-  ASSERT_TRUE(portrait::LoadImage(out, &written, &err)) << err;
   std::vector<portrait::PreviewPicture> pictures;
   for (const char* dialect : {"c", "c++98", "c++11"}) {
     portrait::PreviewPicture picture;
@@ -247,14 +239,34 @@ TEST(ImageFiles, PreviewWritesTheRenderedPictures) {
       picture.title += static_cast<char>(std::toupper(*p));
     pictures.push_back(picture);
   }
-  portrait::Image rendered;
-  portrait::PreviewGeometry geometry;
-  ASSERT_TRUE(portrait::RenderPreview(pictures, {}, &rendered, &geometry, &err))
-      << err;
-  EXPECT_EQ(written.width, rendered.width);
-  EXPECT_EQ(written.height, rendered.height);
-  EXPECT_EQ(written.channels, rendered.channels);
-  EXPECT_TRUE(written.pixels == rendered.pixels);
+  const struct {
+    std::vector<std::string> options;
+    portrait::PreviewPalette palette;
+  } kCases[] = {{{}, portrait::kDarkPalette},
+                {{"--background", "light"}, portrait::kLightPalette}};
+  for (const auto& c : kCases) {
+    std::vector<std::string> args = {PORTRAIT_FORGE, "preview",
+                                     PORTRAIT_SOURCE_FILE, "-o", out};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Ran ran = RunProgram(args);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.err.find(out + ": 2244 x 1020 pixels, cells of 7 x 15"),
+              std::string::npos)
+        << ran.err;
+    portrait::Image written;
+    std::string err;
+    ASSERT_TRUE(portrait::LoadImage(out, &written, &err)) << err;
+    portrait::Image rendered;
+    portrait::PreviewGeometry geometry;
+    portrait::PreviewStyle style;
+    style.palette = c.palette;
+    ASSERT_TRUE(
+        portrait::RenderPreview(pictures, style, &rendered, &geometry, &err))
+        << err;
+    EXPECT_EQ(written.width, rendered.width);
+    EXPECT_EQ(written.height, rendered.height);
+    EXPECT_TRUE(written.pixels == rendered.pixels);
+  }
 }
 
 // The preview the README and docs/images.md show is the one the command makes

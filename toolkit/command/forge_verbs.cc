@@ -18,6 +18,10 @@
 #include "make/caption.h"
 #include "make/fitter.h"
 #include "make/forge.h"
+#include "make/tone_forge.h"
+#include "drawing/tone.h"
+#include "drawing/tone_cells.h"
+#include "drawing/tone_figure.h"
 #include "make/targets_file.h"
 #include "model/codes.h"
 #include "model/file.h"
@@ -104,13 +108,26 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
   for (size_t k = 0; k < kPictures; ++k) {
     std::string note;
     bool shapeless = false;
+    ShapeFound found;
     if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note, &err,
-                     &shapeless)) {
+                     &shapeless, &found)) {
       Complain(err);
       return shapeless ? kExitRule : kExitInput;
     }
-    if (!note.empty() && !opt.quiet)
-      std::fprintf(stderr, "%s\n", note.c_str());
+    if (opt.quiet || note.empty())
+      continue;
+    std::fprintf(stderr, "%s\n", note.c_str());
+    if (found.tone && shape.dither)
+      std::fprintf(stderr,
+                   "%s: --dither is not used for a photograph: error "
+                   "diffusion takes about a picture code for every filled "
+                   "cell, and no text holds that many; its tones are laid "
+                   "out within the codes instead (--shape --dither dithers "
+                   "its shape)\n",
+                   opt.masks[k].c_str());
+    if (found.mid_tones)
+      std::fprintf(stderr, "%s: note: %s\n", opt.masks[k].c_str(),
+                   kMidTonesHint);
   }
   if (!opt.targets.empty() && !LoadTargets(opt.targets, targets, &err)) {
     Complain(err);
@@ -119,8 +136,11 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
   return 0;
 }
 
-// What the forge made of each drawing, on standard error.
-void ReportForged(const Forged& forged) {
+// What the forge made of each drawing, on standard error: for a tone
+// picture its tone figure against `drawings[k]`, the drawing it was made
+// from.
+void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
+                  const ShapeOptions& shape, uint32_t price) {
   for (size_t k = 0; k < kPictures; ++k) {
     const Layout& l = forged.layouts[k];
     const Mask& mask = forged.masks[k];
@@ -137,9 +157,19 @@ void ReportForged(const Forged& forged) {
                    mask.name.c_str(), mask.rows.size(), mask.Width(),
                    forged.departures[k].cells_changed,
                    forged.departures[k].overlap);
-    std::fprintf(stderr,
-                 "%s: %.1f%% overlap between the picture and its drawing\n",
-                 mask.name.c_str(), PrintedOverlap(l.text, forged.drawings[k]));
+    if (drawings[k].rule.tone)
+      std::fprintf(
+          stderr,
+          "%s: tone %.3f between the picture's ink and the photograph, "
+          "%zu x %zu cells, a run priced at %.3f of a cell\n",
+          mask.name.c_str(), ToneFigure(l.text, drawings[k], mask.Width()),
+          mask.rows.size(), mask.Width(),
+          static_cast<double>(price) / kWholeCellError);
+    else
+      std::fprintf(stderr,
+                   "%s: %.1f%% overlap between the picture and its drawing\n",
+                   mask.name.c_str(),
+                   PrintedOverlap(l.text, forged.drawings[k]));
     if (forged.rows_unused[k] > 0)
       std::fprintf(stderr,
                    "%s: warning: the text ends %zu rows before the mask "
@@ -150,6 +180,8 @@ void ReportForged(const Forged& forged) {
   std::fprintf(stderr,
                "%zu spare codes after picture 3, fixed point in %zu rounds\n",
                forged.spare, forged.rounds);
+  std::fprintf(stderr, "the pictures are for a %s background\n",
+               shape.background == Background::kDark ? "dark" : "light");
 }
 
 // The file --write-masks writes picture `k`'s cells to: its drawing's name.
@@ -256,7 +288,9 @@ int RunForge(const ForgeOptions& opt) {
   aims.width = opt.width;
   if (!opt.targets.empty())
     aims.targets = &targets;
-  if (!ForgeSource(base.source, base.caption, drawings, aims, &forged, &err)) {
+  uint32_t price = 0;
+  if (!ForgeWithTones(base.source, base.caption, drawings, aims, &forged, &err,
+                      &price)) {
     Complain(err + "\nnothing was written");
     return kExitRule;
   }
@@ -266,7 +300,7 @@ int RunForge(const ForgeOptions& opt) {
   if (!WriteForged(opt, out, forged))
     return kExitInput;
   if (!opt.quiet)
-    ReportForged(forged);
+    ReportForged(forged, drawings, opt.shape.Resolved(), price);
   return 0;
 }
 

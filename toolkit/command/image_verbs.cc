@@ -124,7 +124,11 @@ int RunPreview(const PreviewOptions& opt) {
   }
   Image image;
   PreviewGeometry geometry;
-  if (!RenderPreview(pictures, opt.style, &image, &geometry, &err)) {
+  PreviewStyle style = opt.style;
+  style.palette = opt.shape.Resolved().background == Background::kDark
+                      ? kDarkPalette
+                      : kLightPalette;
+  if (!RenderPreview(pictures, style, &image, &geometry, &err)) {
     Complain(fmt::format("{}: {}", shown, err));
     return kExitInput;
   }

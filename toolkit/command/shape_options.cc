@@ -61,10 +61,31 @@ ShapeOptions ShapeCli::Resolved() const {
     resolved.threshold = ThresholdKind::kLevel;
     resolved.level = std::stoi(threshold);
   }
+  resolved.read_as = tone    ? ReadAs::kTone
+                     : shape ? ReadAs::kShape
+                             : ReadAs::kAuto;
+  resolved.background =
+      background == "light" ? Background::kLight : Background::kDark;
   return resolved;
 }
 
 void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
+  CLI::Option* tone = cmd->add_flag(
+      "--tone", opt.tone,
+      "Read every image as a photograph, for its tones (default: an image "
+      "is one when it has no transparent pixel and its tones do not fall "
+      "into two clear levels)");
+  cmd->add_flag("--shape", opt.shape,
+                "Read every image as a shape, a silhouette, even when it "
+                "looks like a photograph")
+      ->excludes(tone);
+  cmd->add_option("--background", opt.background,
+                  "The background the pictures are printed on: dark (light "
+                  "ink, as in most terminals) or light (dark ink). A "
+                  "photograph's light parts take ink on a dark one, its dark "
+                  "parts on a light one")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"dark", "light"}));
   cmd->add_option("--threshold", opt.threshold,
                   "Brightness that parts the shape from the ground, in linear "
                   "light: otsu (Otsu's method), mean, or a level from 0 "

@@ -14,13 +14,16 @@ namespace portrait {
 struct ShapeCli {
   ShapeOptions options;
   std::string threshold = "otsu";  ///< otsu, mean or a level 0 to 255
+  bool tone = false;                ///< --tone: every image a photograph
+  bool shape = false;               ///< --shape: every image a shape
+  std::string background = "dark";  ///< dark or light
 
   /// The options with the threshold read; its validator passed.
   ShapeOptions Resolved() const;
 };
 
-/// Adds --threshold, --invert, --font-ratio, --coverage, --outline and
-/// --dither to `cmd`, read into `opt`.
+/// Adds --tone, --shape, --background, --threshold, --invert, --font-ratio,
+/// --coverage, --outline and --dither to `cmd`, read into `opt`.
 void AddShapeOptions(CLI::App* cmd, ShapeCli& opt);
 
 }  // namespace portrait

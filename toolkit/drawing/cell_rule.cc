@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "drawing/drawing.h"
+#include "drawing/tone_cells.h"
 
 namespace portrait {
 
@@ -182,6 +183,12 @@ Drawing Settled(Drawing drawing) {
   if (rule.Plain())
     return drawing;
   drawing.rule = CellRule{};
+  if (rule.tone) {
+    const Cells cells = ToneCells(drawing, rule.run_price);
+    for (size_t i = 0; i < cells.size(); ++i)
+      drawing.coverage[i] = cells[i] ? kFullCover : 0;
+    return drawing;
+  }
   const uint16_t threshold = rule.dither ? kHalfCover : rule.threshold;
   const Cells plain = Thresholded(drawing, threshold);
   const Cells first = rule.dither ? Diffused(drawing) : plain;

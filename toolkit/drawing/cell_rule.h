@@ -1,6 +1,6 @@
 // A drawing's cell rule: how its coverage becomes filled cells at the size
 // it is scaled to (the threshold, error diffusion, the tidying of specks and
-// holes, outlines, threads across blank rows), and applying it.
+// holes, outlines, threads across blank rows, tone), and applying it.
 #ifndef PORTRAIT_DRAWING_CELL_RULE_H_
 #define PORTRAIT_DRAWING_CELL_RULE_H_
 
@@ -33,6 +33,11 @@ struct CellRule {
   /// and the thread lets the text pass from one part of the shape to the
   /// next.
   bool thread = false;
+  /// The coverage is the shade of ink each cell should have, and the cells
+  /// are laid out for tone (ToneCells), each run costing `run_price`; the
+  /// rest of the rule does not apply.
+  bool tone = false;
+  uint32_t run_price = 0;
 
   bool operator==(const CellRule&) const = default;
   /// Whether this is the plain rule, which leaves coverage as it is.

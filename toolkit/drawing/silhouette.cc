@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "drawing/tone.h"
+
 namespace portrait {
 
 namespace {
@@ -215,24 +217,16 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
     *err = fmt::format("{}: the image has no pixels", image.name);
     return false;
   }
+  if (options.read_as == ReadAs::kTone ||
+      (options.read_as == ReadAs::kAuto && LooksLikePhotograph(image)))
+    return ToneDrawingOfImage(image, options, most_columns, drawing, found,
+                              err);
   Drawing pixels;
   pixels.name = image.name;
   pixels.rows = image.height;
   pixels.columns = image.width;
   pixels.coverage = ShapeCoverage(image, options, found);
-  // Cells of font_ratio: at the image's width in pixels, a cell is
-  // 1 / font_ratio pixels high. Neither side goes past `most_columns`
-  // cells, however tall the image or the cells.
-  const double wide = static_cast<double>(image.width);
-  const double high = static_cast<double>(image.height) * options.font_ratio;
-  const double most = static_cast<double>(most_columns);
-  const double scale = std::min(
-      {1.0, most / wide, most / high,
-       std::sqrt(static_cast<double>(kMostDrawingCells) / (wide * high))});
-  const auto side = [](double cells) {
-    return std::max<size_t>(1, static_cast<size_t>(std::lround(cells)));
-  };
-  Drawing cells = Scaled(pixels, side(high * scale), side(wide * scale));
+  Drawing cells = CellsOfPixels(pixels, options.font_ratio, most_columns);
   pixels = Drawing{};  // the pixels' coverage is not needed past here
   cells.rule.threshold = static_cast<uint16_t>(
       std::clamp(std::lround(options.coverage * kFullCover), 0l,
@@ -252,7 +246,31 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   return true;
 }
 
+Drawing CellsOfPixels(const Drawing& pixels, double font_ratio,
+                      size_t most_columns) {
+  // Cells of font_ratio: at the image's width in pixels, a cell is
+  // 1 / font_ratio pixels high. Neither side goes past `most_columns`
+  // cells, however tall the image or the cells.
+  const double wide = static_cast<double>(pixels.columns);
+  const double high = static_cast<double>(pixels.rows) * font_ratio;
+  const double most = static_cast<double>(most_columns);
+  const double scale = std::min(
+      {1.0, most / wide, most / high,
+       std::sqrt(static_cast<double>(kMostDrawingCells) / (wide * high))});
+  const auto side = [](double cells) {
+    return std::max<size_t>(1, static_cast<size_t>(std::lround(cells)));
+  };
+  return Scaled(pixels, side(high * scale), side(wide * scale));
+}
+
 std::string Describe(const ShapeFound& found, const ShapeOptions& options) {
+  if (found.tone)
+    return fmt::format(
+        "a photograph, read for its tones: ink for its {} parts on a {} "
+        "background, tones {} to {} of 255 stretched to the full range",
+        options.background == Background::kDark ? "light" : "dark",
+        options.background == Background::kDark ? "dark" : "light", found.low,
+        found.high);
   if (found.from_alpha)
     return options.invert ? "the transparent part (alpha under 0.5), inverted"
                           : "the opaque part (alpha from 0.5)";

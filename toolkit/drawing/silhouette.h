@@ -20,8 +20,24 @@ enum class ThresholdKind {
   kLevel,  ///< a level given
 };
 
+/// Whether an image is read as a photograph, for its tones, or as a shape.
+enum class ReadAs {
+  kAuto,   ///< a photograph when it looks like one (LooksLikePhotograph)
+  kTone,   ///< always for its tones
+  kShape,  ///< always as a shape
+};
+
+/// The background the pictures are printed on: ink is light on a dark one
+/// (as terminals are), dark on a light one.
+enum class Background {
+  kDark,
+  kLight,
+};
+
 /// How an image becomes a drawing.
 struct ShapeOptions {
+  ReadAs read_as = ReadAs::kAuto;
+  Background background = Background::kDark;
   ThresholdKind threshold = ThresholdKind::kOtsu;
   int level = 128;  ///< the level for kLevel, 0 black to 255 white
   /// The shape is the other side: the side the border holds, or the
@@ -41,6 +57,9 @@ struct ShapeOptions {
 
 /// What the reading of an image found, for the user to see.
 struct ShapeFound {
+  bool tone = false;        ///< read for its tones, as a photograph
+  bool mid_tones = false;   ///< a photograph of mostly mid-tones
+  int low = 0, high = 255;  ///< the tones stretched to blank and full ink
   bool from_alpha = false;  ///< the shape is the opaque part
   int level = 0;            ///< the brightness threshold, 0 to 255
   bool dark_shape = false;  ///< the shape is darker than the ground
@@ -49,7 +68,9 @@ struct ShapeFound {
 /// Brightness in linear light of an 8-bit sRGB value, 0 to 65535.
 uint16_t LinearLight(uint8_t srgb);
 
-/// The drawing of `image`: its shape's coverage of character cells of
+/// The drawing of `image`: a photograph's tones (ToneDrawingOfImage) when
+/// `options.read_as` asks for them, or leaves it to LooksLikePhotograph and
+/// the image is one; otherwise its shape's coverage of character cells of
 /// `options.font_ratio`, at most `most_columns` cells on either side (the
 /// image's own width in pixels when narrower), with the cell rule the options
 /// give (threshold from `coverage`; specks and holes tidied unless dithered;
@@ -61,6 +82,13 @@ uint16_t LinearLight(uint8_t srgb);
 [[nodiscard]] bool DrawingOfImage(const Image& image, const ShapeOptions& options,
                     size_t most_columns, Drawing* drawing, ShapeFound* found,
                     std::string* err);
+
+/// The coverage of each pixel (1 x 1 cells) scaled to cells of
+/// `font_ratio`, at most `most_columns` on either side (the image's own
+/// width when narrower) and at most a few million cells: the box of an
+/// image's drawing, whatever is drawn from its pixels.
+Drawing CellsOfPixels(const Drawing& pixels, double font_ratio,
+                      size_t most_columns);
 
 /// `found` in words: "the opaque part (alpha from 128)" or "a dark shape on
 /// a light ground, threshold 87 of 255 in linear light (otsu)".

@@ -56,8 +56,10 @@ bool LoadTextMask(const std::string& path, Mask* mask, std::string* err) {
 
 bool LoadDrawing(const std::string& path, const ShapeOptions& options,
                  Drawing* drawing, std::string* note, std::string* err,
-                 bool* shapeless) {
+                 bool* shapeless, ShapeFound* found_out) {
   note->clear();
+  if (found_out)
+    *found_out = ShapeFound{};
   if (shapeless)
     *shapeless = false;
   std::string bytes;
@@ -96,6 +98,8 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
   }
   *note = fmt::format("{}: {} x {} pixels, {}", path, image.width, image.height,
                       Describe(found, options));
+  if (found_out)
+    *found_out = found;
   return true;
 }
 

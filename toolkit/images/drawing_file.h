@@ -24,11 +24,13 @@ inline constexpr size_t kImageDrawingColumns = 1024;
 /// is neither (control characters in its first bytes, or an image of
 /// another format) is refused. `shapeless`, when given, says whether it
 /// failed on an image it read whose shape fills no cell: nothing to draw,
-/// rather than nothing read.
+/// rather than nothing read. `found`, when given, gets what reading an
+/// image found (left as ShapeFound{} for a mask).
 [[nodiscard]] bool LoadDrawing(const std::string& path,
                                const ShapeOptions& options, Drawing* drawing,
                                std::string* note, std::string* err,
-                               bool* shapeless = nullptr);
+                               bool* shapeless = nullptr,
+                               ShapeFound* found = nullptr);
 
 /// Reads the text mask in the file at `path`, cell for cell. A PNG or JPEG
 /// image, or any other file with control characters in its first bytes, is

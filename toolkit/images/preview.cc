@@ -207,16 +207,17 @@ void Set(std::string_view line, size_t x, size_t y, const CellFont& font,
 // Paints one picture with its first cell at `x`, `y`: the drawing's filled
 // cells tinted, then the text over them, and the title above.
 void Paint(const PreviewPicture& picture, const Measured& measured, size_t x,
-           size_t y, const CellFont& font, Image* image) {
+           size_t y, const CellFont& font, const PreviewPalette& palette,
+           Image* image) {
   const size_t w = font.cell_width;
   const size_t h = font.cell_height;
   for (size_t r = 0; r < measured.rows; ++r)
     for (size_t c = 0; c < measured.columns; ++c)
       if (picture.drawing.Filled(r, c))
-        Fill(Box{x + c * w, y + r * h, w, h}, kPreviewTint, image);
+        Fill(Box{x + c * w, y + r * h, w, h}, palette.tint, image);
   for (size_t r = 0; r < measured.lines.size(); ++r)
-    Set(measured.lines[r], x, y + r * h, font, kPreviewInk, false, image);
-  Set(picture.title, x, y - kPreviewTitleLines * h, font, kPreviewTitleInk,
+    Set(measured.lines[r], x, y + r * h, font, palette.ink, false, image);
+  Set(picture.title, x, y - kPreviewTitleLines * h, font, palette.title,
       true, image);
 }
 
@@ -239,9 +240,10 @@ bool RenderPreview(const std::vector<PreviewPicture>& pictures,
   drawn.name = "preview";
   drawn.channels = 3;
   drawn.pixels.resize(drawn.width * drawn.height * 3);
-  Fill(Box{0, 0, drawn.width, drawn.height}, kPreviewGround, &drawn);
+  Fill(Box{0, 0, drawn.width, drawn.height}, style.palette.ground, &drawn);
   for (size_t i = 0; i < pictures.size(); ++i)
-    Paint(pictures[i], measured[i], laid.left[i], laid.top[i], font, &drawn);
+    Paint(pictures[i], measured[i], laid.left[i], laid.top[i], font,
+          style.palette, &drawn);
   *image = std::move(drawn);
   *geometry = std::move(laid);
   return true;

@@ -56,6 +56,19 @@ inline constexpr PreviewColour kPreviewTitleInk{28, 64, 140};
 /// The ground of the cells a picture's drawing fills.
 inline constexpr PreviewColour kPreviewTint{255, 222, 173};
 
+/// The colours of a preview: its ground, the pictures' text, the titles
+/// and the tint of a drawing's filled cells.
+struct PreviewPalette {
+  PreviewColour ground, ink, title, tint;
+};
+/// Dark text on a light ground, for pictures made for a light background.
+inline constexpr PreviewPalette kLightPalette{
+    kPreviewGround, kPreviewInk, kPreviewTitleInk, kPreviewTint};
+/// Light text on a dark ground, as a terminal shows it, for pictures made
+/// for a dark background.
+inline constexpr PreviewPalette kDarkPalette{
+    {18, 20, 24}, {232, 232, 226}, {140, 180, 245}, {72, 54, 34}};
+
 /// Line heights of margin around a preview, on every side.
 inline constexpr size_t kPreviewMarginLines = 2;
 /// Cells between one picture and the next.
@@ -81,6 +94,7 @@ struct PreviewPicture {
 struct PreviewStyle {
   std::string font = kPreviewFont;  ///< a monospaced TrueType font file
   size_t pixel_size = 12;  ///< the font's size in pixels (em), 1 to 256
+  PreviewPalette palette = kLightPalette;  ///< its colours
 };
 
 /// Where a preview put its cells, for whoever reads the image back.
@@ -95,8 +109,8 @@ struct PreviewGeometry {
   std::vector<size_t> columns, rows;
 };
 
-/// Renders `pictures` side by side into `image` (RGB, dark text on a light
-/// ground), and says in `geometry` where each cell went. Fails with the
+/// Renders `pictures` side by side into `image` (RGB, in the style's
+/// palette), and says in `geometry` where each cell went. Fails with the
 /// font file named when the font cannot be read or is not monospaced, with
 /// the picture named when its text or title holds a character that is not
 /// printable ASCII, and when the image would be too large; `image` and

@@ -1003,6 +1003,56 @@ bool PadToSize(FixedPoint* point, const SizeAim& aim, size_t* total,
   return true;
 }
 
+// Pads the text from the fixed point `total` to the most code characters
+// at which the pictures, sized afresh, still print within the buffer. The
+// fixed point found again from there may need a little more text; should
+// it then print past the buffer, the padding backs off by halves of what it
+// added.
+bool PadToBuffer(FixedPoint* point, size_t* total, std::array<size_t, 3>* probe,
+                 Trial* trial, size_t* rounds, std::string* err) {
+  point->set_measure(true);
+  point->set_keep_cells(false);
+  std::string why;
+  auto fits = [&](size_t at) {
+    std::array<size_t, 3> p = *probe;
+    Trial t;
+    return SizeAt(point, at, &p, &t, &why);
+  };
+  size_t fitting = *total, end = 0;
+  for (size_t step = std::max<size_t>(64, *total / 8);; step *= 2) {
+    end = fitting + step;
+    if (!fits(end))
+      break;
+    fitting = end;
+  }
+  while (end - fitting > 1) {
+    const size_t mid = fitting + (end - fitting) / 2;
+    (fits(mid) ? fitting : end) = mid;
+  }
+  const size_t natural = *total;
+  const Trial natural_trial = *trial;
+  const std::array<size_t, 3> natural_probe = *probe;
+  for (size_t padded = fitting;; padded = natural + (padded - natural) / 2) {
+    Trial t;
+    size_t at = padded;
+    std::array<size_t, 3> p = *probe;
+    if (padded == natural ||
+        (SizeAt(point, padded, &p, &t, &why) &&
+         FindFixedPoint(point, padded, &t, &at, rounds, &why) &&
+         SizeAt(point, at, &p, &t, &why))) {
+      if (padded == natural) {
+        *trial = natural_trial;
+        *probe = natural_probe;
+        return FindFixedPoint(point, natural, trial, total, rounds, err);
+      }
+      *total = at;
+      *trial = t;
+      *probe = t.probe;
+      return true;
+    }
+  }
+}
+
 // Whether the targets fix the length of the text: its size, its parts,
 // where a picture starts, the codes it reads or the slots it offers.
 bool FixesTheLength(const Targets& targets) {
@@ -1218,6 +1268,11 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                   : SizeAim{"--width", Figure::kWidestRow, aims.width};
     if (!PadToSize(&point, aim, &total, &probe, &trial, err) ||
         !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
+      return false;
+    probe = trial.probe;
+  }
+  if (!planned && !targets && !aims.rows && !aims.width && aims.fill_buffer) {
+    if (!PadToBuffer(&point, &total, &probe, &trial, &forged->rounds, err))
       return false;
     probe = trial.probe;
   }

@@ -50,6 +50,10 @@ struct ForgeAims {
   size_t rows = 0;
   /// When above 0, the width of the widest picture, likewise.
   size_t width = 0;
+  /// With no rows or width asked: the text is padded to the longest length
+  /// at which every picture still prints within the program's buffer, so
+  /// that the pictures are as large, and as fine, as they can be.
+  bool fill_buffer = false;
 };
 
 /// The caption of the source `text`, read into `base`: the words after the

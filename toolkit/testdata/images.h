@@ -133,6 +133,25 @@ inline Image Gradient(size_t w, size_t h) {
   return image;
 }
 
+/// Grey, a photograph of a lit head: InShape's pixels shaded from light
+/// (240) at the upper left of the head down to mid-grey, on a ground that
+/// darkens from 90 at the top to 10 at the bottom, with a little noise.
+inline Image ShadedPortrait(size_t w, size_t h) {
+  Image image = Blank(w, h, 1, "ShadedPortrait");
+  Noise noise(7);
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x) {
+      double v = 90 - 80.0 * y / std::max<double>(h - 1, 1);
+      if (InShape(x, y, w, h)) {
+        const double dx = x - 0.4 * w, dy = y - 0.3 * h;
+        v = 240 - 0.6 * std::sqrt(dx * dx + dy * dy) * 256.0 / std::min(w, h);
+      }
+      image.pixels[y * w + x] = static_cast<uint8_t>(
+          std::clamp<long>(std::lround(v) + noise.Within(6), 0, 255));
+    }
+  return image;
+}
+
 /// `image` with `channels` channels (1 to 4): colour made grey as Rec. 601
 /// luma, grey made colour by repeating it, alpha dropped, or added opaque.
 inline Image WithChannels(const Image& image, size_t channels) {

@@ -1,0 +1,159 @@
+#include "drawing/tone_cells.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "drawing/drawing.h"
+
+namespace portrait {
+
+namespace {
+
+// A cell's ink, blurred 1 2 1 with its neighbours: 0 to kFullCover.
+constexpr int64_t kQuarter = kFullCover / 4;
+
+// How far a shade carried on to the next row may stray past blank or full:
+// a row that cannot give what it was asked does not pile its debt up.
+constexpr int64_t kMostCarried = kFullCover / 2;
+
+// Cells the last row fills side by side at least: the text ends there,
+// in the tokens of main, which a picture cannot break.
+constexpr size_t kLastRowRun = 16;
+
+// The share of a row's error the row below takes, in halves.
+constexpr int64_t kCarriedHalves = 1;
+
+// The states of a row while it is laid out: the cell before, the cell
+// itself, and whether any cell so far is filled.
+constexpr int kStates = 8;
+int State(int before, int cell, int inked) {
+  return before * 4 + cell * 2 + inked;
+}
+
+// The squared error at a cell of shade `want` between cells `left` and
+// `right`.
+int64_t ErrorAt(int left, int cell, int right, int64_t want) {
+  const int64_t ink = (left + 2 * cell + right) * kQuarter;
+  return (ink - want) * (ink - want);
+}
+
+// One row laid out: `want` the shades asked, `cells` the cells chosen.
+// `last_filled` forces the row's last cell to be filled.
+void LayOutRow(const std::vector<int64_t>& want, int64_t price,
+               bool last_filled, uint8_t* cells) {
+  const size_t n = want.size();
+  constexpr int64_t kNone = std::numeric_limits<int64_t>::max() / 4;
+  std::array<int64_t, kStates> cost, next;
+  cost.fill(kNone);
+  // The state each state of each cell came from.
+  std::vector<std::array<uint8_t, kStates>> from(n);
+  for (int x = 0; x < 2; ++x)
+    cost[State(x, x, x)] = price;  // the row's first run; the edge mirrors
+  for (size_t c = 0; c + 1 < n; ++c) {
+    next.fill(kNone);
+    for (int s = 0; s < kStates; ++s) {
+      if (cost[s] >= kNone)
+        continue;
+      const int before = s >> 2, cell = (s >> 1) & 1, inked = s & 1;
+      for (int x = 0; x < 2; ++x) {
+        const int64_t step = cost[s] + ErrorAt(before, cell, x, want[c]) +
+                             (x != cell ? price : 0);
+        const int to = State(cell, x, inked | x);
+        if (step < next[to]) {
+          next[to] = step;
+          from[c + 1][to] = static_cast<uint8_t>(s);
+        }
+      }
+    }
+    cost = next;
+  }
+  int best = -1;
+  int64_t least = kNone;
+  for (int s = 0; s < kStates; ++s) {
+    if (cost[s] >= kNone || !(s & 1))
+      continue;
+    const int before = s >> 2, cell = (s >> 1) & 1;
+    if (last_filled && !cell)
+      continue;
+    // The last cell mirrors at the edge; a blank run at the end is free.
+    const int64_t total =
+        cost[s] + ErrorAt(before, cell, cell, want[n - 1]) - (cell ? 0 : price);
+    if (total < least) {
+      least = total;
+      best = s;
+    }
+  }
+  for (size_t c = n; c-- > 0;) {
+    cells[c] = static_cast<uint8_t>((best >> 1) & 1);
+    if (c > 0)
+      best = from[c][best];
+  }
+}
+
+// The row whose last cell asks for the most ink: the first of them.
+size_t WidestRow(const Drawing& drawing) {
+  size_t row = 0;
+  for (size_t r = 1; r < drawing.rows; ++r)
+    if (drawing.At(r, drawing.columns - 1) >
+        drawing.At(row, drawing.columns - 1))
+      row = r;
+  return row;
+}
+
+// Fills the kLastRowRun cells side by side of `row` that ask for the most
+// ink, the first such stretch.
+void FillLastRow(const Drawing& drawing, uint8_t* row) {
+  const size_t n = drawing.columns, r = drawing.rows - 1;
+  const size_t run = std::min(kLastRowRun, n);
+  int64_t sum = 0, best = -1;
+  size_t at = 0;
+  for (size_t c = 0; c < n; ++c) {
+    sum += drawing.At(r, c);
+    if (c >= run)
+      sum -= drawing.At(r, c - run);
+    if (c + 1 >= run && sum > best) {
+      best = sum;
+      at = c + 1 - run;
+    }
+  }
+  std::fill(row + at, row + at + run, uint8_t{1});
+}
+
+}  // namespace
+
+std::vector<uint8_t> ToneCells(const Drawing& drawing, uint32_t run_price) {
+  const size_t n = drawing.columns;
+  std::vector<uint8_t> cells(drawing.rows * n, 0);
+  if (n == 0)
+    return cells;
+  const size_t widest = WidestRow(drawing);
+  std::vector<int64_t> carried(n, 0), want(n);
+  for (size_t r = 0; r < drawing.rows; ++r) {
+    for (size_t c = 0; c < n; ++c)
+      want[c] = drawing.At(r, c) + carried[c];
+    uint8_t* row = cells.data() + r * n;
+    LayOutRow(want, run_price, r == widest, row);
+    if (r + 1 == drawing.rows)
+      FillLastRow(drawing, row);
+    // What each cell missed, spread 1 2 1 over the cells below it.
+    std::vector<int64_t> missed(n);
+    for (size_t c = 0; c < n; ++c) {
+      const int left = row[c > 0 ? c - 1 : c];
+      const int right = row[c + 1 < n ? c + 1 : c];
+      missed[c] = want[c] - (left + 2 * row[c] + right) * kQuarter;
+    }
+    for (size_t c = 0; c < n; ++c) {
+      const int64_t spread = (missed[c > 0 ? c - 1 : c] + 2 * missed[c] +
+                              missed[c + 1 < n ? c + 1 : c]) /
+                             4;
+      carried[c] = std::clamp(spread * kCarriedHalves / 2, -kMostCarried,
+                              kMostCarried);
+    }
+  }
+  return cells;
+}
+
+}  // namespace portrait

@@ -1,0 +1,38 @@
+// Forging from photographs: the price of a run in the tone pictures searched
+// to the least at which the text still closes, so that they have as many
+// runs, and as much of their photographs' detail, as the budget allows.
+#ifndef PORTRAIT_MAKE_TONE_FORGE_H_
+#define PORTRAIT_MAKE_TONE_FORGE_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "drawing/drawing.h"
+#include "make/forge.h"
+#include "model/source.h"
+
+namespace portrait {
+
+/// Whether any of `drawings` is a tone drawing (its rule the tone rule).
+bool HasTone(const std::array<Drawing, 3>& drawings);
+
+/// The prices of a run the search tries, in order, the cheapest first.
+std::vector<uint32_t> RunPriceLadder();
+
+/// Forges as ForgeSource does. With tone drawings among `drawings`, their
+/// price of a run is searched along RunPriceLadder to the least at which
+/// the forge succeeds; with no size and no targets asked, the pictures then
+/// fill the buffer (ForgeAims::fill_buffer). Fails as ForgeSource does at
+/// the dearest price when none succeeds. `price`, when given, gets the
+/// price chosen (0 with no tone drawing).
+[[nodiscard]] bool ForgeWithTones(const Source& base,
+                                  const std::vector<std::string>& caption,
+                                  const std::array<Drawing, 3>& drawings,
+                                  const ForgeAims& aims, Forged* forged,
+                                  std::string* err, uint32_t* price = nullptr);
+
+}  // namespace portrait
+
+#endif  // PORTRAIT_MAKE_TONE_FORGE_H_

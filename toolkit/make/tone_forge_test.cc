@@ -1,0 +1,97 @@
+#include "make/tone_forge.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "drawing/tone.h"
+#include "drawing/tone_figure.h"
+#include "drawing/mask.h"
+#include "model/codes.h"
+#include "model/file.h"
+#include "testdata/fixture.h"
+#include "testdata/images.h"
+
+namespace portrait {
+namespace {
+
+namespace td = portrait::testdata;
+
+Drawing ToneOf(const Image& image) {
+  Drawing d;
+  ShapeFound found;
+  std::string err;
+  EXPECT_TRUE(ToneDrawingOfImage(image, {}, 1024, &d, &found, &err)) << err;
+  return d;
+}
+
+// Three photographs close at the least price of a run that forges, the one
+// below it does not, and the pictures fill the buffer as far as it goes:
+// each prints within it, and within a twentieth of it.
+TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
+  const std::array<Drawing, 3> drawings = {
+      ToneOf(td::ShadedPortrait(300, 300)), ToneOf(td::Gradient(320, 240)),
+      ToneOf(td::ShadedPortrait(200, 300))};
+  const Source base = CheckedInParts();
+  const std::vector<std::string> caption = CaptionOf(base);
+  Forged forged;
+  std::string err;
+  uint32_t price = 0;
+  ASSERT_TRUE(
+      ForgeWithTones(base, caption, drawings, {}, &forged, &err, &price))
+      << err;
+  const std::vector<uint32_t> ladder = RunPriceLadder();
+  const auto rung = std::find(ladder.begin(), ladder.end(), price);
+  ASSERT_NE(rung, ladder.end());
+  ASSERT_NE(rung, ladder.begin());
+  size_t largest = 0;
+  for (size_t k = 0; k < kPictures; ++k) {
+    EXPECT_LE(forged.layouts[k].text.size(), kOutputLimit);
+    largest = std::max(largest, forged.layouts[k].text.size());
+    EXPECT_GT(ToneFigure(forged.layouts[k].text, drawings[k],
+                         forged.masks[k].Width()),
+              0.8)
+        << k;
+  }
+  EXPECT_GT(largest, kOutputLimit - kOutputLimit / 20);
+  // The rung below does not close.
+  std::array<Drawing, 3> cheaper = drawings;
+  for (Drawing& d : cheaper)
+    d.rule.run_price = *(rung - 1);
+  Forged none;
+  EXPECT_FALSE(ForgeSource(base, caption, cheaper, {}, &none, &err));
+}
+
+// The checked-in drawings.
+std::array<Mask, 3> CheckedInMasks() {
+  std::array<Mask, 3> masks;
+  for (size_t k = 0; k < kPictures; ++k) {
+    const std::string path =
+        std::string(PORTRAIT_PICTURES "/") + kDrawingNames[k];
+    std::string text, err;
+    EXPECT_TRUE(ReadFile(path, &text, &err)) << err;
+    EXPECT_TRUE(ParseMask(text, path, &masks[k], &err)) << err;
+  }
+  return masks;
+}
+
+// A photograph beside two masks: the masks keep their shapes, the
+// photograph its tones, and the rows asked are met.
+TEST(ToneForge, APhotographBesideTwoMasksAndARowsAim) {
+  std::array<Drawing, 3> drawings = DrawingsOf(CheckedInMasks());
+  drawings[1] = ToneOf(td::ShadedPortrait(240, 240));
+  ForgeAims aims;
+  aims.rows = 60;
+  Forged forged;
+  std::string err;
+  ASSERT_TRUE(ForgeWithTones(CheckedInParts(), CaptionOf(CheckedInParts()),
+                             drawings, aims, &forged, &err))
+      << err;
+  size_t tallest = 0;
+  for (size_t k = 0; k < kPictures; ++k)
+    tallest = std::max(tallest, forged.masks[k].rows.size());
+  EXPECT_EQ(tallest, 60u);
+}
+
+}  // namespace
+}  // namespace portrait
