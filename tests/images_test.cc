@@ -369,3 +369,45 @@ TEST(ImageFiles, OutputsGoWhereTheyAreNamed) {
 }
 
 }  // namespace
+
+// Photographs become tone pictures that close, say how faithful they are
+// and what background they are for; --shape and --dither are heard.
+TEST(ImageFiles, PhotographsForgeTonePicturesThatCompilersProve) {
+  const fs::path dir = Dir("photographs");
+  const std::string a =
+      WriteJpegFile(td::ShadedPortrait(320, 320), dir / "a.jpg");
+  const std::string b = WritePngFile(td::Gradient(300, 240), dir / "b.png");
+  const std::string c =
+      WriteJpegFile(td::ShadedPortrait(240, 300), dir / "c.jpg");
+  const std::string source = (dir / "portrait.c").string();
+  const struct {
+    std::vector<std::string> options;
+    std::vector<std::string> said;
+  } kCases[] = {
+      {{},
+       {"a.jpg: 320 x 320 pixels, a photograph, read for its tones: ink for "
+        "its light parts on a dark background",
+        "a.jpg: tone 0.", "the pictures are for a dark background"}},
+      {{"--background", "light"},
+       {"ink for its dark parts on a light background",
+        "the pictures are for a light background"}},
+      {{"--shape"}, {"a.jpg: 320 x 320 pixels, a light shape on a dark ground",
+                     "% overlap between the picture and its drawing"}},
+      {{"--dither"}, {"a.jpg: --dither is not used for a photograph"}},
+  };
+  for (const auto& k : kCases) {
+    std::vector<std::string> args = {PORTRAIT_FORGE, "forge",  "--source",
+                                     PORTRAIT_SOURCE_FILE, "-o", source,
+                                     "--c", a, "--cxx98", b, "--cxx11", c};
+    args.insert(args.end(), k.options.begin(), k.options.end());
+    const Ran forged = RunProgram(args);
+    ASSERT_EQ(forged.status, 0) << forged.err;
+    for (const std::string& said : k.said)
+      EXPECT_NE(forged.err.find(said), std::string::npos)
+          << said << "\n" << forged.err;
+    if (k.options.empty()) {
+      EXPECT_EQ(RunProgram({PORTRAIT_FORGE, "check", source}).status, 0);
+      portrait_tests::ExpectClosureWithGccAndClang(Slurp(source));
+    }
+  }
+}

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawing/tone_figure.h"
 #include "images/font.h"
 
 namespace portrait {
@@ -394,6 +395,27 @@ TEST(PreviewErrors, RefusesTextItCannotSetAndImagesTooLarge) {
         RenderPreview(c.pictures, PreviewStyle{}, &image, &geometry, &err));
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_TRUE(image.pixels.empty());
+  }
+}
+
+}  // namespace
+}  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// The tone figure's table of glyph ink is DejaVu Sans Mono's, as FreeType
+// renders it: each glyph's share of its cell within a thousandth or two.
+TEST(GlyphInkTable, IsTheFontsOwn) {
+  CellFont font;
+  std::string err;
+  ASSERT_TRUE(LoadCellFont(kPreviewFont, 64, &font, &err)) << err;
+  const double cell = 255.0 * font.cell_width * font.cell_height;
+  for (char c = kFirstGlyph; c <= kLastGlyph; ++c) {
+    double sum = 0;
+    for (uint8_t v : font.Of(c)->coverage)
+      sum += v;
+    EXPECT_NEAR(GlyphInk(c), 1000 * sum / cell, 2.0) << c;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "make/forge.h"
 #include "make/targets.h"
 #include "make/targets_file.h"
+#include "make/tone_forge.h"
 #include "model/file.h"
 #include "model/interpreter.h"
 #include "model/location.h"
@@ -165,8 +166,8 @@ bool ForgeFrom(const ForgeInputs& inputs,
     aims.targets = &inputs.targets;
   aims.rows = inputs.rows;
   aims.width = inputs.width;
-  return ForgeSource(inputs.base.source, inputs.base.caption, drawings, aims,
-                     forged, err);
+  return ForgeWithTones(inputs.base.source, inputs.base.caption, drawings, aims,
+                        forged, err);
 }
 
 bool ForgeForPage(const ForgeInputs& inputs,

@@ -1,0 +1,169 @@
+// How faithful tone pictures are to photographs: for the photographs of
+// pictures/photos, the tone figure of each forged picture beside its
+// ceiling, the tone figure of the best picture of the same cells with no
+// price on a run at all (every cell laid out for tone, poured with the
+// picture's own characters). Three photographs at once, on both
+// backgrounds; one beside two checked-in drawings; and the overlap of the
+// icons, read as shapes, beside two checked-in drawings.
+//   bench_tone
+#include <fmt/core.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "drawing/tone.h"
+#include "drawing/tone_cells.h"
+#include "drawing/tone_figure.h"
+#include "images/drawing_file.h"
+#include "make/base.h"
+#include "make/forge.h"
+#include "make/tone_forge.h"
+#include "model/codes.h"
+#include "model/file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using portrait::Drawing;
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "bench_tone: %s\n", what.c_str());
+  std::exit(1);
+}
+
+std::string Photo(const std::string& name) {
+  return std::string(PORTRAIT_PICTURES_DIR "/photos/") + name;
+}
+
+Drawing Load(const std::string& path, const portrait::ShapeOptions& options) {
+  Drawing d;
+  std::string note, err;
+  if (!portrait::LoadDrawing(path, options, &d, &note, &err))
+    Fail(err);
+  return d;
+}
+
+// The printed picture `text`'s rows, with its cells laid out for tone with
+// no price on a run, and poured with the picture's own characters in turn.
+double Ceiling(const std::string& text, const Drawing& tone, size_t rows,
+               size_t columns) {
+  Drawing at = tone;
+  at.rule = portrait::CellRule{};
+  at = portrait::Scaled(at, rows, columns);
+  const std::vector<uint8_t> cells = portrait::ToneCells(at, 0);
+  std::string ink;
+  for (char c : text)
+    if (c != ' ' && c != '\n')
+      ink += c;
+  std::string picture;
+  size_t next = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    for (size_t c = 0; c < columns; ++c)
+      picture += cells[r * columns + c] ? ink[next++ % ink.size()] : ' ';
+    picture += '\n';
+  }
+  return portrait::ToneFigure(picture, tone, columns);
+}
+
+struct Picture {
+  std::string name;
+  double tone = 0, ceiling = 0;
+  size_t rows = 0, columns = 0;
+};
+
+// Forges the three drawings; the tone pictures' figures.
+std::vector<Picture> Forge(const std::array<std::string, 3>& names,
+                           const std::array<Drawing, 3>& drawings) {
+  std::string text, err;
+  if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
+    Fail(err);
+  portrait::Base base;
+  portrait::BaseFault fault;
+  if (!portrait::ReadBase(text, portrait::BaseCheck::kForging, &base, &fault))
+    Fail(fault.diagnostic.message);
+  portrait::Forged forged;
+  portrait::ForgeAims aims;
+  aims.base_checked = true;
+  if (!portrait::ForgeWithTones(base.source, base.caption, drawings, aims,
+                                &forged, &err))
+    Fail(fmt::format("{} {} {}: {}", names[0], names[1], names[2], err));
+  std::vector<Picture> out;
+  for (size_t k = 0; k < portrait::kPictures; ++k) {
+    if (!drawings[k].rule.tone)
+      continue;
+    Picture p;
+    p.name = names[k];
+    p.rows = forged.masks[k].rows.size();
+    p.columns = forged.masks[k].Width();
+    p.tone = portrait::ToneFigure(forged.layouts[k].text, drawings[k],
+                                  p.columns);
+    p.ceiling = Ceiling(forged.layouts[k].text, drawings[k], p.rows, p.columns);
+    out.push_back(p);
+  }
+  return out;
+}
+
+void Print(const std::vector<Picture>& pictures, double* worst_gap) {
+  for (const Picture& p : pictures) {
+    std::printf("| %-28s | %3zu x %3zu | %.3f | %.3f | %+.3f |\n",
+                p.name.c_str(), p.rows, p.columns, p.tone, p.ceiling,
+                p.tone - p.ceiling);
+    *worst_gap = std::min(*worst_gap, p.tone - p.ceiling);
+  }
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::array<std::string, 3>> triples = {
+      {"portrait-astronaut.jpg", "animal-cat.jpg", "object-coffee.jpg"},
+      {"portrait-grace-hopper.jpg", "animal-dogs.jpg", "scene-mountains.jpg"},
+      {"portrait-photographer.jpg", "object-paintbrushes.jpg",
+       "scene-forest-stream.jpg"},
+      {"animal-ladybird.jpg", "object-fig-bowl.jpg", "scene-boats-sunset.jpg"},
+      {"lowcontrast-foggy-lake.jpg", "lowcontrast-wood.jpg",
+       "lowcontrast-clock-blur.jpg"},
+      {"scene-rocket-launch.jpg", "portrait-astronaut.jpg",
+       "animal-cat.jpg"},
+  };
+  const char* header =
+      "| photograph                   | cells     | tone  | ceiling | gap    |\n"
+      "|------------------------------|-----------|-------|---------|--------|\n";
+  for (const auto background :
+       {portrait::Background::kDark, portrait::Background::kLight}) {
+    const bool dark = background == portrait::Background::kDark;
+    std::printf("## Three photographs at once, %s background\n\n%s",
+                dark ? "dark" : "light", header);
+    double worst = 1;
+    const portrait::ShapeOptions options{.background = background};
+    for (const auto& names : triples) {
+      std::array<Drawing, 3> drawings;
+      for (size_t k = 0; k < 3; ++k)
+        drawings[k] = Load(Photo(names[k]), options);
+      Print(Forge(names, drawings), &worst);
+    }
+    std::printf("\nworst gap to the ceiling: %+.3f\n\n", worst);
+  }
+  std::printf("## One photograph beside the kestrel and the glass\n\n%s",
+              header);
+  double worst = 1;
+  std::vector<std::string> photos;
+  for (const auto& entry : fs::directory_iterator(PORTRAIT_PICTURES_DIR "/photos"))
+    if (entry.path().extension() == ".jpg")
+      photos.push_back(entry.path().filename().string());
+  std::sort(photos.begin(), photos.end());
+  const Drawing kestrel =
+      Load(PORTRAIT_PICTURES_DIR "/kestrel.txt", portrait::ShapeOptions{});
+  const Drawing glass =
+      Load(PORTRAIT_PICTURES_DIR "/glass.txt", portrait::ShapeOptions{});
+  for (const std::string& name : photos)
+    Print(Forge({"kestrel", name, "glass"},
+                {kestrel, Load(Photo(name), {}), glass}),
+          &worst);
+  std::printf("\nworst gap to the ceiling: %+.3f\n", worst);
+  return 0;
+}
