@@ -22,6 +22,10 @@ constexpr uint64_t kClippedShare = 100;
 // The share of pixels that must lie in the middle half of the stretched
 // tones for a photograph to count as mostly mid-tones, in hundredths.
 constexpr uint64_t kMidTonePercent = 70;
+// The most cells a tone drawing has on either side: past what any picture
+// in the buffer prints, and few enough that laying it out at its own size,
+// as the sizing does once, is quick.
+constexpr size_t kMostToneColumns = 320;
 // A photograph's tones take at least kToneLevels levels, each held by at
 // least 1 in kToneLevelShare of its pixels.
 constexpr size_t kToneLevels = 32;
@@ -161,7 +165,8 @@ bool ToneDrawingOfImage(const Image& image, const ShapeOptions& options,
   for (size_t i = 0; i < luma.size(); ++i)
     pixels.coverage[i] = ink[luma[i]];
   luma = std::vector<uint8_t>();
-  *drawing = CellsOfPixels(pixels, options.font_ratio, most_columns);
+  *drawing = CellsOfPixels(pixels, options.font_ratio,
+                           std::min(most_columns, kMostToneColumns));
   drawing->rule = CellRule{};
   drawing->rule.tone = true;
   drawing->rule.run_price = kStartRunPrice;

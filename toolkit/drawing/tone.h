@@ -38,7 +38,8 @@ bool LooksLikePhotograph(const Image& image);
 /// darkest and lightest hundredth of its pixels are blank and full ink,
 /// turned for `options.background` (light ink on a dark one, dark on a
 /// light one), as coverage of cells of `options.font_ratio` at most
-/// `most_columns` on either side, with the tone rule. The whole image is
+/// `most_columns` (and at most 320, wider than any picture prints) on
+/// either side, with the tone rule. The whole image is
 /// the drawing's box: no cell's coverage is 0, so nothing is trimmed.
 /// `found` says what was stretched and whether the tones are mostly
 /// mid-tones.

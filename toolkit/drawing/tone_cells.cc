@@ -26,71 +26,76 @@ constexpr size_t kLastRowRun = 16;
 // The share of a row's error the row below takes, in halves.
 constexpr int64_t kCarriedHalves = 1;
 
-// The states of a row while it is laid out: the cell before, the cell
-// itself, and whether any cell so far is filled.
-constexpr int kStates = 8;
-int State(int before, int cell, int inked) {
-  return before * 4 + cell * 2 + inked;
-}
+// The states of a row while it is laid out: the cell before and the cell
+// itself, filled or not.
+constexpr int kStates = 4;
 
-// The squared error at a cell of shade `want` between cells `left` and
-// `right`.
-int64_t ErrorAt(int left, int cell, int right, int64_t want) {
-  const int64_t ink = (left + 2 * cell + right) * kQuarter;
-  return (ink - want) * (ink - want);
+// The squared error at a cell of shade `want` for each of the eight ways
+// its left neighbour, itself and its right neighbour may be filled, indexed
+// left * 4 + cell * 2 + right.
+std::array<int64_t, 8> Errors(int64_t want) {
+  std::array<int64_t, 8> out;
+  for (int i = 0; i < 8; ++i) {
+    const int64_t ink = ((i >> 2) + 2 * ((i >> 1) & 1) + (i & 1)) * kQuarter;
+    out[i] = (ink - want) * (ink - want);
+  }
+  return out;
 }
 
 // One row laid out: `want` the shades asked, `cells` the cells chosen.
-// `last_filled` forces the row's last cell to be filled.
+// `last_filled` forces the row's last cell to be filled. A row left blank
+// gets the cell that asks for the most ink: a picture prints no empty row.
 void LayOutRow(const std::vector<int64_t>& want, int64_t price,
-               bool last_filled, uint8_t* cells) {
+               bool last_filled, std::vector<uint8_t>* from, uint8_t* cells) {
   const size_t n = want.size();
   constexpr int64_t kNone = std::numeric_limits<int64_t>::max() / 4;
-  std::array<int64_t, kStates> cost, next;
-  cost.fill(kNone);
-  // The state each state of each cell came from.
-  std::vector<std::array<uint8_t, kStates>> from(n);
-  for (int x = 0; x < 2; ++x)
-    cost[State(x, x, x)] = price;  // the row's first run; the edge mirrors
+  // State s = before * 2 + cell; the state each came from, per cell.
+  from->resize(n * kStates);
+  std::array<int64_t, kStates> cost = {price, kNone, kNone, price};
   for (size_t c = 0; c + 1 < n; ++c) {
-    next.fill(kNone);
+    const std::array<int64_t, 8> error = Errors(want[c]);
+    std::array<int64_t, kStates> next = {kNone, kNone, kNone, kNone};
+    uint8_t* came = from->data() + (c + 1) * kStates;
     for (int s = 0; s < kStates; ++s) {
       if (cost[s] >= kNone)
         continue;
-      const int before = s >> 2, cell = (s >> 1) & 1, inked = s & 1;
+      const int cell = s & 1;
       for (int x = 0; x < 2; ++x) {
-        const int64_t step = cost[s] + ErrorAt(before, cell, x, want[c]) +
-                             (x != cell ? price : 0);
-        const int to = State(cell, x, inked | x);
+        const int64_t step =
+            cost[s] + error[s * 2 + x] + (x != cell ? price : 0);
+        const int to = cell * 2 + x;
         if (step < next[to]) {
           next[to] = step;
-          from[c + 1][to] = static_cast<uint8_t>(s);
+          came[to] = static_cast<uint8_t>(s);
         }
       }
     }
     cost = next;
   }
+  const std::array<int64_t, 8> error = Errors(want[n - 1]);
   int best = -1;
   int64_t least = kNone;
   for (int s = 0; s < kStates; ++s) {
-    if (cost[s] >= kNone || !(s & 1))
-      continue;
-    const int before = s >> 2, cell = (s >> 1) & 1;
-    if (last_filled && !cell)
+    const int cell = s & 1;
+    if (cost[s] >= kNone || (last_filled && !cell))
       continue;
     // The last cell mirrors at the edge; a blank run at the end is free.
     const int64_t total =
-        cost[s] + ErrorAt(before, cell, cell, want[n - 1]) - (cell ? 0 : price);
+        cost[s] + error[s * 2 + cell] - (cell ? 0 : price);
     if (total < least) {
       least = total;
       best = s;
     }
   }
+  bool any = false;
   for (size_t c = n; c-- > 0;) {
-    cells[c] = static_cast<uint8_t>((best >> 1) & 1);
+    cells[c] = static_cast<uint8_t>(best & 1);
+    any |= cells[c] != 0;
     if (c > 0)
-      best = from[c][best];
+      best = (*from)[c * kStates + best];
   }
+  if (!any)
+    cells[std::max_element(want.begin(), want.end()) - want.begin()] = 1;
 }
 
 // The row whose last cell asks for the most ink: the first of them.
@@ -130,16 +135,16 @@ std::vector<uint8_t> ToneCells(const Drawing& drawing, uint32_t run_price) {
   if (n == 0)
     return cells;
   const size_t widest = WidestRow(drawing);
-  std::vector<int64_t> carried(n, 0), want(n);
+  std::vector<int64_t> carried(n, 0), want(n), missed(n);
+  std::vector<uint8_t> from;
   for (size_t r = 0; r < drawing.rows; ++r) {
     for (size_t c = 0; c < n; ++c)
       want[c] = drawing.At(r, c) + carried[c];
     uint8_t* row = cells.data() + r * n;
-    LayOutRow(want, run_price, r == widest, row);
+    LayOutRow(want, run_price, r == widest, &from, row);
     if (r + 1 == drawing.rows)
       FillLastRow(drawing, row);
     // What each cell missed, spread 1 2 1 over the cells below it.
-    std::vector<int64_t> missed(n);
     for (size_t c = 0; c < n; ++c) {
       const int left = row[c > 0 ? c - 1 : c];
       const int right = row[c + 1 < n ? c + 1 : c];
