@@ -81,7 +81,7 @@ TEST(ToneForge, APhotographBesideTwoMasksAndARowsAim) {
   std::array<Drawing, 3> drawings = DrawingsOf(CheckedInMasks());
   drawings[1] = ToneOf(td::ShadedPortrait(240, 240));
   ForgeAims aims;
-  aims.rows = 60;
+  aims.rows = 90;
   Forged forged;
   std::string err;
   ASSERT_TRUE(ForgeWithTones(CheckedInParts(), CaptionOf(CheckedInParts()),
@@ -90,7 +90,7 @@ TEST(ToneForge, APhotographBesideTwoMasksAndARowsAim) {
   size_t tallest = 0;
   for (size_t k = 0; k < kPictures; ++k)
     tallest = std::max(tallest, forged.masks[k].rows.size());
-  EXPECT_EQ(tallest, 60u);
+  EXPECT_EQ(tallest, 90u);
 }
 
 }  // namespace
