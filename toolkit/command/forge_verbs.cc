@@ -141,6 +141,7 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
 // from.
 void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
                   const ShapeOptions& shape, uint32_t price) {
+  const std::array<Drawing, 3> priced = Priced(drawings, price);
   for (size_t k = 0; k < kPictures; ++k) {
     const Layout& l = forged.layouts[k];
     const Mask& mask = forged.masks[k];
@@ -164,7 +165,7 @@ void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
           "%zu x %zu cells, a run priced at %.3f of a cell\n",
           mask.name.c_str(), ToneFigure(l.text, drawings[k], mask.Width()),
           mask.rows.size(), mask.Width(),
-          static_cast<double>(price) / kWholeCellError);
+          static_cast<double>(priced[k].rule.run_price) / kWholeCellError);
     else
       std::fprintf(stderr,
                    "%s: %.1f%% overlap between the picture and its drawing\n",

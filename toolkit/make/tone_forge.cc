@@ -1,5 +1,6 @@
 #include "make/tone_forge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -13,18 +14,52 @@ namespace {
 constexpr double kCheapestPrice = 8'000;
 constexpr double kDearestPrice = 64'000'000;
 constexpr double kPriceStep = 1.18920712;
+// Where the search starts: the price most photographs close at, three at
+// once at the buffer's size.
+constexpr uint32_t kTypicalPrice = 360'000;
 
-// `drawings` with every tone drawing's run priced at `price`.
-std::array<Drawing, 3> Priced(const std::array<Drawing, 3>& drawings,
-                              uint32_t price) {
-  std::array<Drawing, 3> priced = drawings;
-  for (Drawing& d : priced)
-    if (d.rule.tone)
-      d.rule.run_price = price;
-  return priced;
+// How dear a run is in each tone picture, against the others: the pictures
+// share one text, so a picture whose photograph asks for little ink is
+// large, and a run there changes less of it. A run's worth to a picture's
+// tone figure goes as its cells (the text over its share of ink) times the
+// variance of its shades; the weights are that, over their mean.
+std::array<double, 3> Weights(const std::array<Drawing, 3>& drawings) {
+  std::array<double, 3> weights{};
+  double sum = 0;
+  size_t tones = 0;
+  for (size_t k = 0; k < drawings.size(); ++k) {
+    const Drawing& d = drawings[k];
+    if (!d.rule.tone || d.coverage.empty())
+      continue;
+    double mean = 0, squares = 0;
+    for (uint16_t c : d.coverage) {
+      mean += c;
+      squares += double{1} * c * c;
+    }
+    const double n = static_cast<double>(d.coverage.size());
+    mean /= n;
+    const double variance = std::max(squares / n - mean * mean, 1.0);
+    weights[k] = variance / std::max(mean, 1.0);
+    sum += weights[k];
+    ++tones;
+  }
+  for (double& w : weights)
+    w = tones ? w * static_cast<double>(tones) / sum : 0;
+  return weights;
 }
 
 }  // namespace
+
+std::array<Drawing, 3> Priced(const std::array<Drawing, 3>& drawings,
+                              uint32_t price) {
+  const std::array<double, 3> weights = Weights(drawings);
+  std::array<Drawing, 3> priced = drawings;
+  for (size_t k = 0; k < priced.size(); ++k)
+    if (priced[k].rule.tone)
+      priced[k].rule.run_price = static_cast<uint32_t>(
+          std::lround(std::min(4e9, price * weights[k])));
+  return priced;
+}
 
 bool HasTone(const std::array<Drawing, 3>& drawings) {
   for (const Drawing& d : drawings)
@@ -54,36 +89,69 @@ bool ForgeWithTones(const Source& base, const std::vector<std::string>& caption,
   searching.fill_buffer = false;
   const bool fill = !aims.targets && !aims.rows && !aims.width;
   const std::vector<uint32_t> ladder = RunPriceLadder();
-  // The least rung that forges lies in (failing, forging]: the dearest
-  // must forge, or nothing does.
-  size_t forging = ladder.size() - 1;
+  const ptrdiff_t rungs = static_cast<ptrdiff_t>(ladder.size());
   Forged made;
-  if (!ForgeSource(base, caption, Priced(drawings, ladder[forging]), searching,
-                   &made, err))
-    return false;
-  ptrdiff_t failing = -1;
   std::string why;
-  while (static_cast<ptrdiff_t>(forging) - failing > 1) {
-    const size_t mid = static_cast<size_t>(
-        failing + (static_cast<ptrdiff_t>(forging) - failing) / 2);
+  auto forges = [&](ptrdiff_t rung) {
     Forged tried;
-    if (ForgeSource(base, caption, Priced(drawings, ladder[mid]), searching,
-                    &tried, &why)) {
-      forging = mid;
-      made = std::move(tried);
-    } else {
-      failing = static_cast<ptrdiff_t>(mid);
+    if (!ForgeSource(base, caption,
+                     Priced(drawings, ladder[static_cast<size_t>(rung)]),
+                     searching, &tried, &why))
+      return false;
+    made = std::move(tried);
+    return true;
+  };
+  // The least rung that forges lies in (failing, forging]. From the rung
+  // most photographs close at, by steps that double towards it, then by
+  // halves.
+  ptrdiff_t failing = -1, forging = -1;
+  ptrdiff_t at = 0;
+  while (at + 1 < rungs && ladder[static_cast<size_t>(at)] < kTypicalPrice)
+    ++at;
+  if (forges(at)) {
+    forging = at;
+    for (ptrdiff_t step = 1; forging > 0; step *= 2) {
+      at = std::max<ptrdiff_t>(forging - step, 0);
+      if (!forges(at)) {
+        failing = at;
+        break;
+      }
+      forging = at;
+    }
+  } else {
+    failing = at;
+    for (ptrdiff_t step = 1; forging < 0; step *= 2) {
+      if (failing + 1 == rungs) {
+        *err = why;
+        return false;
+      }
+      at = std::min(failing + step, rungs - 1);
+      if (forges(at))
+        forging = at;
+      else
+        failing = at;
     }
   }
+  Forged best = std::move(made);
+  while (forging - failing > 1) {
+    const ptrdiff_t mid = failing + (forging - failing) / 2;
+    if (forges(mid)) {
+      forging = mid;
+      best = std::move(made);
+    } else {
+      failing = mid;
+    }
+  }
+  made = std::move(best);
   if (price)
-    *price = ladder[forging];
+    *price = ladder[static_cast<size_t>(forging)];
   if (!fill) {
     *forged = std::move(made);
     return true;
   }
   ForgeAims filling = aims;
   filling.fill_buffer = true;
-  return ForgeSource(base, caption, Priced(drawings, ladder[forging]), filling,
+  return ForgeSource(base, caption, Priced(drawings, ladder[static_cast<size_t>(forging)]), filling,
                      forged, err);
 }
 

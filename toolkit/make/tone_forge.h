@@ -18,12 +18,21 @@ namespace portrait {
 /// Whether any of `drawings` is a tone drawing (its rule the tone rule).
 bool HasTone(const std::array<Drawing, 3>& drawings);
 
+/// `drawings` with each tone drawing's run priced at `price` times its
+/// weight: the pictures share one text, so a photograph that asks for
+/// little ink gets a large picture, where a run changes less of it. A
+/// run's worth to a picture's tone figure goes as its cells (the text over
+/// its share of ink) times the variance of its shades; the weights are
+/// that, over their mean.
+std::array<Drawing, 3> Priced(const std::array<Drawing, 3>& drawings,
+                              uint32_t price);
+
 /// The prices of a run the search tries, in order, the cheapest first.
 std::vector<uint32_t> RunPriceLadder();
 
 /// Forges as ForgeSource does. With tone drawings among `drawings`, their
-/// price of a run is searched along RunPriceLadder to the least at which
-/// the forge succeeds; with no size and no targets asked, the pictures then
+/// price of a run (Priced) is searched along RunPriceLadder to the least at
+/// which the forge succeeds, from the rung most photographs close at; with no size and no targets asked, the pictures then
 /// fill the buffer (ForgeAims::fill_buffer). Fails as ForgeSource does at
 /// the dearest price when none succeeds. `price`, when given, gets the
 /// price chosen (0 with no tone drawing).

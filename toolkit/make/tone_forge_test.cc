@@ -55,11 +55,9 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
   }
   EXPECT_GT(largest, kOutputLimit - kOutputLimit / 20);
   // The rung below does not close.
-  std::array<Drawing, 3> cheaper = drawings;
-  for (Drawing& d : cheaper)
-    d.rule.run_price = *(rung - 1);
   Forged none;
-  EXPECT_FALSE(ForgeSource(base, caption, cheaper, {}, &none, &err));
+  EXPECT_FALSE(
+      ForgeSource(base, caption, Priced(drawings, *(rung - 1)), {}, &none, &err));
 }
 
 // The checked-in drawings.
