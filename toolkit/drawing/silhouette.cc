@@ -217,10 +217,12 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
     *err = fmt::format("{}: the image has no pixels", image.name);
     return false;
   }
-  if (options.read_as == ReadAs::kTone ||
-      (options.read_as == ReadAs::kAuto && LooksLikePhotograph(image)))
-    return ToneDrawingOfImage(image, options, most_columns, drawing, found,
-                              err);
+  if (options.read_as != ReadAs::kShape) {
+    if (!ToneDrawingOfImage(image, options, most_columns, drawing, found, err))
+      return false;
+    if (found->tone)
+      return true;
+  }
   Drawing pixels;
   pixels.name = image.name;
   pixels.rows = image.height;

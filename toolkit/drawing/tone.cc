@@ -31,29 +31,46 @@ constexpr size_t kMostToneColumns = 320;
 constexpr size_t kToneLevels = 32;
 constexpr uint64_t kToneLevelShare = 2000;
 
-// The sRGB luma of each pixel, 0 to 255: the tone a viewer sees, grey as
-// it is, colour by the Rec. 709 weights of the encoded values.
-std::vector<uint8_t> Luma(const Image& image) {
-  const size_t pixels = image.width * image.height;
-  std::vector<uint8_t> out(pixels);
-  const uint8_t* p = image.pixels.data();
-  for (size_t i = 0; i < pixels; ++i, p += image.channels) {
-    if (image.channels < 3) {
-      out[i] = p[0];
-      continue;
-    }
-    // Weights in 1/65536: 0.2126, 0.7152, 0.0722.
-    out[i] = static_cast<uint8_t>(
-        (13933u * p[0] + 46871u * p[1] + 4732u * p[2] + 32768) >> 16);
-  }
-  return out;
+// The sRGB luma of the pixel at `p` of an image of `channels` channels, 0
+// to 255: the tone a viewer sees, grey as it is, colour by the Rec. 709
+// weights of the encoded values (in 1/65536: 0.2126, 0.7152, 0.0722).
+inline uint32_t LumaAt(const uint8_t* p, size_t channels) {
+  return channels < 3
+             ? p[0]
+             : (13933u * p[0] + 46871u * p[1] + 4732u * p[2] + 32768) >> 16;
 }
 
-std::array<uint64_t, kLevels> Histogram(const std::vector<uint8_t>& luma) {
+// The most pixels the histogram counts: beyond it, every `step`th pixel
+// of every `step`th row, which tells the tones of a photograph as well.
+constexpr uint64_t kMostCounted = 1'000'000;
+
+// The tones of the image, counted over all its pixels, or a regular sample
+// of them for a large one.
+struct Tones {
   std::array<uint64_t, kLevels> counts{};
-  for (uint8_t l : luma)
-    ++counts[l];
-  return counts;
+  uint64_t total = 0;
+};
+
+Tones Histogram(const Image& image) {
+  const uint64_t pixels = uint64_t{image.width} * image.height;
+  size_t step = 1;
+  while (pixels / (uint64_t{step} * step) > kMostCounted)
+    ++step;
+  Tones tones;
+  const size_t ch = image.channels, stride = step * ch;
+  for (size_t y = 0; y < image.height; y += step) {
+    const uint8_t* p = image.At(0, y);
+    const uint8_t* end = p + image.width * ch;
+    if (ch < 3)
+      for (; p < end; p += stride)
+        ++tones.counts[*p];
+    else
+      for (; p < end; p += stride)
+        ++tones.counts[LumaAt(p, 3)];
+  }
+  for (uint64_t n : tones.counts)
+    tones.total += n;
+  return tones;
 }
 
 double Separation(const std::array<uint64_t, kLevels>& counts) {
@@ -108,24 +125,108 @@ int Percentile(const std::array<uint64_t, kLevels>& counts, uint64_t total,
   return from_light ? kLevels - 1 : 0;
 }
 
-}  // namespace
-
-double TwoLevelSeparation(const Image& image) {
-  return Separation(Histogram(Luma(image)));
-}
-
-bool LooksLikePhotograph(const Image& image) {
-  if (HasTransparency(image))
-    return false;
-  const std::array<uint64_t, kLevels> counts = Histogram(Luma(image));
-  // Continuous tones take many levels, each a share of the pixels: flat
-  // colours, however many, take a few.
-  const uint64_t total = uint64_t{image.width} * image.height;
+// Whether tones counted as `counts` over `total` pixels are a photograph's:
+// continuous tones take many levels, each a share of the pixels (flat
+// colours, however many, take a few), and do not fall into two clear
+// levels.
+bool IsPhotograph(const std::array<uint64_t, kLevels>& counts, uint64_t total) {
   size_t levels = 0;
   for (uint64_t n : counts)
     levels += n > 0 && n * kToneLevelShare >= total;
   return levels >= kToneLevels && Separation(counts) < kTwoLevels;
 }
+
+}  // namespace
+
+double TwoLevelSeparation(const Image& image) {
+  return Separation(Histogram(image).counts);
+}
+
+bool LooksLikePhotograph(const Image& image) {
+  if (HasTransparency(image))
+    return false;
+  const Tones tones = Histogram(image);
+  return IsPhotograph(tones.counts, tones.total);
+}
+
+namespace {
+
+// The pixels' luma summed over blocks of `block` x `block` pixels
+// (smaller at the right and bottom edges), each block's mean mapped to ink
+// (`low` to `high` stretched to blank and full, turned for the background)
+// as a pixel of the drawing returned: a large photograph is brought near
+// the size its drawing takes in one pass, so that scaling it costs the
+// blocks, not the pixels. The mean is not rounded before it is mapped.
+Drawing BlockInk(const Image& image, int low, int high, bool light_ink,
+                 size_t block) {
+  const size_t w = image.width, h = image.height, ch = image.channels;
+  const size_t bw = (w + block - 1) / block, bh = (h + block - 1) / block;
+  Drawing out;
+  out.name = image.name;
+  out.rows = bh;
+  out.columns = bw;
+  out.coverage.resize(bw * bh);
+  std::vector<uint64_t> sums(bw);
+  const int64_t span = high - low;
+  // The ink of one pixel's luma, as a block of one maps it.
+  auto ink_of = [&](int64_t sum, int64_t n) {
+    const int64_t stretched = std::clamp<int64_t>(
+        ((sum - low * n) * kFullCover + span * n / 2) / (span * n), 0,
+        kFullCover);
+    const int64_t shade = light_ink ? stretched : kFullCover - stretched;
+    // Never 0: the whole image is the box, and no margin is trimmed.
+    return static_cast<uint16_t>(std::max<int64_t>(shade, 1));
+  };
+  if (block == 1) {
+    std::array<uint16_t, kLevels> ink;
+    for (int l = 0; l < kLevels; ++l)
+      ink[l] = ink_of(l, 1);
+    const uint8_t* p = image.pixels.data();
+    for (uint16_t& cover : out.coverage) {
+      cover = ink[LumaAt(p, ch)];
+      p += ch;
+    }
+    return out;
+  }
+  for (size_t by = 0; by < bh; ++by) {
+    std::fill(sums.begin(), sums.end(), 0);
+    const size_t y1 = std::min(h, (by + 1) * block);
+    for (size_t y = by * block; y < y1; ++y) {
+      const uint8_t* p = image.At(0, y);
+      for (size_t bx = 0, x = 0; bx < bw; ++bx) {
+        uint64_t sum = 0;
+        for (const size_t end = std::min(w, x + block); x < end; ++x, p += ch)
+          sum += LumaAt(p, ch);
+        sums[bx] += sum;
+      }
+    }
+    const size_t tall = y1 - by * block;
+    for (size_t bx = 0; bx < bw; ++bx) {
+      const int64_t n =
+          static_cast<int64_t>((std::min(w, (bx + 1) * block) - bx * block) * tall);
+      // (mean - low) / span in thousandths, rounded, clamped.
+      out.coverage[by * bw + bx] = ink_of(static_cast<int64_t>(sums[bx]), n);
+    }
+  }
+  return out;
+}
+
+// The side of the blocks a photograph is first summed over: a cell of its
+// drawing, at most `columns` on either side, spans at least two of them
+// each way.
+size_t BlockSide(const Image& image, double font_ratio, size_t columns) {
+  const double wide = static_cast<double>(image.width);
+  const double high = static_cast<double>(image.height) * font_ratio;
+  const double most = static_cast<double>(columns);
+  // Cells over pixels, as CellsOfPixels scales them; a cell is 1 / scale
+  // pixels wide and 1 / (scale * font_ratio) high.
+  const double scale = std::min({1.0, most / wide, most / high});
+  const double across = 1.0 / (2.0 * scale);
+  const double down = 1.0 / (2.0 * scale * font_ratio);
+  return std::max<size_t>(1, static_cast<size_t>(std::min(across, down)));
+}
+
+}  // namespace
 
 bool ToneDrawingOfImage(const Image& image, const ShapeOptions& options,
                         size_t most_columns, Drawing* drawing,
@@ -134,39 +235,33 @@ bool ToneDrawingOfImage(const Image& image, const ShapeOptions& options,
     *err = fmt::format("{}: the image has no pixels", image.name);
     return false;
   }
-  std::vector<uint8_t> luma = Luma(image);
-  const std::array<uint64_t, kLevels> counts = Histogram(luma);
+  const Tones tones = Histogram(image);
+  if (options.read_as == ReadAs::kAuto &&
+      (HasTransparency(image) || !IsPhotograph(tones.counts, tones.total))) {
+    *found = ShapeFound{};
+    return true;
+  }
   *found = ShapeFound{};
   found->tone = true;
-  found->low = Percentile(counts, luma.size(), false);
-  found->high = std::max(found->low + 1, Percentile(counts, luma.size(), true));
+  found->low = Percentile(tones.counts, tones.total, false);
+  found->high =
+      std::max(found->low + 1, Percentile(tones.counts, tones.total, true));
   const int span = found->high - found->low;
-  // Ink for each tone: light ink on a dark background for light tones.
-  std::array<uint16_t, kLevels> ink{};
   uint64_t middle = 0;
   for (int l = 0; l < kLevels; ++l) {
-    const int stretched =
-        std::clamp((l - found->low) * int{kFullCover} / span, 0,
-                   int{kFullCover});
+    const int stretched = (l - found->low) * int{kFullCover} / span;
     if (4 * stretched >= kFullCover && 4 * stretched <= 3 * kFullCover)
-      middle += counts[l];
-    const int shade = options.background == Background::kDark
-                          ? stretched
-                          : kFullCover - stretched;
-    // Never 0: the whole image is the box, and no margin is trimmed.
-    ink[l] = static_cast<uint16_t>(std::max(shade, 1));
+      middle += tones.counts[l];
   }
-  found->mid_tones = 100 * middle >= kMidTonePercent * luma.size();
-  Drawing pixels;
-  pixels.name = image.name;
-  pixels.rows = image.height;
-  pixels.columns = image.width;
-  pixels.coverage.resize(luma.size());
-  for (size_t i = 0; i < luma.size(); ++i)
-    pixels.coverage[i] = ink[luma[i]];
-  luma = std::vector<uint8_t>();
-  *drawing = CellsOfPixels(pixels, options.font_ratio,
-                           std::min(most_columns, kMostToneColumns));
+  found->mid_tones = 100 * middle >= kMidTonePercent * tones.total;
+  const size_t columns = std::min(most_columns, kMostToneColumns);
+  const Drawing blocks =
+      BlockInk(image, found->low, found->high,
+               options.background == Background::kDark,
+               BlockSide(image, options.font_ratio, columns));
+  // The blocks stand for the image's own pixels: cells of font_ratio over
+  // them are cells of font_ratio over the image.
+  *drawing = CellsOfPixels(blocks, options.font_ratio, columns);
   drawing->rule = CellRule{};
   drawing->rule.tone = true;
   drawing->rule.run_price = kStartRunPrice;

@@ -42,7 +42,9 @@ bool LooksLikePhotograph(const Image& image);
 /// either side, with the tone rule. The whole image is
 /// the drawing's box: no cell's coverage is 0, so nothing is trimmed.
 /// `found` says what was stretched and whether the tones are mostly
-/// mid-tones.
+/// mid-tones. With `options.read_as` kAuto, an image that is not a
+/// photograph (LooksLikePhotograph) is left to be read as a shape:
+/// `found->tone` is then false and `drawing` untouched.
 [[nodiscard]] bool ToneDrawingOfImage(const Image& image,
                                       const ShapeOptions& options,
                                       size_t most_columns, Drawing* drawing,

@@ -34,44 +34,43 @@ constexpr int kStates = 4;
 // its left neighbour, itself and its right neighbour may be filled, indexed
 // left * 4 + cell * 2 + right.
 std::array<int64_t, 8> Errors(int64_t want) {
-  std::array<int64_t, 8> out;
-  for (int i = 0; i < 8; ++i) {
-    const int64_t ink = ((i >> 2) + 2 * ((i >> 1) & 1) + (i & 1)) * kQuarter;
-    out[i] = (ink - want) * (ink - want);
-  }
-  return out;
+  std::array<int64_t, 5> by_ink;  // by the filled cells, the middle twice
+  for (int k = 0; k < 5; ++k)
+    by_ink[k] = (k * kQuarter - want) * (k * kQuarter - want);
+  return {by_ink[0], by_ink[1], by_ink[2], by_ink[3],
+          by_ink[1], by_ink[2], by_ink[3], by_ink[4]};
 }
 
 // One row laid out: `want` the shades asked, `cells` the cells chosen.
 // `last_filled` forces the row's last cell to be filled. A row left blank
 // gets the cell that asks for the most ink: a picture prints no empty row.
+// The states are the cell before and the cell itself, as before * 2 +
+// cell; `from` gets, for each cell, the state each of its states came from.
 void LayOutRow(const std::vector<int64_t>& want, int64_t price,
                bool last_filled, std::vector<uint8_t>* from, uint8_t* cells) {
   const size_t n = want.size();
   constexpr int64_t kNone = std::numeric_limits<int64_t>::max() / 4;
-  // State s = before * 2 + cell; the state each came from, per cell.
   from->resize(n * kStates);
-  std::array<int64_t, kStates> cost = {price, kNone, kNone, price};
+  // The row's first run costs its price; the edge mirrors the first cell.
+  int64_t c0 = price, c1 = kNone, c2 = kNone, c3 = price;
   for (size_t c = 0; c + 1 < n; ++c) {
-    const std::array<int64_t, 8> error = Errors(want[c]);
-    std::array<int64_t, kStates> next = {kNone, kNone, kNone, kNone};
+    const std::array<int64_t, 8> e = Errors(want[c]);
     uint8_t* came = from->data() + (c + 1) * kStates;
-    for (int s = 0; s < kStates; ++s) {
-      if (cost[s] >= kNone)
-        continue;
-      const int cell = s & 1;
-      for (int x = 0; x < 2; ++x) {
-        const int64_t step =
-            cost[s] + error[s * 2 + x] + (x != cell ? price : 0);
-        const int to = cell * 2 + x;
-        if (step < next[to]) {
-          next[to] = step;
-          came[to] = static_cast<uint8_t>(s);
-        }
-      }
-    }
-    cost = next;
+    // To (cell, next): from (before, cell) for either before.
+    const int64_t a0 = c0 + e[0], b0 = c2 + e[4];
+    const int64_t a1 = c0 + e[1] + price, b1 = c2 + e[5] + price;
+    const int64_t a2 = c1 + e[2] + price, b2 = c3 + e[6] + price;
+    const int64_t a3 = c1 + e[3], b3 = c3 + e[7];
+    came[0] = b0 < a0 ? 2 : 0;
+    came[1] = b1 < a1 ? 2 : 0;
+    came[2] = b2 < a2 ? 3 : 1;
+    came[3] = b3 < a3 ? 3 : 1;
+    c0 = std::min(a0, b0);
+    c1 = std::min(a1, b1);
+    c2 = std::min(a2, b2);
+    c3 = std::min(a3, b3);
   }
+  const std::array<int64_t, kStates> cost = {c0, c1, c2, c3};
   const std::array<int64_t, 8> error = Errors(want[n - 1]);
   int best = -1;
   int64_t least = kNone;

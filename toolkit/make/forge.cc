@@ -1003,8 +1003,9 @@ bool PadToSize(FixedPoint* point, const SizeAim& aim, size_t* total,
   return true;
 }
 
-// Pads the text from the fixed point `total` to the most code characters
-// at which the pictures, sized afresh, still print within the buffer. The
+// Pads the text from the fixed point `total` (whose pictures, measured, are
+// `trial`) to about the most code characters at which the pictures, sized
+// afresh, still print within the buffer: within a 256th of the text. The
 // fixed point found again from there may need a little more text; should
 // it then print past the buffer, the padding backs off by halves of what it
 // added.
@@ -1018,14 +1019,38 @@ bool PadToBuffer(FixedPoint* point, size_t* total, std::array<size_t, 3>* probe,
     Trial t;
     return SizeAt(point, at, &p, &t, &why);
   };
-  size_t fitting = *total, end = 0;
-  for (size_t step = std::max<size_t>(64, *total / 8);; step *= 2) {
-    end = fitting + step;
-    if (!fits(end))
-      break;
-    fitting = end;
+  // The pictures print about in proportion to the text: the first guess
+  // is the length at which the largest would print the buffer's worth,
+  // a little short of it; from there by steps that double, then halved
+  // to within a 256th of the text, a few codes at most of the padding.
+  Trial measured;
+  {
+    std::array<size_t, 3> p = *probe;
+    if (!SizeAt(point, *total, &p, &measured, err))
+      return false;
   }
-  while (end - fitting > 1) {
+  size_t largest = 0;
+  for (const PictureFigures& f : measured.figures)
+    largest = std::max(largest, f[Figure::kPrinted]);
+  size_t fitting = *total, end = 0;
+  const double text = static_cast<double>(std::max<size_t>(measured.text, 1));
+  const double grow = 0.97 * static_cast<double>(kOutputLimit) /
+                      static_cast<double>(std::max<size_t>(largest, 1));
+  const size_t guess =
+      *total + static_cast<size_t>(std::max(0.0, text * (grow - 1)));
+  if (guess > fitting && fits(guess))
+    fitting = guess;
+  else if (guess > fitting)
+    end = guess;
+  const size_t first_step = std::max<size_t>(16, fitting / 64);
+  for (size_t step = first_step; end == 0; step *= 2) {
+    if (fits(fitting + step))
+      fitting += step;
+    else
+      end = fitting + step;
+  }
+  const size_t close = std::max<size_t>(1, measured.text / 256);
+  while (end - fitting > close) {
     const size_t mid = fitting + (end - fitting) / 2;
     (fits(mid) ? fitting : end) = mid;
   }

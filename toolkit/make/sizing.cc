@@ -220,12 +220,13 @@ class Tries {
 };
 
 // The cells of `table`'s drawing at its own size, its rule's threshold
-// applied; a dithered shape fills cells in proportion to its coverage.
+// applied; a dithered shape, or a photograph's tones, fill cells in
+// proportion to their coverage.
 double CellsAtOwnSize(const Drawing& shape) {
   uint64_t cells = 0;
+  const bool shaded = shape.rule.dither || shape.rule.tone;
   for (uint16_t c : shape.coverage)
-    cells +=
-        shape.rule.dither ? c : (c >= shape.rule.threshold ? kFullCover : 0);
+    cells += shaded ? c : (c >= shape.rule.threshold ? kFullCover : 0);
   return static_cast<double>(cells) / kFullCover;
 }
 
