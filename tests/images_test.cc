@@ -10,8 +10,11 @@
 #include "check/checker.h"
 #include "closure.h"
 #include "drawing/mask.h"
+#include "drawing/picture_box.h"
+#include "images/drawing_file.h"
 #include "images/image_file.h"
 #include "images/preview.h"
+#include "model/interpreter.h"
 #include "run.h"
 
 namespace {
@@ -408,6 +411,62 @@ TEST(ImageFiles, PhotographsForgeTonePicturesThatCompilersProve) {
     if (k.options.empty()) {
       EXPECT_EQ(RunProgram({PORTRAIT_FORGE, "check", source}).status, 0);
       portrait_tests::ExpectClosureWithGccAndClang(Slurp(source));
+    }
+  }
+}
+
+// The preview lays each drawing where the forge put it: under each printed
+// picture, the drawing found has the box of the cells the forge wrote for
+// it, and for a shape fills nearly the same cells, for a photograph read
+// as a shape by the mean too.
+TEST(ImageFiles, ThePreviewsDrawingLiesUnderTheCellsItMade) {
+  const fs::path dir = Dir("under");
+  const std::array<std::string, 3> images = {
+      PORTRAIT_PICTURES_DIR "/shapes/star.png",
+      WriteJpegFile(td::ShadedPortrait(300, 260), dir / "photo.jpg"),
+      WritePngFile(td::DarkShapeOnNoisyLight(260, 240), dir / "dark.png")};
+  for (const bool shape : {false, true}) {
+    const fs::path masks = FreshDir(dir / "masks");
+    const std::string source = (dir / "portrait.c").string();
+    std::vector<std::string> args = {
+        PORTRAIT_FORGE, "forge",  "-q",        "--source",
+        PORTRAIT_SOURCE_FILE,     "-o",        source,
+        "--c",          images[0], "--cxx98",  images[1],
+        "--cxx11",      images[2], "--threshold", "mean",
+        "--write-masks", masks.string()};
+    if (shape)
+      args.push_back("--shape");
+    const Ran forged = RunProgram(args);
+    ASSERT_EQ(forged.status, 0) << forged.err;
+    portrait::ShapeOptions options;
+    options.threshold = portrait::ThresholdKind::kMean;
+    if (shape)
+      options.read_as = portrait::ReadAs::kShape;
+    const char* dialects[] = {"c", "c++98", "c++11"};
+    for (size_t k = 0; k < 3; ++k) {
+      const std::string printed =
+          RunProgram({PORTRAIT_FORGE, "show", "--dialect", dialects[k], source})
+              .out;
+      portrait::Drawing drawing;
+      std::string note, err;
+      ASSERT_TRUE(
+          portrait::LoadDrawing(images[k], options, &drawing, &note, &err))
+          << err;
+      const portrait::Drawing under = portrait::DrawingUnder(
+          drawing,
+          portrait::BoxOfPrinted(printed.substr(0, printed.size() - 1)));
+      portrait::Mask written;
+      const std::string name = fs::path(images[k]).stem().string() + ".txt";
+      ASSERT_TRUE(
+          portrait::LoadTextMask((masks / name).string(), &written, &err))
+          << err;
+      EXPECT_EQ(under.rows, written.rows.size()) << name;
+      // A cell at a row's end that the text could not take is not printed.
+      EXPECT_NEAR(static_cast<double>(under.columns),
+                  static_cast<double>(written.Width()), 1)
+          << name;
+      if (!drawing.rule.tone)
+        EXPECT_GE(portrait::Overlap(written, under), 90) << name;
     }
   }
 }

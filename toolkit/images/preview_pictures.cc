@@ -4,6 +4,7 @@
 #include <cctype>
 #include <utility>
 
+#include "drawing/picture_box.h"
 #include "images/drawing_file.h"
 #include "model/interpreter.h"
 #include "model/probe.h"
@@ -26,10 +27,10 @@ bool PreviewPictures(const std::array<std::string, kPictures>& printed,
       std::string note;
       if (!LoadDrawing(drawings[k], shape, &drawing, &note, err, shapeless))
         return false;
-      // The printed text without the newline puts adds.
-      const std::string text = printed[k].substr(0, printed[k].size() - 1);
-      picture.drawing =
-          Scaled(Trimmed(drawing), CountRows(text), WidestRow(text));
+      // Where the forge put the drawing under the cells it made: the
+      // printed text without the newline puts adds.
+      picture.drawing = DrawingUnder(
+          drawing, BoxOfPrinted(printed[k].substr(0, printed[k].size() - 1)));
     }
     made.push_back(std::move(picture));
   }

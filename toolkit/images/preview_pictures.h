@@ -16,8 +16,8 @@ namespace portrait {
 /// The three pictures of a preview of `printed` (each build's text, puts'
 /// newline included), titled by their dialects in capitals. With `drawings`
 /// (none, or one file for each picture, as LoadDrawing reads them under
-/// `shape`) each drawing is trimmed to its cells and scaled to its
-/// picture's rows and widest row. Fails with the drawing named when one
+/// `shape`) each drawing is laid where the forge put it under its picture's
+/// cells (DrawingUnder). Fails with the drawing named when one
 /// cannot be read, `shapeless` set as LoadDrawing sets it; `pictures` is
 /// then left as it was.
 [[nodiscard]] bool PreviewPictures(

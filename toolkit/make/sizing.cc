@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 
+#include "drawing/picture_box.h"
 #include "model/codes.h"
 
 namespace portrait {
@@ -482,12 +483,7 @@ const Sizer::Cells& Sizer::CellsOf(size_t rows, size_t columns) const {
     return it->second;
   Cells& cells = it->second;
   cells.mask = table_.MaskAt(rows, columns);
-  std::vector<std::vector<Run>>& all = cells.mask.rows;
-  while (!all.empty() && all.back().empty())
-    all.pop_back();
-  while (cells.top < all.size() && all[cells.top].empty())
-    ++cells.top;
-  all.erase(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(cells.top));
+  cells.top = CutBlankRows(&cells.mask);
   return cells;
 }
 
