@@ -107,6 +107,29 @@ std::vector<Picture> Forge(const std::array<std::string, 3>& names,
   return out;
 }
 
+// Forges the icon `name` as picture 2 beside `drawings`' other two; prints
+// and returns its picture's overlap with its drawing.
+double Overlap(const std::string& name, const std::array<Drawing, 3>& drawings) {
+  std::string text, err;
+  if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
+    Fail(err);
+  portrait::Base base;
+  portrait::BaseFault fault;
+  if (!portrait::ReadBase(text, portrait::BaseCheck::kForging, &base, &fault))
+    Fail(fault.diagnostic.message);
+  portrait::Forged forged;
+  portrait::ForgeAims aims;
+  aims.base_checked = true;
+  if (!portrait::ForgeWithTones(base.source, base.caption, drawings, aims,
+                                &forged, &err))
+    Fail(name + ": " + err);
+  const double overlap =
+      portrait::PrintedOverlap(forged.layouts[1].text, forged.drawings[1]);
+  std::printf("| %-28s | %3zu x %3zu | %5.1f%%  |\n", name.c_str(),
+              forged.masks[1].rows.size(), forged.masks[1].Width(), overlap);
+  return overlap;
+}
+
 void Print(const std::vector<Picture>& pictures, double* worst_gap) {
   for (const Picture& p : pictures) {
     std::printf("| %-28s | %3zu x %3zu | %.3f | %.3f | %+.3f |\n",
@@ -164,6 +187,25 @@ int main() {
     Print(Forge({"kestrel", name, "glass"},
                 {kestrel, Load(Photo(name), {}), glass}),
           &worst);
-  std::printf("\nworst gap to the ceiling: %+.3f\n", worst);
+  std::printf("\nworst gap to the ceiling: %+.3f\n\n", worst);
+  std::printf(
+      "## The icons, read as shapes, beside the kestrel and the glass\n\n"
+      "| icon                         | cells     | overlap |\n"
+      "|------------------------------|-----------|---------|\n");
+  double sum = 0;
+  size_t icons = 0;
+  for (const auto& entry :
+       fs::directory_iterator(PORTRAIT_PICTURES_DIR "/photos"))
+    if (entry.path().extension() == ".png")
+      photos.push_back(entry.path().filename().string());
+  std::sort(photos.begin(), photos.end());
+  for (const std::string& name : photos) {
+    if (name.rfind("icon-", 0) != 0)
+      continue;
+    const double overlap = Overlap(name, {kestrel, Load(Photo(name), {}), glass});
+    sum += overlap;
+    ++icons;
+  }
+  std::printf("\nmean overlap: %.1f%%\n", sum / static_cast<double>(icons));
   return 0;
 }

@@ -22,6 +22,49 @@ Cells Thresholded(const Drawing& d, uint16_t threshold) {
   return cells;
 }
 
+// Fills, in `cells`, the blank cells a thin part crosses: coverage from two
+// fifths of `threshold`, more than both neighbours along a row, a column or
+// a diagonal by a quarter of its own (outside the grid counts as blank),
+// and no neighbour at the threshold but the one the part runs into.
+void Thin(const Drawing& d, uint16_t threshold, Cells* cells) {
+  const uint32_t least = uint32_t{threshold} * 2 / 5;
+  const auto at = [&](ptrdiff_t r, ptrdiff_t c) -> uint32_t {
+    return r < 0 || c < 0 || static_cast<size_t>(r) >= d.rows ||
+                   static_cast<size_t>(c) >= d.columns
+               ? 0
+               : d.coverage[static_cast<size_t>(r) * d.columns +
+                            static_cast<size_t>(c)];
+  };
+  static constexpr int kAxes[4][2] = {{0, 1}, {1, 0}, {1, 1}, {1, -1}};
+  for (size_t r = 0; r < d.rows; ++r)
+    for (size_t c = 0; c < d.columns; ++c) {
+      const size_t i = r * d.columns + c;
+      const uint32_t v = d.coverage[i];
+      if ((*cells)[i] || v < least)
+        continue;
+      const uint32_t above = v - v / 4;  // neighbours must be under this
+      const ptrdiff_t y = static_cast<ptrdiff_t>(r),
+                      x = static_cast<ptrdiff_t>(c);
+      // Beside the shape's filled body, a faint cell is its edge, but where
+      // the thin part runs into the body.
+      const bool full_across =
+          at(y, x - 1) >= threshold || at(y, x + 1) >= threshold;
+      const bool full_down =
+          at(y - 1, x) >= threshold || at(y + 1, x) >= threshold;
+      for (const auto& axis : kAxes) {
+        const bool upright = axis[0] == 0;    // the part runs up and down
+        const bool level = axis[1] == 0;      // the part runs across
+        if ((full_across && !level) || (full_down && !upright))
+          continue;
+        if (at(y + axis[0], x + axis[1]) < above &&
+            at(y - axis[0], x - axis[1]) < above) {
+          (*cells)[i] = 1;
+          break;
+        }
+      }
+    }
+}
+
 // The cells Floyd-Steinberg error diffusion fills, left to right and top to
 // bottom, each cell filled from half cover of its coverage and the error
 // its neighbours passed on (7/16 right, 3/16 below left, 5/16 below, 1/16
@@ -193,6 +236,8 @@ Drawing Settled(Drawing drawing) {
   const Cells plain = Thresholded(drawing, threshold);
   const Cells first = rule.dither ? Diffused(drawing) : plain;
   Cells cells = first;
+  if (rule.thin && !rule.dither)
+    Thin(drawing, threshold, &cells);
   if (rule.tidy)
     Tidy(drawing.rows, drawing.columns, &cells);
   if (rule.outline > 0)

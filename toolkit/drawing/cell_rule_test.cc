@@ -86,6 +86,13 @@ TEST(CellRule, SettledFillsTheCellsItsRuleSays) {
        {.thread = true},
        {"..####....", "..........", "#########."},
        {"..####....", "...#......", "#########."}},
+      {"a thin part a third of a cell wide survives, across, down or "
+       "aslant; an edge as faint does not, nor a part under two fifths",
+       {.thin = true},
+       {"..........", "3333......", "....3.....", ".....3....", "......1...",
+        "........3.", "........3.", "#########.", "333333333.", ".........."},
+       {"..........", "####......", "....#.....", ".....#....", "..........",
+        "........#.", "........#.", "#########.", "..........", ".........."}},
       {"error diffusion fills full cells and leaves blank ones",
        {.dither = true},
        {"##..", "##.."},

@@ -234,6 +234,8 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
       std::clamp(std::lround(options.coverage * kFullCover), 0l,
                  static_cast<long>(kFullCover)));
   cells.rule.tidy = !options.dither;
+  cells.rule.thin =
+      !options.dither && options.outline == 0 && options.coverage <= 0.5;
   cells.rule.outline = options.outline;
   cells.rule.dither = options.dither;
   cells.rule.thread = true;
