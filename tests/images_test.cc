@@ -397,6 +397,9 @@ TEST(ImageFiles, PhotographsForgeTonePicturesThatCompilersProve) {
       {{"--shape"}, {"a.jpg: 320 x 320 pixels, a light shape on a dark ground",
                      "% overlap between the picture and its drawing"}},
       {{"--dither"}, {"a.jpg: --dither is not used for a photograph"}},
+      {{"--json"},
+       {"\"background\": \"dark\"", "\"read_as\": \"tone\"",
+        "\"read\": \"320 x 320 pixels, a photograph", "\"tone\": 0."}},
   };
   for (const auto& k : kCases) {
     std::vector<std::string> args = {PORTRAIT_FORGE, "forge",  "--source",

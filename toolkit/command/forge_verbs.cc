@@ -1,6 +1,8 @@
 // The verbs that make a source: forge, and fit for drawing masks to size.
 #include <fmt/core.h>
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -26,6 +28,7 @@
 #include "model/codes.h"
 #include "model/file.h"
 #include "model/interpreter.h"
+#include "model/probe.h"
 
 namespace portrait {
 
@@ -62,6 +65,7 @@ struct ForgeOptions {
   bool caption_given = false;
   bool to_stdout = false;
   bool quiet = false;
+  bool json = false;  // the report as JSON
 };
 
 // The most rows a picture can print within the buffer: each is a
@@ -100,7 +104,8 @@ bool SizesClash(const ForgeOptions& opt, const Targets& targets) {
 // the targets, if any. Returns 0 when all are read, else an exit code: an
 // image whose shape fills no cell was read, but there is nothing to draw.
 int ReadForgeInputs(const ForgeOptions& opt, Base* base,
-                    std::array<Drawing, 3>* drawings, Targets* targets) {
+                    std::array<Drawing, 3>* drawings, Targets* targets,
+                    std::array<std::string, 3>* notes) {
   std::string text, err;
   if (!ReadBaseFile(opt.source, BaseCheck::kForging, &text, base))
     return kExitInput;
@@ -114,7 +119,8 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
       Complain(err);
       return shapeless ? kExitRule : kExitInput;
     }
-    if (opt.quiet || note.empty())
+    (*notes)[k] = note;
+    if (opt.quiet || opt.json || note.empty())
       continue;
     std::fprintf(stderr, "%s\n", note.c_str());
     if (found.tone && shape.dither)
@@ -183,6 +189,50 @@ void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
                forged.spare, forged.rounds);
   std::fprintf(stderr, "the pictures are for a %s background\n",
                shape.background == Background::kDark ? "dark" : "light");
+}
+
+// The same report as one JSON object on standard error, for scripts: how
+// each image was read (`notes`), the figures of each picture, its tone
+// figure or its overlap, and the background.
+void ReportForgedJson(const Forged& forged,
+                      const std::array<Drawing, 3>& drawings,
+                      const std::array<std::string, 3>& notes,
+                      const ShapeOptions& shape, uint32_t price) {
+  const std::array<Drawing, 3> priced = Priced(drawings, price);
+  nlohmann::ordered_json report;
+  report["background"] =
+      shape.background == Background::kDark ? "dark" : "light";
+  for (size_t k = 0; k < kPictures; ++k) {
+    const Layout& l = forged.layouts[k];
+    const Mask& mask = forged.masks[k];
+    nlohmann::ordered_json p;
+    p["picture"] = k + 1;
+    p["dialect"] = DialectName(kDialects[k]);
+    p["drawing"] = mask.name;
+    p["read_as"] = drawings[k].rule.tone ? "tone" : "shape";
+    // How an image was read, as the report's line says it, past its name.
+    const size_t said = notes[k].find(": ");
+    if (said != std::string::npos)
+      p["read"] = notes[k].substr(said + 2);
+    p["first_code"] = forged.probe[k];
+    p["codes"] = forged.codes[k].size();
+    p["rows"] = CountRows(l.text);
+    p["widest_row"] = WidestRow(l.text);
+    p["printed"] = l.text.size();
+    p["cells"] = {mask.rows.size(), mask.Width()};
+    if (drawings[k].rule.tone) {
+      p["tone"] = ToneFigure(l.text, drawings[k], mask.Width());
+      p["run_price"] =
+          static_cast<double>(priced[k].rule.run_price) / kWholeCellError;
+    } else {
+      p["overlap"] = PrintedOverlap(l.text, forged.drawings[k]);
+    }
+    p["rows_unused"] = forged.rows_unused[k];
+    report["pictures"].push_back(p);
+  }
+  report["spare_codes"] = forged.spare;
+  report["rounds"] = forged.rounds;
+  std::fprintf(stderr, "%s\n", report.dump(2).c_str());
 }
 
 // The file --write-masks writes picture `k`'s cells to: its drawing's name.
@@ -276,7 +326,9 @@ int RunForge(const ForgeOptions& opt) {
   Base base;
   std::array<Drawing, 3> drawings;
   Targets targets;
-  if (const int status = ReadForgeInputs(opt, &base, &drawings, &targets))
+  std::array<std::string, 3> notes;
+  if (const int status =
+          ReadForgeInputs(opt, &base, &drawings, &targets, &notes))
     return status;
   if (!opt.targets.empty() && SizesClash(opt, targets))
     return kExitInput;
@@ -300,7 +352,9 @@ int RunForge(const ForgeOptions& opt) {
                                         : opt.source;
   if (!WriteForged(opt, out, forged))
     return kExitInput;
-  if (!opt.quiet)
+  if (opt.json)
+    ReportForgedJson(forged, drawings, notes, opt.shape.Resolved(), price);
+  else if (!opt.quiet)
     ReportForged(forged, drawings, opt.shape.Resolved(), price);
   return 0;
 }
@@ -393,7 +447,12 @@ VerbRun SetUpForge(CLI::App* cmd) {
           [](std::string& text) { return CaptionFault(text); }, "TEXT"));
   cmd->add_flag("--stdout", opt->to_stdout,
                 "Print the new source text instead of writing a file");
-  cmd->add_flag("-q,--quiet", opt->quiet, "Do not report the pictures");
+  CLI::Option* quiet =
+      cmd->add_flag("-q,--quiet", opt->quiet, "Do not report the pictures");
+  cmd->add_flag("--json", opt->json,
+                "Report the pictures as one JSON object on standard error: "
+                "each picture's figures and its tone figure or overlap")
+      ->excludes(quiet);
   return [opt] { return RunForge(*opt); };
 }
 
