@@ -2,8 +2,10 @@
 # Builds the benchmarks in the default build tree and prints the cost of a
 # run of each program beside its floor, then the time of the toolkit's
 # commands as whole processes beside the compilers', then the time the
-# forge and the checker take inside one process, and the time and memory a
-# large JPEG takes to become a source.
+# forge and the checker take inside one process, the time and memory a
+# large JPEG takes to become a source, and how faithful tone pictures of
+# photographs are, with the forge's cost beside gcc and jp2a (apt-get
+# install jp2a for the last).
 #   bench/run.sh [RUNS [ROUNDS]]
 #     RUNS: wall-time runs per program, default 500
 #     ROUNDS: runs of the compilers per toolkit figure, default 21
@@ -22,6 +24,9 @@ build/bench/bench_image
 echo
 echo "## Sizing: the default forge beside gcc, the forge at the rows asked"
 build/bench/bench_sizes
+echo
+echo "## Photographs: tone pictures beside their ceilings, and the forge's cost"
+build/bench/bench_tone
 if [ -x build/bench/forge_bench ]; then
   echo
   echo "## The toolkit (Google Benchmark)"

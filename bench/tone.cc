@@ -4,8 +4,11 @@
 // price on a run at all (every cell laid out for tone, poured with the
 // picture's own characters). Three photographs at once, on both
 // backgrounds; one beside two checked-in drawings; and the overlap of the
-// icons, read as shapes, beside two checked-in drawings.
-//   bench_tone
+// icons, read as shapes, beside two checked-in drawings. Then the forge's
+// cost: three 512-pixel photographs beside one `gcc -c` of the source
+// (callgrind instructions), and a 4000 x 3000 JPEG photograph beside jp2a
+// converting the same file (cpu time, in turns).
+//   bench_tone [RUNS]   RUNS: timed runs of each command, default 11
 #include <fmt/core.h>
 
 #include <array>
@@ -23,7 +26,12 @@
 #include "make/forge.h"
 #include "make/tone_forge.h"
 #include "model/codes.h"
+#include "images/image_file.h"
 #include "model/file.h"
+#include "run.h"
+#include "testdata/images.h"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -130,6 +138,116 @@ double Overlap(const std::string& name, const std::array<Drawing, 3>& drawings) 
   return overlap;
 }
 
+// Instructions of one run of `argv` and its children, as callgrind counts
+// them; 0 without valgrind.
+unsigned long long Instructions(std::vector<std::string> argv) {
+  if (std::string(VALGRIND_PATH).empty())
+    return 0;
+  argv.insert(argv.begin(),
+              {VALGRIND_PATH, "--tool=callgrind", "--trace-children=yes",
+               "--callgrind-out-file=/dev/null"});
+  const portrait_tests::Ran ran =
+      portrait_tests::RunProgram(argv, portrait_tests::Stdout::kDiscard);
+  unsigned long long sum = 0;
+  for (size_t at = ran.err.find("Collected : "); at != std::string::npos;
+       at = ran.err.find("Collected : ", at + 1))
+    sum += std::strtoull(ran.err.c_str() + at + 12, nullptr, 10);
+  return ran.status == 0 ? sum : 0;
+}
+
+// The cpu seconds (user and system) of one run of `argv`, which must
+// succeed.
+double CpuSeconds(const std::vector<std::string>& argv) {
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  const portrait_tests::Ran ran =
+      portrait_tests::RunProgram(argv, portrait_tests::Stdout::kDiscard);
+  getrusage(RUSAGE_CHILDREN, &after);
+  if (ran.status != 0)
+    Fail(argv[0] + " failed: " + ran.err);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return seconds(after.ru_utime) - seconds(before.ru_utime) +
+         seconds(after.ru_stime) - seconds(before.ru_stime);
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// A 4000 x 3000 JPEG photograph: a photograph of the set scaled up,
+// written under the work folder.
+std::string LargePhotograph() {
+  portrait::Image small;
+  std::string err, jpeg;
+  if (!portrait::LoadImage(Photo("portrait-grace-hopper.jpg"), &small, &err))
+    Fail(err);
+  portrait::Image large = portrait::testdata::Blank(4000, 3000, 3, "large");
+  for (size_t y = 0; y < 3000; ++y)
+    for (size_t x = 0; x < 4000; ++x) {
+      const uint8_t* from = small.At(x * small.width / 4000, y * small.height / 3000);
+      uint8_t* to = large.pixels.data() + (y * 4000 + x) * 3;
+      for (size_t c = 0; c < 3; ++c)
+        to[c] = from[small.channels < 3 ? 0 : c];
+    }
+  if (!portrait::testdata::EncodeJpeg(large, 90, &jpeg))
+    Fail("cannot encode the large photograph");
+  const std::string path = PORTRAIT_BENCH_WORK_DIR "/large-photograph.jpg";
+  if (!portrait::WriteFileAtomically(path, jpeg, &err))
+    Fail(err);
+  return path;
+}
+
+// The forge's cost beside its yardsticks.
+void Costs(size_t runs) {
+  const std::vector<std::string> three = {
+      PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source",
+      PORTRAIT_SOURCE_FILE, "--c", Photo("portrait-astronaut.jpg"),
+      "--cxx98", Photo("portrait-photographer.jpg"), "--cxx11",
+      Photo("portrait-grace-hopper.jpg")};
+  const std::vector<std::string> gcc = {
+      GCC_PATH, "-c", PORTRAIT_SOURCE_FILE, "-o",
+      PORTRAIT_BENCH_WORK_DIR "/tone_portrait.o"};
+  const unsigned long long forge_ir = Instructions(three);
+  const unsigned long long gcc_ir = Instructions(gcc);
+  std::printf(
+      "## The forge of three 512-pixel photographs beside one gcc -c\n\n"
+      "| command                          | instructions |\n"
+      "|----------------------------------|--------------|\n"
+      "| forge of three photographs       | %12llu |\n"
+      "| gcc -c source/portrait.c         | %12llu |\n"
+      "| ratio (goal at most 3)           | %12.2f |\n\n",
+      forge_ir, gcc_ir,
+      gcc_ir ? static_cast<double>(forge_ir) / static_cast<double>(gcc_ir)
+             : 0.0);
+  const std::string large = LargePhotograph();
+  const std::vector<std::string> forge = {
+      PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source",
+      PORTRAIT_SOURCE_FILE, "--c", large};
+  std::printf("## A 4000 x 3000 JPEG photograph beside jp2a\n\n");
+  if (std::string(JP2A_PATH).empty()) {
+    std::printf("jp2a is not installed (apt-get install jp2a)\n");
+    return;
+  }
+  const std::vector<std::string> jp2a = {JP2A_PATH, "--width=150", large};
+  std::vector<double> f, j, ratio;
+  for (size_t r = 0; r < runs; ++r) {  // in turns, so load touches both
+    f.push_back(CpuSeconds(forge));
+    j.push_back(CpuSeconds(jp2a));
+    ratio.push_back(f.back() / std::max(j.back(), 1e-6));
+  }
+  std::printf(
+      "| command                          | cpu ms |\n"
+      "|----------------------------------|--------|\n"
+      "| forge --c large.jpg              | %6.1f |\n"
+      "| jp2a --width=150 large.jpg       | %6.1f |\n"
+      "| ratio, pair by pair (goal 1.5)   | %6.2f |\n"
+      "(medians of %zu runs each)\n",
+      1000 * Median(f), 1000 * Median(j), Median(ratio), runs);
+}
+
 void Print(const std::vector<Picture>& pictures, double* worst_gap) {
   for (const Picture& p : pictures) {
     std::printf("| %-28s | %3zu x %3zu | %.3f | %.3f | %+.3f |\n",
@@ -141,7 +259,8 @@ void Print(const std::vector<Picture>& pictures, double* worst_gap) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const size_t runs = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 11;
   const std::vector<std::array<std::string, 3>> triples = {
       {"portrait-astronaut.jpg", "animal-cat.jpg", "object-coffee.jpg"},
       {"portrait-grace-hopper.jpg", "animal-dogs.jpg", "scene-mountains.jpg"},
@@ -206,6 +325,7 @@ int main() {
     sum += overlap;
     ++icons;
   }
-  std::printf("\nmean overlap: %.1f%%\n", sum / static_cast<double>(icons));
+  std::printf("\nmean overlap: %.1f%%\n\n", sum / static_cast<double>(icons));
+  Costs(runs);
   return 0;
 }

@@ -152,7 +152,8 @@ bool LooksLikePhotograph(const Image& image) {
 namespace {
 
 // The pixels' luma summed over blocks of `block` x `block` pixels
-// (smaller at the right and bottom edges), each block's mean mapped to ink
+// (smaller at the right and bottom edges; the luma of a block of colour
+// that of its channels' sums), each block's mean mapped to ink
 // (`low` to `high` stretched to blank and full, turned for the background)
 // as a pixel of the drawing returned: a large photograph is brought near
 // the size its drawing takes in one pass, so that scaling it costs the
@@ -166,7 +167,6 @@ Drawing BlockInk(const Image& image, int low, int high, bool light_ink,
   out.rows = bh;
   out.columns = bw;
   out.coverage.resize(bw * bh);
-  std::vector<uint64_t> sums(bw);
   const int64_t span = high - low;
   // The ink of one pixel's luma, as a block of one maps it.
   auto ink_of = [&](int64_t sum, int64_t n) {
@@ -188,24 +188,48 @@ Drawing BlockInk(const Image& image, int low, int high, bool light_ink,
     }
     return out;
   }
+  // Colour is summed channel by channel, and weighed once a block: luma is
+  // linear in the encoded values.
+  const size_t summed = ch < 3 ? 1 : 3;
+  std::vector<uint64_t> channel_sums(bw * summed);
   for (size_t by = 0; by < bh; ++by) {
-    std::fill(sums.begin(), sums.end(), 0);
+    std::fill(channel_sums.begin(), channel_sums.end(), 0);
     const size_t y1 = std::min(h, (by + 1) * block);
     for (size_t y = by * block; y < y1; ++y) {
       const uint8_t* p = image.At(0, y);
-      for (size_t bx = 0, x = 0; bx < bw; ++bx) {
-        uint64_t sum = 0;
-        for (const size_t end = std::min(w, x + block); x < end; ++x, p += ch)
-          sum += LumaAt(p, ch);
-        sums[bx] += sum;
+      uint64_t* sum = channel_sums.data();
+      for (size_t bx = 0, x = 0; bx < bw; ++bx, sum += summed) {
+        const size_t end = std::min(w, x + block);
+        if (summed == 1) {
+          uint64_t grey = 0;
+          for (; x < end; ++x, p += ch)
+            grey += p[0];
+          sum[0] += grey;
+          continue;
+        }
+        uint64_t r = 0, g = 0, b = 0;
+        for (; x < end; ++x, p += ch) {
+          r += p[0];
+          g += p[1];
+          b += p[2];
+        }
+        sum[0] += r;
+        sum[1] += g;
+        sum[2] += b;
       }
     }
     const size_t tall = y1 - by * block;
     for (size_t bx = 0; bx < bw; ++bx) {
-      const int64_t n =
-          static_cast<int64_t>((std::min(w, (bx + 1) * block) - bx * block) * tall);
+      const uint64_t* sum = channel_sums.data() + bx * summed;
+      const int64_t n = static_cast<int64_t>(
+          (std::min(w, (bx + 1) * block) - bx * block) * tall);
+      const uint64_t luma =
+          summed == 1 ? sum[0]
+                      : (13933u * sum[0] + 46871u * sum[1] + 4732u * sum[2] +
+                         32768u * static_cast<uint64_t>(n)) >>
+                            16;
       // (mean - low) / span in thousandths, rounded, clamped.
-      out.coverage[by * bw + bx] = ink_of(static_cast<int64_t>(sums[bx]), n);
+      out.coverage[by * bw + bx] = ink_of(static_cast<int64_t>(luma), n);
     }
   }
   return out;
