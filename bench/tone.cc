@@ -9,7 +9,10 @@
 // (callgrind instructions), and a 4000 x 3000 JPEG photograph beside jp2a
 // converting the same file (cpu time, in turns).
 //   bench_tone [RUNS]   RUNS: timed runs of each command, default 11
+#include "drawing/tone.h"
+
 #include <fmt/core.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cstdio>
@@ -18,20 +21,17 @@
 #include <string>
 #include <vector>
 
-#include "drawing/tone.h"
 #include "drawing/tone_cells.h"
 #include "drawing/tone_figure.h"
 #include "images/drawing_file.h"
+#include "images/image_file.h"
 #include "make/base.h"
 #include "make/forge.h"
 #include "make/tone_forge.h"
 #include "model/codes.h"
-#include "images/image_file.h"
 #include "model/file.h"
 #include "run.h"
 #include "testdata/images.h"
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -107,8 +107,8 @@ std::vector<Picture> Forge(const std::array<std::string, 3>& names,
     p.name = names[k];
     p.rows = forged.masks[k].rows.size();
     p.columns = forged.masks[k].Width();
-    p.tone = portrait::ToneFigure(forged.layouts[k].text, drawings[k],
-                                  p.columns);
+    p.tone =
+        portrait::ToneFigure(forged.layouts[k].text, drawings[k], p.columns);
     p.ceiling = Ceiling(forged.layouts[k].text, drawings[k], p.rows, p.columns);
     out.push_back(p);
   }
@@ -117,7 +117,8 @@ std::vector<Picture> Forge(const std::array<std::string, 3>& names,
 
 // Forges the icon `name` as picture 2 beside `drawings`' other two; prints
 // and returns its picture's overlap with its drawing.
-double Overlap(const std::string& name, const std::array<Drawing, 3>& drawings) {
+double Overlap(const std::string& name,
+               const std::array<Drawing, 3>& drawings) {
   std::string text, err;
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     Fail(err);
@@ -187,7 +188,8 @@ std::string LargePhotograph() {
   portrait::Image large = portrait::testdata::Blank(4000, 3000, 3, "large");
   for (size_t y = 0; y < 3000; ++y)
     for (size_t x = 0; x < 4000; ++x) {
-      const uint8_t* from = small.At(x * small.width / 4000, y * small.height / 3000);
+      const uint8_t* from =
+          small.At(x * small.width / 4000, y * small.height / 3000);
       uint8_t* to = large.pixels.data() + (y * 4000 + x) * 3;
       for (size_t c = 0; c < 3; ++c)
         to[c] = from[small.channels < 3 ? 0 : c];
@@ -203,10 +205,12 @@ std::string LargePhotograph() {
 // The forge's cost beside its yardsticks.
 void Costs(size_t runs) {
   const std::vector<std::string> three = {
-      PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source",
-      PORTRAIT_SOURCE_FILE, "--c", Photo("portrait-astronaut.jpg"),
-      "--cxx98", Photo("portrait-photographer.jpg"), "--cxx11",
-      Photo("portrait-grace-hopper.jpg")};
+      PORTRAIT_FORGE, "forge",
+      "-q",           "--stdout",
+      "--source",     PORTRAIT_SOURCE_FILE,
+      "--c",          Photo("portrait-astronaut.jpg"),
+      "--cxx98",      Photo("portrait-photographer.jpg"),
+      "--cxx11",      Photo("portrait-grace-hopper.jpg")};
   const std::vector<std::string> gcc = {
       GCC_PATH, "-c", PORTRAIT_SOURCE_FILE, "-o",
       PORTRAIT_BENCH_WORK_DIR "/tone_portrait.o"};
@@ -224,8 +228,8 @@ void Costs(size_t runs) {
              : 0.0);
   const std::string large = LargePhotograph();
   const std::vector<std::string> forge = {
-      PORTRAIT_FORGE, "forge", "-q", "--stdout", "--source",
-      PORTRAIT_SOURCE_FILE, "--c", large};
+      PORTRAIT_FORGE,       "forge", "-q", "--stdout", "--source",
+      PORTRAIT_SOURCE_FILE, "--c",   large};
   std::printf("## A 4000 x 3000 JPEG photograph beside jp2a\n\n");
   if (std::string(JP2A_PATH).empty()) {
     std::printf("jp2a is not installed (apt-get install jp2a)\n");
@@ -269,12 +273,13 @@ int main(int argc, char** argv) {
       {"animal-ladybird.jpg", "object-fig-bowl.jpg", "scene-boats-sunset.jpg"},
       {"lowcontrast-foggy-lake.jpg", "lowcontrast-wood.jpg",
        "lowcontrast-clock-blur.jpg"},
-      {"scene-rocket-launch.jpg", "portrait-astronaut.jpg",
-       "animal-cat.jpg"},
+      {"scene-rocket-launch.jpg", "portrait-astronaut.jpg", "animal-cat.jpg"},
   };
   const char* header =
-      "| photograph                   | cells     | tone  | ceiling | gap    |\n"
-      "|------------------------------|-----------|-------|---------|--------|\n";
+      "| photograph                   | cells     | tone  | ceiling | gap    "
+      "|\n"
+      "|------------------------------|-----------|-------|---------|--------|"
+      "\n";
   for (const auto background :
        {portrait::Background::kDark, portrait::Background::kLight}) {
     const bool dark = background == portrait::Background::kDark;
@@ -294,7 +299,8 @@ int main(int argc, char** argv) {
               header);
   double worst = 1;
   std::vector<std::string> photos;
-  for (const auto& entry : fs::directory_iterator(PORTRAIT_PICTURES_DIR "/photos"))
+  for (const auto& entry :
+       fs::directory_iterator(PORTRAIT_PICTURES_DIR "/photos"))
     if (entry.path().extension() == ".jpg")
       photos.push_back(entry.path().filename().string());
   std::sort(photos.begin(), photos.end());
@@ -321,7 +327,8 @@ int main(int argc, char** argv) {
   for (const std::string& name : photos) {
     if (name.rfind("icon-", 0) != 0)
       continue;
-    const double overlap = Overlap(name, {kestrel, Load(Photo(name), {}), glass});
+    const double overlap =
+        Overlap(name, {kestrel, Load(Photo(name), {}), glass});
     sum += overlap;
     ++icons;
   }

@@ -468,8 +468,9 @@ TEST(ImageFiles, ThePreviewsDrawingLiesUnderTheCellsItMade) {
       EXPECT_NEAR(static_cast<double>(under.columns),
                   static_cast<double>(written.Width()), 1)
           << name;
-      if (!drawing.rule.tone)
+      if (!drawing.rule.tone) {
         EXPECT_GE(portrait::Overlap(written, under), 90) << name;
+      }
     }
   }
 }

@@ -146,7 +146,7 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
 // picture its tone figure against `drawings[k]`, the drawing it was made
 // from.
 void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
-                  const ShapeOptions& shape, uint32_t price) {
+                  const ShapeOptions& shape, uint32_t price, uint16_t lift) {
   const std::array<Drawing, 3> priced = Priced(drawings, price);
   for (size_t k = 0; k < kPictures; ++k) {
     const Layout& l = forged.layouts[k];
@@ -172,7 +172,12 @@ void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
           mask.name.c_str(), ToneFigure(l.text, drawings[k], mask.Width()),
           mask.rows.size(), mask.Width(),
           static_cast<double>(priced[k].rule.run_price) / kWholeCellError);
-    else
+    if (drawings[k].rule.tone && lift > 0)
+      std::fprintf(stderr,
+                   "%s: its shades lifted %.0f%% of the way to full ink, so "
+                   "that a picture within the buffer holds the text\n",
+                   mask.name.c_str(), lift / 10.0);
+    if (!drawings[k].rule.tone)
       std::fprintf(stderr,
                    "%s: %.1f%% overlap between the picture and its drawing\n",
                    mask.name.c_str(),
@@ -197,7 +202,8 @@ void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
 void ReportForgedJson(const Forged& forged,
                       const std::array<Drawing, 3>& drawings,
                       const std::array<std::string, 3>& notes,
-                      const ShapeOptions& shape, uint32_t price) {
+                      const ShapeOptions& shape, uint32_t price,
+                      uint16_t lift) {
   const std::array<Drawing, 3> priced = Priced(drawings, price);
   nlohmann::ordered_json report;
   report["background"] =
@@ -224,6 +230,7 @@ void ReportForgedJson(const Forged& forged,
       p["tone"] = ToneFigure(l.text, drawings[k], mask.Width());
       p["run_price"] =
           static_cast<double>(priced[k].rule.run_price) / kWholeCellError;
+      p["lift"] = lift / 1000.0;
     } else {
       p["overlap"] = PrintedOverlap(l.text, forged.drawings[k]);
     }
@@ -342,8 +349,9 @@ int RunForge(const ForgeOptions& opt) {
   if (!opt.targets.empty())
     aims.targets = &targets;
   uint32_t price = 0;
+  uint16_t lift = 0;
   if (!ForgeWithTones(base.source, base.caption, drawings, aims, &forged, &err,
-                      &price)) {
+                      &price, &lift)) {
     Complain(err + "\nnothing was written");
     return kExitRule;
   }
@@ -352,10 +360,11 @@ int RunForge(const ForgeOptions& opt) {
                                         : opt.source;
   if (!WriteForged(opt, out, forged))
     return kExitInput;
+  const std::array<Drawing, 3> laid = Lifted(drawings, lift);
   if (opt.json)
-    ReportForgedJson(forged, drawings, notes, opt.shape.Resolved(), price);
+    ReportForgedJson(forged, laid, notes, opt.shape.Resolved(), price, lift);
   else if (!opt.quiet)
-    ReportForged(forged, drawings, opt.shape.Resolved(), price);
+    ReportForged(forged, laid, opt.shape.Resolved(), price, lift);
   return 0;
 }
 

@@ -32,8 +32,9 @@ PrintedBox BoxOfPrinted(const std::string& printed);
 /// and scaled to the fewest rows, at the columns nearest its proportions,
 /// at which its filled cells, their blank rows above and below cut away,
 /// are `box.rows` rows and reach `box.columns` columns, those rows cut out:
-/// the size the forge chose, but where two sizes give one box. When no size nearby gives that box (cells taken from row ends,
-/// a mask drawn by hand), the trimmed drawing scaled to the box itself.
+/// the size the forge chose, but where two sizes give one box. When no size
+/// nearby gives that box (cells taken from row ends, a mask drawn by hand), the
+/// trimmed drawing scaled to the box itself.
 Drawing DrawingUnder(const Drawing& drawing, PrintedBox box);
 
 }  // namespace portrait

@@ -279,10 +279,9 @@ bool ToneDrawingOfImage(const Image& image, const ShapeOptions& options,
   }
   found->mid_tones = 100 * middle >= kMidTonePercent * tones.total;
   const size_t columns = std::min(most_columns, kMostToneColumns);
-  const Drawing blocks =
-      BlockInk(image, found->low, found->high,
-               options.background == Background::kDark,
-               BlockSide(image, options.font_ratio, columns));
+  const Drawing blocks = BlockInk(
+      image, found->low, found->high, options.background == Background::kDark,
+      BlockSide(image, options.font_ratio, columns));
   // The blocks stand for the image's own pixels: cells of font_ratio over
   // them are cells of font_ratio over the image.
   *drawing = CellsOfPixels(blocks, options.font_ratio, columns);

@@ -79,8 +79,7 @@ void LayOutRow(const std::vector<int64_t>& want, int64_t price,
     if (cost[s] >= kNone || (last_filled && !cell))
       continue;
     // The last cell mirrors at the edge; a blank run at the end is free.
-    const int64_t total =
-        cost[s] + error[s * 2 + cell] - (cell ? 0 : price);
+    const int64_t total = cost[s] + error[s * 2 + cell] - (cell ? 0 : price);
     if (total < least) {
       least = total;
       best = s;
@@ -153,8 +152,8 @@ std::vector<uint8_t> ToneCells(const Drawing& drawing, uint32_t run_price) {
       const int64_t spread = (missed[c > 0 ? c - 1 : c] + 2 * missed[c] +
                               missed[c + 1 < n ? c + 1 : c]) /
                              4;
-      carried[c] = std::clamp(spread * kCarriedHalves / 2, -kMostCarried,
-                              kMostCarried);
+      carried[c] =
+          std::clamp(spread * kCarriedHalves / 2, -kMostCarried, kMostCarried);
     }
   }
   return cells;

@@ -27,8 +27,8 @@ inline constexpr uint32_t kWholeCellError = 1'000'000;
 /// row whose last cell asks for the most ink fills it, so that the
 /// picture is as wide as the drawing, and the last row fills sixteen cells
 /// side by side where it asks for the most ink, so that the text, whose
-/// last tokens a picture cannot break, can end there. Integer arithmetic only: every
-/// machine lays out the same cells.
+/// last tokens a picture cannot break, can end there. Integer arithmetic only:
+/// every machine lays out the same cells.
 std::vector<uint8_t> ToneCells(const Drawing& drawing, uint32_t run_price);
 
 }  // namespace portrait

@@ -14,6 +14,10 @@ namespace {
 constexpr double kCheapestPrice = 8'000;
 constexpr double kDearestPrice = 64'000'000;
 constexpr double kPriceStep = 1.18920712;
+// The lifts of a photograph's shades tried in turn, in thousandths of what
+// each cell lacks of full ink.
+constexpr uint16_t kLifts[] = {0, 200, 400, 600, 800};
+
 // Where the search starts: the price most photographs close at, three at
 // once at the buffer's size.
 constexpr uint32_t kTypicalPrice = 360'000;
@@ -56,8 +60,8 @@ std::array<Drawing, 3> Priced(const std::array<Drawing, 3>& drawings,
   std::array<Drawing, 3> priced = drawings;
   for (size_t k = 0; k < priced.size(); ++k)
     if (priced[k].rule.tone)
-      priced[k].rule.run_price = static_cast<uint32_t>(
-          std::lround(std::min(4e9, price * weights[k])));
+      priced[k].rule.run_price =
+          static_cast<uint32_t>(std::lround(std::min(4e9, price * weights[k])));
   return priced;
 }
 
@@ -75,14 +79,25 @@ std::vector<uint32_t> RunPriceLadder() {
   return ladder;
 }
 
-bool ForgeWithTones(const Source& base, const std::vector<std::string>& caption,
-                    const std::array<Drawing, 3>& drawings,
-                    const ForgeAims& aims, Forged* forged, std::string* err,
-                    uint32_t* price) {
-  if (price)
-    *price = 0;
-  if (!HasTone(drawings))
-    return ForgeSource(base, caption, drawings, aims, forged, err);
+std::array<Drawing, 3> Lifted(const std::array<Drawing, 3>& drawings,
+                              uint16_t lift) {
+  std::array<Drawing, 3> lifted = drawings;
+  for (Drawing& d : lifted)
+    if (d.rule.tone && lift > 0)
+      for (uint16_t& c : d.coverage)
+        c = static_cast<uint16_t>(c + (uint32_t{kFullCover} - c) * lift /
+                                          kFullCover);
+  return lifted;
+}
+
+namespace {
+
+// The least rung of RunPriceLadder at which `drawings` forge, and the
+// source forged there (filling the buffer when no size or targets are
+// asked); fails as the forge does when none does.
+bool SearchPrice(const Source& base, const std::vector<std::string>& caption,
+                 const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
+                 Forged* forged, std::string* err, uint32_t* price) {
   // The pictures fill the buffer once the price is found; while it is
   // searched, a price closes or not at the text's own length.
   ForgeAims searching = aims;
@@ -143,16 +158,50 @@ bool ForgeWithTones(const Source& base, const std::vector<std::string>& caption,
     }
   }
   made = std::move(best);
-  if (price)
-    *price = ladder[static_cast<size_t>(forging)];
+  *price = ladder[static_cast<size_t>(forging)];
   if (!fill) {
     *forged = std::move(made);
     return true;
   }
   ForgeAims filling = aims;
   filling.fill_buffer = true;
-  return ForgeSource(base, caption, Priced(drawings, ladder[static_cast<size_t>(forging)]), filling,
-                     forged, err);
+  return ForgeSource(base, caption,
+                     Priced(drawings, ladder[static_cast<size_t>(forging)]),
+                     filling, forged, err);
+}
+
+}  // namespace
+
+bool ForgeWithTones(const Source& base, const std::vector<std::string>& caption,
+                    const std::array<Drawing, 3>& drawings,
+                    const ForgeAims& aims, Forged* forged, std::string* err,
+                    uint32_t* price, uint16_t* lift) {
+  uint32_t chosen = 0;
+  if (price)
+    *price = 0;
+  if (lift)
+    *lift = 0;
+  if (!HasTone(drawings))
+    return ForgeSource(base, caption, drawings, aims, forged, err);
+  // A photograph of little ink needs a picture too large for the buffer to
+  // hold the text, at any price: its shades are lifted, a step at a time,
+  // until one holds it.
+  std::string first;
+  for (const uint16_t step : kLifts) {
+    std::string why;
+    if (SearchPrice(base, caption, Lifted(drawings, step), aims, forged, &why,
+                    &chosen)) {
+      if (price)
+        *price = chosen;
+      if (lift)
+        *lift = step;
+      return true;
+    }
+    if (first.empty())
+      first = why;
+  }
+  *err = first;
+  return false;
 }
 
 }  // namespace portrait

@@ -27,20 +27,30 @@ bool HasTone(const std::array<Drawing, 3>& drawings);
 std::array<Drawing, 3> Priced(const std::array<Drawing, 3>& drawings,
                               uint32_t price);
 
+/// `drawings` with each tone drawing's shades lifted by `lift` thousandths
+/// of what each cell lacks of full ink: more ink, so that a smaller picture
+/// holds the text.
+std::array<Drawing, 3> Lifted(const std::array<Drawing, 3>& drawings,
+                              uint16_t lift);
+
 /// The prices of a run the search tries, in order, the cheapest first.
 std::vector<uint32_t> RunPriceLadder();
 
 /// Forges as ForgeSource does. With tone drawings among `drawings`, their
 /// price of a run (Priced) is searched along RunPriceLadder to the least at
-/// which the forge succeeds, from the rung most photographs close at; with no size and no targets asked, the pictures then
-/// fill the buffer (ForgeAims::fill_buffer). Fails as ForgeSource does at
-/// the dearest price when none succeeds. `price`, when given, gets the
-/// price chosen (0 with no tone drawing).
+/// which the forge succeeds, from the rung most photographs close at; with no
+/// size and no targets asked, the pictures then fill the buffer
+/// (ForgeAims::fill_buffer). A photograph so dark (on its background) that no
+/// price holds the text within the buffer has its shades lifted (Lifted), a
+/// fifth of the way to full ink at a time, until one does. Fails as ForgeSource
+/// does when none succeeds even so. `price` and `lift`, when given, get the
+/// price and the lift chosen (0 with no tone drawing).
 [[nodiscard]] bool ForgeWithTones(const Source& base,
                                   const std::vector<std::string>& caption,
                                   const std::array<Drawing, 3>& drawings,
                                   const ForgeAims& aims, Forged* forged,
-                                  std::string* err, uint32_t* price = nullptr);
+                                  std::string* err, uint32_t* price = nullptr,
+                                  uint16_t* lift = nullptr);
 
 }  // namespace portrait
 

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "drawing/mask.h"
 #include "drawing/tone.h"
 #include "drawing/tone_figure.h"
-#include "drawing/mask.h"
 #include "model/codes.h"
 #include "model/file.h"
 #include "testdata/fixture.h"
@@ -21,7 +22,9 @@ Drawing ToneOf(const Image& image) {
   Drawing d;
   ShapeFound found;
   std::string err;
-  EXPECT_TRUE(ToneDrawingOfImage(image, {}, 1024, &d, &found, &err)) << err;
+  EXPECT_TRUE(ToneDrawingOfImage(image, {.read_as = ReadAs::kTone}, 1024, &d,
+                                 &found, &err))
+      << err;
   return d;
 }
 
@@ -56,8 +59,8 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
   EXPECT_GT(largest, kOutputLimit - kOutputLimit / 20);
   // The rung below does not close.
   Forged none;
-  EXPECT_FALSE(
-      ForgeSource(base, caption, Priced(drawings, *(rung - 1)), {}, &none, &err));
+  EXPECT_FALSE(ForgeSource(base, caption, Priced(drawings, *(rung - 1)), {},
+                           &none, &err));
 }
 
 // The checked-in drawings.
@@ -89,6 +92,39 @@ TEST(ToneForge, APhotographBesideTwoMasksAndARowsAim) {
   for (size_t k = 0; k < kPictures; ++k)
     tallest = std::max(tallest, forged.masks[k].rows.size());
   EXPECT_EQ(tallest, 90u);
+}
+
+// A night: a dark ground of a little noise and a small bright moon, which
+// asks for ink in a few cells only on a dark background.
+Image Night(size_t w, size_t h) {
+  Image image = td::Blank(w, h, 1, "night");
+  td::Noise noise(3);
+  for (size_t y = 0; y < h; ++y)
+    for (size_t x = 0; x < w; ++x) {
+      const double dx = x - 0.7 * w, dy = y - 0.3 * h;
+      image.pixels[y * w + x] = static_cast<uint8_t>(
+          dx * dx + dy * dy < 0.01 * w * h ? 245 : 14 + noise.Within(2));
+    }
+  return image;
+}
+
+// So dark a photograph that no price holds the text within the buffer has
+// its shades lifted until one does: it never makes the forge refuse.
+TEST(ToneForge, ADarkPhotographIsLiftedRatherThanRefused) {
+  const std::array<Drawing, 3> drawings = {ToneOf(Night(400, 300)),
+                                           ToneOf(td::ShadedPortrait(300, 300)),
+                                           ToneOf(Night(300, 400))};
+  Forged forged;
+  std::string err;
+  uint32_t price = 0;
+  uint16_t lift = 0;
+  ASSERT_TRUE(ForgeWithTones(CheckedInParts(), CaptionOf(CheckedInParts()),
+                             drawings, {}, &forged, &err, &price, &lift))
+      << err;
+  EXPECT_GT(lift, 0);
+  EXPECT_FALSE(ForgeSource(CheckedInParts(), CaptionOf(CheckedInParts()),
+                           Priced(drawings, RunPriceLadder().back()), {},
+                           &forged, &err));
 }
 
 }  // namespace
