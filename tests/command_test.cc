@@ -262,8 +262,10 @@ TEST(Command, AnOutputIsNeverAnInput) {
                       fs::path(drawings[k]).filename().string()));
     EXPECT_EQ(Listing(dir), listed) << c.args.back();
   }
-  // The forge's source itself is written anew, named by -o or not.
+  // Without -o the forge writes standard output and its source stays; -o
+  // naming the source writes it anew.
   for (const bool named : {false, true}) {
+    Spit(source, before);
     std::vector<std::string> argv = {PORTRAIT_FORGE, "forge", "-q", "--source",
                                      source};
     if (named)
@@ -271,6 +273,11 @@ TEST(Command, AnOutputIsNeverAnInput) {
     argv.insert(argv.end(), drawings.begin(), drawings.end());
     const Ran ran = RunProgram(argv);
     EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.empty(), named);
+    if (named)
+      EXPECT_NE(Slurp(source), before);
+    else
+      EXPECT_EQ(Slurp(source), before);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "closure.h"
 #include "model/difference.h"
 #include "run.h"
 
@@ -43,6 +44,29 @@ TEST(Install, EachProgramPrintsWhatItsBuildPrints) {
         << portrait::FirstDifference(built.out, installed.out, "built",
                                      "installed");
   }
+}
+
+// The installed forge needs no file of the repository: from an empty
+// directory it forges from the source and drawings built into it, writes
+// standard output unless -o names a file, and what it writes closes.
+TEST(Install, TheInstalledForgeWorksFromAnEmptyDirectory) {
+  const std::filesystem::path dir = FreshDir(PORTRAIT_WORK_DIR "/anywhere");
+  const std::string forge = InstalledPath("portrait_forge");
+  const Ran printed = RunProgram(
+      {"/bin/sh", "-c", "cd '" + dir.string() + "' && exec '" + forge +
+                            "' forge -q"});
+  ASSERT_EQ(printed.status, 0) << printed.err;
+  EXPECT_EQ(printed.out.substr(0, 18), "#include<stdio.h>\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  const Ran written = RunProgram(
+      {"/bin/sh", "-c", "cd '" + dir.string() + "' && exec '" + forge +
+                            "' forge -o me.c"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  EXPECT_NE(written.err.find("kestrel.txt (built in): "), std::string::npos)
+      << written.err;
+  const std::string text = Slurp((dir / "me.c").string());
+  EXPECT_EQ(text, printed.out);
+  ExpectClosureWithGccAndClang(text);
 }
 
 TEST(Install, ForgeTellsItsVersion) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "command/built_in.h"
 #include "command/report.h"
 #include "command/shape_options.h"
 #include "command/verbs.h"
@@ -34,11 +35,26 @@ namespace portrait {
 
 namespace {
 
-// Reads the file at `path` into `text` and its base into `base`, as
-// `check` asks; says why and returns false when it cannot.
-bool ReadBaseFile(const std::string& path, BaseCheck check, std::string* text,
+// Where the forge finds its source and drawings when it is given none:
+// the repository's own, from its root, else the built-in ones.
+constexpr const char* kNearSource = "source/portrait.c";
+constexpr const char* kNearDrawings = "pictures/";
+
+// The name of a source or drawing in messages: its path, or the built-in
+// file's name when `path` is empty.
+std::string Shown(const std::string& path, std::string_view built_in) {
+  return path.empty() ? BuiltInName(built_in) : path;
+}
+
+// Reads the file at `path` (the built-in source when empty) into `text` and
+// its base into `base`, as `check` asks; says why and returns false when it
+// cannot.
+bool ReadBaseFile(const std::string& given, BaseCheck check, std::string* text,
                   Base* base) {
-  if (!ReadInput(path, text))
+  const std::string path = Shown(given, "portrait.c");
+  if (given.empty())
+    *text = std::string(BuiltInInputs().source);
+  else if (!ReadInput(given, text))
     return false;
   BaseFault fault;
   if (ReadBase(*text, check, base, &fault))
@@ -51,11 +67,10 @@ bool ReadBaseFile(const std::string& path, BaseCheck check, std::string* text,
 }
 
 struct ForgeOptions {
-  std::string source = "source/portrait.c";
+  std::string source;  // empty: the one near, else the built-in one
   std::string output;
   CLI::Option* output_given = nullptr;  // -o, even with an empty path
-  std::array<std::string, 3> masks = {
-      "pictures/kestrel.txt", "pictures/heron.txt", "pictures/glass.txt"};
+  std::array<std::string, 3> masks;  // likewise
   std::string targets;      // a targets file, or none
   std::string write_masks;  // a directory for the cells found, or none
   ShapeCli shape;           // how images among the drawings are read
@@ -114,8 +129,16 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
     std::string note;
     bool shapeless = false;
     ShapeFound found;
-    if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note, &err,
-                     &shapeless, &found)) {
+    if (opt.masks[k].empty()) {
+      Mask mask;
+      if (!ParseMask(std::string(BuiltInInputs().drawings[k]),
+                     BuiltInName(kDrawingNames[k]), &mask, &err)) {
+        Complain(err);
+        return kExitInput;
+      }
+      (*drawings)[k] = DrawingOf(mask);
+    } else if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note, &err,
+                            &shapeless, &found)) {
       Complain(err);
       return shapeless ? kExitRule : kExitInput;
     }
@@ -245,7 +268,10 @@ void ReportForgedJson(const Forged& forged,
 // The file --write-masks writes picture `k`'s cells to: its drawing's name.
 // An image's cells are a text mask: named like the image, as a .txt file.
 std::string MaskPath(const ForgeOptions& opt, size_t k) {
-  std::filesystem::path name = std::filesystem::path(opt.masks[k]).filename();
+  std::filesystem::path name =
+      std::filesystem::path(opt.masks[k].empty() ? kDrawingNames[k]
+                                                 : opt.masks[k])
+          .filename();
   std::string extension = name.extension().string();
   for (char& c : extension)
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -265,7 +291,9 @@ bool MaskPathsDiffer(const ForgeOptions& opt) {
         Complain(
             fmt::format("--write-masks: {} and {} would both be written "
                         "to {}; give the drawings different names",
-                        opt.masks[k], opt.masks[j], MaskPath(opt, k)));
+                        Shown(opt.masks[k], kDrawingNames[k]),
+                        Shown(opt.masks[j], kDrawingNames[j]),
+                        MaskPath(opt, k)));
         return false;
       }
   return true;
@@ -320,13 +348,34 @@ bool WriteForged(const ForgeOptions& opt, const std::string& out,
   return true;
 }
 
-int RunForge(const ForgeOptions& opt) {
+// Whether at most one input is standard input; says so when more are.
+bool OneStandardInput(const std::vector<NamedFile>& inputs) {
+  const NamedFile* first = nullptr;
+  for (const NamedFile& input : inputs) {
+    if (input.path != kStandardInput)
+      continue;
+    if (first) {
+      Complain(fmt::format("{} and {} both read standard input; only one "
+                           "input can",
+                           first->option, input.option));
+      return false;
+    }
+    first = &input;
+  }
+  return true;
+}
+
+int RunForge(ForgeOptions opt) {
+  opt.source = NearOrBuiltIn(opt.source, kNearSource);
+  for (size_t k = 0; k < kPictures; ++k)
+    opt.masks[k] = NearOrBuiltIn(
+        opt.masks[k], std::string(kNearDrawings) + kDrawingNames[k]);
   const bool given = opt.output_given && opt.output_given->count() > 0;
   if (given && opt.output.empty()) {
     Complain("-o: cannot write to an empty path");
     return kExitInput;
   }
-  if (!MaskPathsDiffer(opt) ||
+  if (!MaskPathsDiffer(opt) || !OneStandardInput(ForgeInputs(opt)) ||
       !OutputsApart(ForgeOutputs(opt, given), ForgeInputs(opt)))
     return kExitInput;
   std::string err;
@@ -355,9 +404,8 @@ int RunForge(const ForgeOptions& opt) {
     Complain(err + "\nnothing was written");
     return kExitRule;
   }
-  const std::string out = opt.to_stdout ? std::string(kStandardOutput)
-                          : given       ? opt.output
-                                        : opt.source;
+  const std::string out =
+      given && !opt.to_stdout ? opt.output : std::string(kStandardOutput);
   if (!WriteForged(opt, out, forged))
     return kExitInput;
   const std::array<Drawing, 3> laid = Lifted(drawings, lift);
@@ -369,7 +417,7 @@ int RunForge(const ForgeOptions& opt) {
 }
 
 struct FitOptions {
-  std::string source = "source/portrait.c";
+  std::string source;  // empty: the one near, else the built-in one
   std::string mask;
   size_t codes = 1301;
 };
@@ -378,7 +426,8 @@ struct FitOptions {
 int RunFit(const FitOptions& opt) {
   std::string err, text;
   Base base;
-  if (!ReadBaseFile(opt.source, BaseCheck::kRead, &text, &base))
+  if (!ReadBaseFile(NearOrBuiltIn(opt.source, kNearSource), BaseCheck::kRead,
+                    &text, &base))
     return kExitInput;
   Mask mask;
   if (!LoadTextMask(opt.mask, &mask, &err)) {
@@ -408,24 +457,23 @@ VerbRun SetUpForge(CLI::App* cmd) {
   auto opt = std::make_shared<ForgeOptions>();
   cmd->add_option("--source", opt->source,
                   "Source text that gives main, the caption and the "
-                  "directives")
-      ->capture_default_str();
+                  "directives (default: source/portrait.c when there, else "
+                  "the one built in; -: standard input)");
   opt->output_given =
       cmd->add_option("-o,--output", opt->output,
-                      "Where to write (default: the --source file itself; "
-                      "-: standard output, as --stdout)");
+                      "Where to write (default and -: standard output); an "
+                      "input is written only when -o names it, as -o "
+                      "source/portrait.c with the --source of that name");
   cmd->add_option("--c", opt->masks[0],
                   "Drawing of picture 1, the C build's: a text mask, or a PNG "
-                  "or JPEG image")
-      ->capture_default_str();
+                  "or JPEG image (default: pictures/kestrel.txt when there, "
+                  "else the one built in)");
   cmd->add_option("--cxx98", opt->masks[1],
-                  "Drawing of picture 2, the C++98 build's: a text mask, or a "
-                  "PNG or JPEG image")
-      ->capture_default_str();
+                  "Drawing of picture 2, the C++98 build's, likewise "
+                  "(pictures/heron.txt)");
   cmd->add_option("--cxx11", opt->masks[2],
-                  "Drawing of picture 3, the C++11 build's: a text mask, or a "
-                  "PNG or JPEG image")
-      ->capture_default_str();
+                  "Drawing of picture 3, the C++11 build's, likewise "
+                  "(pictures/glass.txt)");
   cmd->add_option("--targets", opt->targets,
                   "A file of figures to meet exactly, of the shape stats "
                   "--json prints (any of its keys); each picture it names is "
@@ -455,7 +503,8 @@ VerbRun SetUpForge(CLI::App* cmd) {
       ->check(CLI::Validator(
           [](std::string& text) { return CaptionFault(text); }, "TEXT"));
   cmd->add_flag("--stdout", opt->to_stdout,
-                "Print the new source text instead of writing a file");
+                "Print the new source text on standard output, as without "
+                "-o");
   CLI::Option* quiet =
       cmd->add_flag("-q,--quiet", opt->quiet, "Do not report the pictures");
   cmd->add_flag("--json", opt->json,
@@ -471,8 +520,9 @@ VerbRun SetUpFit(CLI::App* cmd) {
                   "The text mask (portrait_forge mask writes one of an "
                   "image)")
       ->required();
-  cmd->add_option("--source", opt->source, "Source text that gives main")
-      ->capture_default_str();
+  cmd->add_option("--source", opt->source,
+                  "Source text that gives main (default: source/portrait.c "
+                  "when there, else the one built in)");
   cmd->add_option("--codes", opt->codes,
                   "Code characters of all pictures in the text")
       ->capture_default_str()

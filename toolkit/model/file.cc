@@ -278,6 +278,20 @@ sigset_t SignalSet() {
 // Reads the open `fd` of `path` to its end, at most `limit` bytes, into
 // `contents`, and closes it.
 bool ReadOpened(int fd, const std::string& path, std::string* contents,
+                std::string* err, size_t limit);
+
+// Reads standard input to its end, at most `limit` bytes, through a
+// descriptor of its own: standard input itself stays open.
+bool ReadStandardInput(std::string* contents, std::string* err, size_t limit) {
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) {
+    *err = Failure("standard input", errno);
+    return false;
+  }
+  return ReadOpened(fd, "standard input", contents, err, limit);
+}
+
+bool ReadOpened(int fd, const std::string& path, std::string* contents,
                 std::string* err, size_t limit) {
   const bool ok = ReadAtMost(fd, limit + 1, contents);
   const int saved = errno;
@@ -306,6 +320,8 @@ bool ReadFile(const std::string& path, std::string* contents,
 bool ReadFile(const std::string& path, std::string* contents, std::string* err,
               size_t limit) {
   contents->clear();
+  if (path == kStandardInput)
+    return ReadStandardInput(contents, err, limit);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     *err = Failure(path, errno);
@@ -317,6 +333,8 @@ bool ReadFile(const std::string& path, std::string* contents, std::string* err,
 bool ReadRegularFile(const std::string& path, std::string* contents,
                      std::string* err, size_t limit) {
   contents->clear();
+  if (path == kStandardInput)
+    return ReadStandardInput(contents, err, limit);
   // Not blocked on opening a FIFO with no writer: it is refused below.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {

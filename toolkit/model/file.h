@@ -26,6 +26,11 @@ namespace portrait {
 /// The largest input ReadFile accepts, in bytes.
 inline constexpr size_t kMaxInputBytes = size_t{16} << 20;
 
+/// The path that names standard input among the inputs: `-`. ReadFile and
+/// ReadRegularFile read it as it comes (a pipe or a file), named "standard
+/// input" in messages.
+inline constexpr const char* kStandardInput = "-";
+
 /// Reads the whole file at `path`, at most kMaxInputBytes, into `contents`.
 [[nodiscard]] bool ReadFile(const std::string& path, std::string* contents,
                             std::string* err);
