@@ -192,9 +192,9 @@ TEST(ImageFiles, ThreeImagesForgeASourceThatCompilersProve) {
                   (masks / "light.txt").string()});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, Slurp(source));
-  for (const char* said : {": 300 x 240 pixels, the opaque part",
-                           ": 320 x 240 pixels, a dark shape on a light ground",
-                           ": 280 x 280 pixels, a light shape on a dark ground",
+  for (const char* said : {": a PNG image, 300 x 240 pixels, the opaque part",
+                           ": a PNG image, 320 x 240 pixels, a dark shape on a light ground",
+                           ": a JPEG image, 280 x 280 pixels, a light shape on a dark ground",
                            "% overlap between the picture and its drawing"})
     EXPECT_NE(forged.err.find(said), std::string::npos) << said << forged.err;
   const Ran checked = RunProgram({PORTRAIT_FORGE, "check", source});
@@ -388,18 +388,19 @@ TEST(ImageFiles, PhotographsForgeTonePicturesThatCompilersProve) {
     std::vector<std::string> said;
   } kCases[] = {
       {{},
-       {"a.jpg: 320 x 320 pixels, a photograph, read for its tones: ink for "
+       {"a.jpg: a JPEG image, 320 x 320 pixels, a photograph, read for its "
+        "tones: ink for "
         "its light parts on a dark background",
         "a.jpg: tone 0.", "the pictures are for a dark background"}},
       {{"--background", "light"},
        {"ink for its dark parts on a light background",
         "the pictures are for a light background"}},
-      {{"--shape"}, {"a.jpg: 320 x 320 pixels, a light shape on a dark ground",
+      {{"--shape"}, {"a.jpg: a JPEG image, 320 x 320 pixels, a light shape on a dark ground",
                      "% overlap between the picture and its drawing"}},
       {{"--dither"}, {"a.jpg: --dither is not used for a photograph"}},
       {{"--json"},
        {"\"background\": \"dark\"", "\"read_as\": \"tone\"",
-        "\"read\": \"320 x 320 pixels, a photograph", "\"tone\": 0."}},
+        "\"read\": \"a JPEG image, 320 x 320 pixels, a photograph", "\"tone\": 0."}},
   };
   for (const auto& k : kCases) {
     std::vector<std::string> args = {PORTRAIT_FORGE, "forge",  "--source",

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "drawing/mask.h"
 #include "images/image_file.h"
@@ -31,6 +32,28 @@ bool HoldsControlCharacters(const std::string& bytes) {
 // What an image format is called in a message.
 const char* FormatName(ImageFormat format) {
   return format == ImageFormat::kPng ? "PNG" : "JPEG";
+}
+
+// The image format a file's name says it holds, by its extension in any
+// case; null for a name that says none.
+const char* FormatNamed(const std::string& path) {
+  const size_t dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.')
+    return nullptr;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const struct {
+    const char* ext;
+    const char* format;
+  } kNamed[] = {{"png", "PNG"},   {"jpg", "JPEG"}, {"jpeg", "JPEG"},
+                {"gif", "GIF"},   {"webp", "WebP"}, {"bmp", "BMP"},
+                {"tif", "TIFF"},  {"tiff", "TIFF"}, {"pnm", "PNM"},
+                {"ppm", "PNM"},   {"pgm", "PNM"},  {"pbm", "PNM"}};
+  for (const auto& named : kNamed)
+    if (ext == named.ext)
+      return named.format;
+  return nullptr;
 }
 
 }  // namespace
@@ -66,6 +89,18 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
   if (!ReadRegularFile(path, &bytes, err, kMaxImageFileBytes))
     return false;
   if (SniffImage(bytes) == ImageFormat::kNone) {
+    if (const char* named = FormatNamed(path)) {
+      // Read as a mask, a page of HTML or an error text saved under an
+      // image's name would draw its own letters: it is refused as what it
+      // is not.
+      *err = fmt::format(
+          "{}: named as a {} image, but its first bytes are not one{}",
+          path, named,
+          HoldsControlCharacters(bytes)
+              ? ""
+              : "; a text mask is read under any other name, as NAME.txt");
+      return false;
+    }
     Mask mask;
     if (HoldsControlCharacters(bytes)) {
       Image none;
@@ -83,12 +118,16 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
     if (!ParseMask(bytes, path, &mask, err))
       return false;
     *drawing = DrawingOf(mask);
+    *note = fmt::format("{}: read as a text mask, {} x {} cells", path,
+                        mask.rows.size(), mask.Width());
     return true;
   }
   Image image;
   if (!DecodeImage(bytes, path, &image, err))
     return false;
-  bytes = std::string();  // the file's bytes are not needed past here
+  // Its first bytes say its format; the rest is not needed past here.
+  const std::string bytes_format = bytes.substr(0, 16);
+  bytes = std::string();
   ShapeFound found;
   if (!DrawingOfImage(image, options, kImageDrawingColumns, drawing, &found,
                       err)) {
@@ -96,8 +135,9 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
       *shapeless = true;
     return false;
   }
-  *note = fmt::format("{}: {} x {} pixels, {}", path, image.width, image.height,
-                      Describe(found, options));
+  *note = fmt::format("{}: a {} image, {} x {} pixels, {}", path,
+                      FormatName(SniffImage(bytes_format)), image.width,
+                      image.height, Describe(found, options));
   if (found_out)
     *found_out = found;
   return true;

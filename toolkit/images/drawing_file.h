@@ -18,11 +18,13 @@ namespace portrait {
 inline constexpr size_t kImageDrawingColumns = 1024;
 
 /// Reads the drawing in the file at `path`: a text mask cell for cell, or
-/// an image as `options` say. For an image `note` gets what was read, e.g.
-/// "in.png: 640 x 480 pixels, a dark shape on a light ground, threshold 87
-/// of 255 in linear light (otsu)"; for a mask it is left empty. A file that
-/// is neither (control characters in its first bytes, or an image of
-/// another format) is refused. `shapeless`, when given, says whether it
+/// an image as `options` say. `note` gets how it was read, e.g. "in.png: a
+/// PNG image, 640 x 480 pixels, a dark shape on a light ground, threshold
+/// 87 of 255 in linear light (otsu)" or "m.txt: read as a text mask, 38 x
+/// 108 cells". A file that is neither (control characters in its first
+/// bytes, or an image of another format) is refused, and so is a file whose
+/// name says it is an image (`.png`, `.jpg`, ...) when its first bytes are
+/// not one. `shapeless`, when given, says whether it
 /// failed on an image it read whose shape fills no cell: nothing to draw,
 /// rather than nothing read. `found`, when given, gets what reading an
 /// image found (left as ShapeFound{} for a mask).

@@ -34,6 +34,7 @@ TEST(DrawingFile, TellsAMaskFromAnImageByItsFirstBytes) {
     std::string bytes;
     std::string error;  // after the path; empty when it reads
     size_t cells;       // filled, when it reads
+    std::string name = "d";
   } cases[] = {
       {"a mask", "###\n # \n", "", 4},
       {"a mask with CR LF", "##\r\n##\r\n", "", 4},
@@ -43,10 +44,18 @@ TEST(DrawingFile, TellsAMaskFromAnImageByItsFirstBytes) {
       {"a control byte past the first 512", std::string(600, '#') + "\n\x01\n",
        "", 601},
       {"a PNG", png, "", 0},
+      {"a PNG under any name", png, "", 0, "d.jpg"},
+      {"text named as an image",
+       "<html>404</html>\n",
+       ": named as a PNG image, but its first bytes are not one; a text mask "
+       "is read under any other name, as NAME.txt",
+       0, "d.PNG"},
+      {"binary named as an image", "\x01\x02", ": named as a JPEG image, but "
+       "its first bytes are not one", 0, "d.jpeg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string path = dir + "/d";
+    const std::string path = dir + "/" + c.name;
     std::ofstream(path, std::ios::binary) << c.bytes;
     Drawing drawing;
     std::string note;
@@ -57,10 +66,12 @@ TEST(DrawingFile, TellsAMaskFromAnImageByItsFirstBytes) {
       EXPECT_EQ(err, path + c.error);
     } else if (c.cells > 0) {
       EXPECT_EQ(drawing.Cells(), c.cells);
-      EXPECT_EQ(note, "");
+      EXPECT_EQ(note.rfind(path + ": read as a text mask, ", 0), 0u) << note;
     } else {
       EXPECT_GT(drawing.Cells(), 0u);
-      EXPECT_EQ(note.rfind(path + ": 40 x 30 pixels, a dark shape", 0), 0u)
+      EXPECT_EQ(
+          note.rfind(path + ": a PNG image, 40 x 30 pixels, a dark shape", 0),
+          0u)
           << note;
     }
   }
