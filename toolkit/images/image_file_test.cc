@@ -125,9 +125,15 @@ std::string Garbled(std::string bytes, size_t at, size_t count) {
   return bytes;
 }
 
-// A CMYK JPEG file, as TurboJPEG writes one (YCCK).
+// A CMYK JPEG file, as TurboJPEG writes one (YCCK): its left half no ink
+// but cyan at full (stored inverted: 0), its right half black (all 0).
 std::string CmykJpeg() {
-  const std::vector<uint8_t> cmyk(16 * 16 * 4, 100);
+  std::vector<uint8_t> cmyk(16 * 16 * 4, 255);
+  for (size_t i = 0; i < 16 * 16; ++i) {
+    cmyk[4 * i] = 0;
+    if (i % 16 >= 8)
+      cmyk[4 * i + 3] = 0;
+  }
   const tjhandle tj = tjInitCompress();
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
@@ -138,6 +144,20 @@ std::string CmykJpeg() {
   tjFree(buffer);
   tjDestroy(tj);
   return jpeg;
+}
+
+// A CMYK JPEG is read as RGB: cyan as green and blue, black as black.
+TEST(ImageRead, ReadsACmykJpegAsColour) {
+  Image image;
+  std::string err;
+  ASSERT_TRUE(DecodeImage(CmykJpeg(), kName, &image, &err)) << err;
+  EXPECT_EQ(image.channels, 3u);
+  const uint8_t* cyan = image.At(2, 8);
+  const uint8_t* black = image.At(13, 8);
+  EXPECT_LT(cyan[0], 20);
+  EXPECT_GT(cyan[1], 235);
+  EXPECT_GT(cyan[2], 235);
+  EXPECT_LT(black[0] + black[1] + black[2], 40);
 }
 
 TEST(ImageRead, RefusesWhatIsNoWholeImageWithinTheLimits) {
@@ -203,8 +223,6 @@ TEST(ImageRead, RefusesWhatIsNoWholeImageWithinTheLimits) {
        jpeg_broken + "Corrupt JPEG data: "},
       {"JPEG of 20000 x 100", WithJpegSize(jpeg, 20000, 100),
        "20000 x 100" + too_large},
-      {"CMYK JPEG", CmykJpeg(),
-       "a CMYK JPEG image; only grey and colour JPEGs are read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -35,9 +35,9 @@ struct Header {
   int colorspace = -1;
 };
 
-// Reads the header of the JPEG in `bytes`; a file with no size, a CMYK file
-// and a size past the limits are refused here, before anything is allocated
-// for the pixels.
+// Reads the header of the JPEG in `bytes`; a file with no size and a size
+// past the limits are refused here, before anything is allocated for the
+// pixels.
 bool ReadHeader(tjhandle tj, std::string_view bytes, const std::string& name,
                 Header* h, std::string* err) {
   if (tjDecompressHeader3(tj, Data(bytes), bytes.size(), &h->width, &h->height,
@@ -49,11 +49,6 @@ bool ReadHeader(tjhandle tj, std::string_view bytes, const std::string& name,
   // TurboJPEG passes without giving a size.
   if (h->width <= 0 || h->height <= 0) {
     *err = Broken(name, "it ends before its frame header");
-    return false;
-  }
-  // TurboJPEG converts no CMYK to RGB.
-  if (h->colorspace == TJCS_CMYK || h->colorspace == TJCS_YCCK) {
-    *err = name + ": a CMYK JPEG image; only grey and colour JPEGs are read";
     return false;
   }
   return ImageSizeFits(name, static_cast<size_t>(h->width),
@@ -160,6 +155,22 @@ Point StoredAt(int orientation, size_t x, size_t y, size_t w, size_t h) {
   }
 }
 
+// CMYK pixels as a CMYK JPEG stores them (inverted, as Adobe's writers and
+// TurboJPEG write them: 255 is no ink) turned, in place, into RGB: each
+// colour is its channel's share under the black.
+void CmykToRgb(Image* image) {
+  const size_t pixels = image->width * image->height;
+  uint8_t* p = image->pixels.data();
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint32_t k = p[4 * i + 3];
+    for (size_t c = 0; c < 3; ++c)
+      p[3 * i + c] =
+          static_cast<uint8_t>((uint32_t{p[4 * i + c]} * k + 127) / 255);
+  }
+  image->pixels.resize(pixels * 3);
+  image->channels = 3;
+}
+
 }  // namespace
 
 int JpegOrientation(std::string_view bytes) {
@@ -198,20 +209,25 @@ bool DecodeJpeg(std::string_view bytes, const std::string& name, Image* image,
   if (!ReadHeader(tj.get(), bytes, name, &h, err))
     return false;
   const bool grey = h.colorspace == TJCS_GRAY;
+  // TurboJPEG gives CMYK as it is stored; it is made RGB here.
+  const bool cmyk = h.colorspace == TJCS_CMYK || h.colorspace == TJCS_YCCK;
   Image read;
   read.width = static_cast<size_t>(h.width);
   read.height = static_cast<size_t>(h.height);
-  read.channels = grey ? 1 : 3;
+  read.channels = grey ? 1 : cmyk ? 4 : 3;
   read.pixels.resize(read.width * read.height * read.channels);
   // Any warning fails the decode, and stops it at once: a truncated or
   // corrupt file is refused, never returned filled out with grey. A
   // progressive file of more scans than any encoder writes is refused too.
   if (tjDecompress2(tj.get(), Data(bytes), bytes.size(), read.pixels.data(),
-                    h.width, 0, h.height, grey ? TJPF_GRAY : TJPF_RGB,
+                    h.width, 0, h.height,
+                    grey ? TJPF_GRAY : cmyk ? TJPF_CMYK : TJPF_RGB,
                     TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
     *err = Broken(name, tjGetErrorStr2(tj.get()));
     return false;
   }
+  if (cmyk)
+    CmykToRgb(&read);
   TurnUpright(JpegOrientation(bytes), &read);
   *image = std::move(read);
   return true;
