@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,37 @@ TEST(Command, NoVerbExitsZeroAfterLosingItsOutput) {
     }
     EXPECT_EQ(RunProgram(argv, Stdout::kDiscard).status, 0) << verb[0];
   }
+}
+
+// `help` and `help VERB` are --help; help is wrapped to the terminal, or
+// to COLUMNS, or to 80 columns; an option refused is said once, prefixed
+// as every failure is, with where to read more.
+TEST(Command, HelpIsWrappedAndOptionErrorsPrefixed) {
+  const char* columns = std::getenv("COLUMNS");
+  const size_t width = columns ? std::strtoul(columns, nullptr, 10) : 80;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"help"}, {"help", "forge"},
+        {"forge", "--help"}, {"preview", "--help"}}) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_NE(ran.out.find("Usage:"), std::string::npos) << args.back();
+    size_t widest = 0, begin = 0;
+    for (size_t end; (end = ran.out.find('\n', begin)) != std::string::npos;
+         begin = end + 1)
+      widest = std::max(widest, end - begin);
+    EXPECT_LE(widest, std::max<size_t>(width, 40)) << args.back();
+  }
+  EXPECT_EQ(RunProgram({PORTRAIT_FORGE, "help", "forge"}).out,
+            RunProgram({PORTRAIT_FORGE, "forge", "--help"}).out);
+  const Ran refused = RunProgram({PORTRAIT_FORGE, "forge", "--rows", "x"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.rfind("portrait_forge: --rows: ", 0), 0u)
+      << refused.err;
+  EXPECT_NE(refused.err.find("run 'portrait_forge forge --help' for more"),
+            std::string::npos)
+      << refused.err;
 }
 
 // What the command says, and how it exits, for input it cannot take.

@@ -142,10 +142,12 @@ TEST(ImageFiles, MaskCommandRefusesWhatItCannotMake) {
       // One message, not one of each check joined.
       {{"--font-ratio", "inf"},
        2,
-       "--font-ratio: takes a finite number from 0.1 to 10, not 'inf'\nRun"},
+       "portrait_forge: --font-ratio: takes a finite number from 0.1 to 10, "
+       "not 'inf'\nrun"},
       {{"--coverage", "2"},
        2,
-       "--coverage: takes a finite number from 0.001 to 1, not '2'\nRun"},
+       "portrait_forge: --coverage: takes a finite number from 0.001 to 1, "
+       "not '2'\nrun"},
       {{"--coverage", "nan"}, 2, "--coverage: takes a finite number"},
       {{"--width", "2001"}, 2, "--width: Value 2001 not in range"},
       {{"--width", "1"}, 1, image + ": the shape fills no cell at 1 x 1 cells"},

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "command/help_format.h"
 #include "command/report.h"
 
 namespace portrait {
@@ -44,6 +45,7 @@ constexpr std::array<Verb, 7> kVerbs = {{
 // SetUpCommand, with the options of each verb `full` says.
 template <typename Full>
 std::vector<VerbRun> SetUp(CLI::App& app, Full full) {
+  app.formatter(std::make_shared<WrappedFormatter>());
   app.require_subcommand(1);
   app.footer(kExitStatusHelp);
   app.set_version_flag("--version", "portrait_forge " PORTRAIT_VERSION);
@@ -55,8 +57,17 @@ std::vector<VerbRun> SetUp(CLI::App& app, Full full) {
   return runs;
 }
 
-// Parses the command line and runs the verb it names.
+// Parses the command line and runs the verb it names. `help` and `help
+// VERB` are --help and VERB --help.
 int Main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  static char help_flag[] = "--help";
+  if (argc > 1 && std::string_view(argv[1]) == "help") {
+    args.erase(args.begin() + 1);
+    args.push_back(help_flag);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+  }
   CLI::App app{kCommandSummary};
   // Only the verb named gets its options: setting up every verb's would
   // cost each run more than some verbs take to do their work.
@@ -76,6 +87,16 @@ int Main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() != 0) {
+      // An option refused: said once, as every failure is, and where to
+      // read more.
+      Complain(e.what());
+      const std::string verb =
+          argc > 1 && argv[1][0] != '-' ? std::string(" ") + argv[1] : "";
+      std::fprintf(stderr, "run 'portrait_forge%s --help' for more\n",
+                   verb.c_str());
+      return kExitInput;
+    }
     const int status = app.exit(e);
     // --help and --version print to standard output: lost, they fail.
     std::cout.flush();
