@@ -69,6 +69,44 @@ TEST(Install, TheInstalledForgeWorksFromAnEmptyDirectory) {
   ExpectClosureWithGccAndClang(text);
 }
 
+// Each shell's completion script, installed where the shell looks, loads
+// and offers the verbs, and a verb's options.
+TEST(Install, CompletionsOfferTheVerbs) {
+  const std::string data = PORTRAIT_INSTALL_DATA;
+  const struct {
+    const char* shell;
+    std::string script;
+    std::string verbs, options;  // commands that print what is offered
+  } kShells[] = {
+      {"bash", data + "/bash-completion/completions/portrait_forge",
+       "COMP_WORDS=(portrait_forge ''); COMP_CWORD=1; _portrait_forge; "
+       "echo \"${COMPREPLY[@]}\"",
+       "COMP_WORDS=(portrait_forge forge --ba); COMP_CWORD=2; "
+       "_portrait_forge; echo \"${COMPREPLY[@]}\""},
+      {"zsh", data + "/zsh/vendor-completions/_portrait_forge",
+       "_describe() { print -l -- \"${(@P)2}\" }; _arguments() { print -l -- "
+       "\"$@\" }; CURRENT=2; words=(portrait_forge ''); _portrait_forge",
+       "_arguments() { print -l -- \"$@\" }; CURRENT=3; "
+       "words=(portrait_forge forge --ba); _portrait_forge"},
+      {"fish", data + "/fish/vendor_completions.d/portrait_forge.fish",
+       "complete -C 'portrait_forge '", "complete -C 'portrait_forge forge --ba'"},
+  };
+  for (const auto& s : kShells) {
+    const std::string shell = std::string("/usr/bin/") + s.shell;
+    ASSERT_TRUE(std::filesystem::exists(shell)) << shell << " is not installed";
+    EXPECT_EQ(RunProgram({shell, "-n", s.script}).status, 0) << s.shell;
+    const std::string load = std::string("source '") + s.script + "' " +
+                             (std::string(s.shell) == "fish" ? "; " : "2>/dev/null; ");
+    const Ran verbs = RunProgram({shell, "-c", load + s.verbs});
+    for (const char* verb : {"forge", "mask", "preview", "check"})
+      EXPECT_NE(verbs.out.find(verb), std::string::npos)
+          << s.shell << " offers no " << verb << ": " << verbs.out << verbs.err;
+    const Ran options = RunProgram({shell, "-c", load + s.options});
+    EXPECT_NE(options.out.find("--background"), std::string::npos)
+        << s.shell << ": " << options.out << options.err;
+  }
+}
+
 TEST(Install, ForgeTellsItsVersion) {
   const Ran ran = RunProgram({InstalledPath("portrait_forge"), "--version"});
   EXPECT_EQ(ran.status, 0) << ran.err;

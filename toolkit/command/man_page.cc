@@ -67,6 +67,49 @@ std::string Options(const CLI::App& app, bool positional) {
   return out;
 }
 
+// What a new user runs first, each with what it does.
+constexpr const char* kExamples = R"(.SH EXAMPLES
+.TP
+.B portrait_forge forge \-\-c me.jpg \-\-cxx98 cat.png \-\-cxx11 logo.png \-o me.c
+Forge a source whose three builds print the three images, a photograph
+read for its tones; \fBgcc me.c \-o me && ./me\fR prints the first.
+.TP
+.B portrait_forge forge \-\-c me.jpg \-\-background light \-\-rows 60 \-o me.c
+The same for a light background, the tallest picture 60 rows.
+.TP
+.B portrait_forge preview me.c \-o me.png \-\-drawings me.jpg cat.png logo.png
+Render what the three builds print, each over its image.
+.TP
+.B portrait_forge check me.c
+Check that every rule holds and each build prints the source again.
+.TP
+.B portrait_forge mask cat.png \-\-width 60 \-o cat.txt
+Write an image's text mask, to touch up by hand and forge from.
+)";
+
+// What the command reads of its environment.
+constexpr const char* kEnvironment = R"(.SH ENVIRONMENT
+.TP
+.B COLUMNS
+The width help is wrapped to when standard output is not a terminal
+(default 80).
+.TP
+.B CC\fR, \fBCXX
+The C and C++ compilers \fBcheck \-\-compile\fR builds with (default
+gcc and g++).
+.TP
+.B TMPDIR
+Where \fBcheck \-\-compile\fR makes its private directory (default
+/tmp).
+)";
+
+// Where to read on.
+constexpr const char* kSeeAlso = R"(.SH SEE ALSO
+.BR gcc (1),
+.BR g++ (1),
+.BR jp2a (1)
+)";
+
 // The usage line of verb `cmd`: its options, then its arguments.
 std::string Synopsis(const CLI::App& cmd) {
   std::string out = fmt::format(".B portrait_forge {}\n[\\fIOPTIONS\\fR]",
@@ -108,6 +151,9 @@ std::string ManPage(const CLI::App& app, const std::string& version) {
   }
   if (!app.get_footer().empty())
     page += ".SH EXIT STATUS\n" + Paragraphs(app.get_footer());
+  page += kExamples;
+  page += kEnvironment;
+  page += kSeeAlso;
   return page;
 }
 
