@@ -71,7 +71,8 @@ TEST(Command, HelpIsWrappedAndOptionErrorsPrefixed) {
     size_t widest = 0, begin = 0;
     for (size_t end; (end = ran.out.find('\n', begin)) != std::string::npos;
          begin = end + 1)
-      widest = std::max(widest, end - begin);
+      if (ran.out.compare(begin, 6, "Usage:") != 0)
+        widest = std::max(widest, end - begin);
     EXPECT_LE(widest, std::max<size_t>(width, 40)) << args.back();
   }
   EXPECT_EQ(RunProgram({PORTRAIT_FORGE, "help", "forge"}).out,

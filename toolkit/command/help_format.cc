@@ -32,9 +32,10 @@ size_t IndentOf(const std::string& line, size_t width) {
   return own;
 }
 
-// One line broken between words to `width`, into `out`.
+// One line broken between words to `width`, into `out`; a usage line is
+// left whole, as it names the program by the path it was run by.
 void WrapLine(const std::string& line, size_t width, std::string* out) {
-  if (line.size() <= width) {
+  if (line.size() <= width || line.rfind("Usage:", 0) == 0) {
     *out += line + "\n";
     return;
   }

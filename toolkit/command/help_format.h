@@ -17,7 +17,7 @@ size_t HelpWidth();
 /// `text` with each line longer than `width` broken between words, its
 /// continuation indented under where its words begin: an option's
 /// description under the description column, other text under its own
-/// indent.
+/// indent. A usage line is left whole.
 std::string Wrapped(const std::string& text, size_t width);
 
 /// CLI11's formatter, its help wrapped to HelpWidth().
