@@ -128,7 +128,7 @@ std::string Collapsed(const std::string& text) {
 // usage lines and the headings, which the page gives as its own sections.
 TEST(Install, ManualPageShowsWhatTheHelpSays) {
   const std::string page =
-      std::string(PORTRAIT_INSTALL_MAN) + "/man1/portrait_forge.1";
+      std::string(PORTRAIT_INSTALL_MAN) + "/man1/portrait_forge.1.gz";
   ASSERT_TRUE(std::filesystem::is_regular_file(page)) << page;
   if (std::string(MAN_PATH).empty())
     GTEST_SKIP() << "man is not installed";
