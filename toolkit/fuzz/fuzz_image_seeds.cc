@@ -1,6 +1,7 @@
 // Writes the image fuzz test's seeds into the directory it is given: small
 // PNG files of each channel count, and interlaced, 16-bit and palette ones;
-// grey and colour JPEG files, a progressive one and one turned by EXIF.
+// grey and colour JPEG files, a progressive one and one turned by EXIF; a
+// WebP, GIF, TIFF, BMP and PNM file.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "model/file.h"
 #include "images/image_file.h"
+#include "testdata/formats.h"
 #include "testdata/images.h"
 
 namespace {
@@ -51,6 +53,11 @@ std::vector<std::pair<std::string, std::string>> Seeds() {
       {"colour.jpg", Jpeg(colour)},
       {"progressive.jpg", Jpeg(colour, /*progressive=*/true)},
       {"exif.jpg", testdata::WithExifOrientation(Jpeg(colour), 6)},
+      {"picture.webp", testdata::WebpOf(testdata::Picture())},
+      {"picture.gif", testdata::GifOf(testdata::Picture())},
+      {"picture.tif", testdata::TiffOf(testdata::Picture())},
+      {"picture.bmp", testdata::BmpOf(testdata::Picture())},
+      {"picture.ppm", testdata::PpmOf(testdata::Picture())},
   };
 }
 

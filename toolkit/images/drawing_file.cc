@@ -29,11 +29,6 @@ bool HoldsControlCharacters(const std::string& bytes) {
   });
 }
 
-// What an image format is called in a message.
-const char* FormatName(ImageFormat format) {
-  return format == ImageFormat::kPng ? "PNG" : "JPEG";
-}
-
 // The image format a file's name says it holds, by its extension in any
 // case; null for a name that says none.
 const char* FormatNamed(const std::string& path) {

@@ -28,7 +28,8 @@ TEST(DrawingFile, TellsAMaskFromAnImageByItsFirstBytes) {
   std::string png, err;
   ASSERT_TRUE(EncodePng(testdata::DarkShapeOnNoisyLight(40, 30), &png, &err))
       << err;
-  const std::string neither = ": not a PNG or JPEG image, nor a text mask";
+  const std::string neither =
+      ": not a PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image, nor a text mask";
   const struct {
     const char* what;
     std::string bytes;

@@ -4,8 +4,12 @@
 
 #include <utility>
 
+#include "images/bitmap.h"
+#include "images/gif.h"
 #include "images/jpeg.h"
 #include "images/png.h"
+#include "images/tiff.h"
+#include "images/webp.h"
 #include "model/file.h"
 
 namespace portrait {
@@ -14,41 +18,27 @@ namespace {
 
 using namespace std::string_view_literals;
 
-// A format read elsewhere, known by its first bytes, so that the message
-// can say what a file is rather than only what it is not.
-struct OtherFormat {
-  const char* what;                   // as the message names it
-  bool (*matches)(std::string_view);  // whether the bytes begin as it does
-};
+// The formats read, as a message lists them.
+constexpr const char* kFormatsRead = "PNG, JPEG, GIF, WebP, BMP, TIFF or PNM";
 
-constexpr OtherFormat kOtherFormats[] = {
-    {"a GIF image", [](std::string_view b) { return b.starts_with("GIF8"); }},
-    // A bitmap file header: "BM", the file's size, then four reserved zeros.
-    {"a BMP image",
-     [](std::string_view b) {
-       return b.starts_with("BM") && b.size() >= 10 &&
-              b.substr(6, 4) == "\0\0\0\0"sv;
-     }},
-    {"a WebP image",
-     [](std::string_view b) {
-       return b.starts_with("RIFF") && b.size() >= 12 &&
-              b.substr(8, 4) == "WEBP";
-     }},
-    {"a TIFF image",
-     [](std::string_view b) {
-       return b.starts_with("II*\0"sv) || b.starts_with("MM\0*"sv);
-     }},
-};
+// Whether `bytes` begin as a PNM file does: P and a digit, then white space.
+// `binary` asks for the greymap or pixmap of bytes (P5, P6).
+bool LooksLikePnm(std::string_view b, bool binary) {
+  if (b.size() < 3 || b[0] != 'P' || !(b[2] == ' ' || b[2] == '\n' ||
+                                       b[2] == '\r' || b[2] == '\t'))
+    return false;
+  return binary ? (b[1] == '5' || b[1] == '6') : (b[1] >= '1' && b[1] <= '4');
+}
 
 // Why `bytes`, in no format read, are refused.
 std::string NotAnImage(std::string_view bytes, const std::string& name) {
   if (bytes.empty())
-    return name + ": empty file; not a PNG or JPEG image";
-  for (const OtherFormat& other : kOtherFormats) {
-    if (other.matches(bytes))
-      return name + ": " + other.what + "; only PNG and JPEG are read";
-  }
-  return name + ": not a PNG or JPEG image";
+    return fmt::format("{}: empty file; not a {} image", name, kFormatsRead);
+  if (LooksLikePnm(bytes, false))
+    return name +
+           ": a PNM image of bits or of text (P1 to P4); only greymaps and "
+           "pixmaps of bytes (P5, P6) are read";
+  return fmt::format("{}: not a {} image", name, kFormatsRead);
 }
 
 }  // namespace
@@ -58,7 +48,42 @@ ImageFormat SniffImage(std::string_view bytes) {
     return ImageFormat::kPng;
   if (bytes.starts_with("\xFF\xD8\xFF"sv))
     return ImageFormat::kJpeg;
+  if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
+    return ImageFormat::kGif;
+  if (bytes.starts_with("RIFF") && bytes.size() >= 12 &&
+      bytes.substr(8, 4) == "WEBP")
+    return ImageFormat::kWebp;
+  // A bitmap file header: "BM", the file's size, then four reserved zeros.
+  if (bytes.starts_with("BM") && bytes.size() >= 10 &&
+      bytes.substr(6, 4) == "\0\0\0\0"sv)
+    return ImageFormat::kBmp;
+  if (bytes.starts_with("II*\0"sv) || bytes.starts_with("MM\0*"sv))
+    return ImageFormat::kTiff;
+  if (LooksLikePnm(bytes, true))
+    return ImageFormat::kPnm;
   return ImageFormat::kNone;
+}
+
+const char* FormatName(ImageFormat format) {
+  switch (format) {
+    case ImageFormat::kPng:
+      return "PNG";
+    case ImageFormat::kJpeg:
+      return "JPEG";
+    case ImageFormat::kGif:
+      return "GIF";
+    case ImageFormat::kWebp:
+      return "WebP";
+    case ImageFormat::kBmp:
+      return "BMP";
+    case ImageFormat::kTiff:
+      return "TIFF";
+    case ImageFormat::kPnm:
+      return "PNM";
+    case ImageFormat::kNone:
+      break;
+  }
+  return "no";
 }
 
 bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
@@ -71,6 +96,19 @@ bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
       break;
     case ImageFormat::kJpeg:
       ok = DecodeJpeg(bytes, name, &read, err);
+      break;
+    case ImageFormat::kGif:
+      ok = DecodeGif(bytes, name, &read, err);
+      break;
+    case ImageFormat::kWebp:
+      ok = DecodeWebp(bytes, name, &read, err);
+      break;
+    case ImageFormat::kTiff:
+      ok = DecodeTiff(bytes, name, &read, err);
+      break;
+    case ImageFormat::kBmp:
+    case ImageFormat::kPnm:
+      ok = DecodeBitmap(bytes, name, FormatName(SniffImage(bytes)), &read, err);
       break;
     case ImageFormat::kNone:
       *err = NotAnImage(bytes, name);

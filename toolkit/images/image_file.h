@@ -1,4 +1,5 @@
-// Images read from PNG and JPEG files, and PNG written: the pixels a shape
+// Images read from PNG, JPEG, GIF, WebP, BMP, TIFF and PNM files, and PNG
+// written: the pixels a shape
 // is taken from, and the pixels a preview is drawn into. The format is known
 // by the file's first bytes, never by its name.
 //
@@ -17,15 +18,21 @@
 namespace portrait {
 
 /// What a file's first bytes say it holds.
-enum class ImageFormat { kNone, kPng, kJpeg };
+enum class ImageFormat { kNone, kPng, kJpeg, kGif, kWebp, kBmp, kTiff, kPnm };
 
 /// The format of `bytes`, by their signature; kNone for anything else.
 ImageFormat SniffImage(std::string_view bytes);
 
-/// Decodes the PNG or JPEG in `bytes`, under `name` for messages. PNG keeps
-/// grey as 1 or 2 channels and colour as 3 or 4, with a tRNS chunk read as
-/// alpha and 16-bit samples cut to 8; JPEG gives grey (1) or RGB (3),
-/// turned upright as its EXIF orientation says. Errors read "NAME: what".
+/// A format as messages name it: "PNG", "JPEG", "GIF", "WebP", "BMP",
+/// "TIFF", "PNM".
+const char* FormatName(ImageFormat format);
+
+/// Decodes the PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image in `bytes`,
+/// under `name` for messages. PNG keeps grey as 1 or 2 channels and colour
+/// as 3 or 4, with a tRNS chunk read as alpha and 16-bit samples cut to 8;
+/// JPEG gives grey (1) or RGB (3), turned upright as its EXIF orientation
+/// says; GIF (its first frame), WebP and TIFF give RGBA; BMP and PNM (P5,
+/// P6) the channels they hold. Errors read "NAME: what".
 [[nodiscard]] bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
                  std::string* err);
 

@@ -176,14 +176,9 @@ TEST(ImageRead, RefusesWhatIsNoWholeImageWithinTheLimits) {
     std::string bytes;
     std::string message;  // how the message begins after "NAME: "
   } cases[] = {
-      {"text", "hello, world\n", "not a PNG or JPEG image"},
-      {"empty", "", "empty file; not a PNG or JPEG image"},
-      {"GIF", "GIF89a\x10\0\x10\0"s, "a GIF image; only PNG and JPEG are read"},
-      {"BMP", "BM\x46\0\0\0\0\0\0\0\x36\0\0\0"s,
-       "a BMP image; only PNG and JPEG are read"},
-      {"WebP", "RIFF\x24\0\0\0WEBPVP8 "s,
-       "a WebP image; only PNG and JPEG are read"},
-      {"TIFF", "MM\0*\0\0\0\x08"s, "a TIFF image; only PNG and JPEG are read"},
+      {"text", "hello, world\n",
+       "not a PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image"},
+      {"empty", "", "empty file; not a PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image"},
       {"PNG signature alone", png.substr(0, 8),
        png_broken + spng_strerror(SPNG_IO_EOF)},
       {"PNG cut in its pixels", png.substr(0, png.size() / 2),
@@ -565,7 +560,7 @@ TEST(ImageLoad, ReadsFilesUpToTheImageLimitAndNamesThem) {
   } cases[] = {
       {png, nullptr},
       {fs::path(dir) / "missing.png", ": No such file or directory"},
-      {zeros, ": not a PNG or JPEG image"},
+      {zeros, ": not a PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image"},
       {huge,
        ": larger than 256 MiB; portrait_forge reads inputs up to that size"},
   };

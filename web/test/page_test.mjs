@@ -363,7 +363,7 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
       await give();
       await until('document.body.dataset.state === "error"', what);
       assert.equal(await text('#message'), refused.stderr.replace(/^portrait_forge: /, '')
-        .replace(/\n(nothing was written|Run with --help for more information\.)\n$/, '\n')
+        .replace(/\n(nothing was written|run 'portrait_forge forge --help' for more)\n$/, '\n')
         .replace(/\n$/, ''));
     });
   }
