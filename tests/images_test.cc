@@ -104,7 +104,7 @@ TEST(ImageFiles, MaskCommandWritesTheMaskOfTheSizeAsked) {
   const Ran ran =
       RunProgram({PORTRAIT_FORGE, "mask", image, "-o", out, "--width", "40"});
   ASSERT_EQ(ran.status, 0) << ran.err;
-  EXPECT_NE(ran.err.find(image + ": 240 x 180 pixels, the opaque part"),
+  EXPECT_NE(ran.err.find(image + ": a PNG image, 240 x 180 pixels, the opaque part"),
             std::string::npos)
       << ran.err;
   EXPECT_NE(ran.err.find("% overlap with the drawing"), std::string::npos);
@@ -475,5 +475,51 @@ TEST(ImageFiles, ThePreviewsDrawingLiesUnderTheCellsItMade) {
         EXPECT_GE(portrait::Overlap(written, under), 90) << name;
       }
     }
+  }
+}
+
+// A drawing's own options after a colon apply to it alone; a word the
+// forge does not know is refused; a file whose name holds a colon is read
+// as named.
+TEST(ImageFiles, EachDrawingTakesOptionsOfItsOwn) {
+  const fs::path dir = Dir("own");
+  const std::string alpha =
+      WritePngFile(td::SilhouetteWithAlpha(240, 180), dir / "alpha.png");
+  const std::string dark =
+      WritePngFile(td::DarkShapeOnNoisyLight(240, 180), dir / "dark.png");
+  const std::string colon =
+      WritePngFile(td::LightShapeOnDark(200, 200), dir / "a:b.png");
+  const struct {
+    std::vector<std::string> drawings;
+    int status;
+    std::vector<std::string> said;
+  } kCases[] = {
+      {{dark + ":invert", dark, colon},
+       0,
+       {"dark.png: a PNG image, 240 x 180 pixels, a light shape on a dark "
+        "ground, threshold",
+        "(otsu), inverted\n" + dark + ": a PNG image, 240 x 180 pixels, a "
+                                      "dark shape on a light ground",
+        "a:b.png: a PNG image, 200 x 200 pixels, a light shape"}},
+      {{alpha + ":brightness,threshold=100", alpha, dark},
+       0,
+       {"alpha.png: a PNG image, 240 x 180 pixels, a dark shape on a light "
+        "ground, threshold 100 of 255",
+        "alpha.png: a PNG image, 240 x 180 pixels, the opaque part"}},
+      {{dark + ":wobble", dark, dark},
+       2,
+       {"--c " + dark + ":wobble: 'wobble' is not an option of a drawing"}},
+      {{dark, dark + ":outline=500", dark},
+       2,
+       {"--cxx98 " + dark + ":outline=500: outline takes 1 to 100, not '500'"}},
+  };
+  for (const auto& c : kCases) {
+    const Ran ran = RunProgram(
+        {PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE, "--c",
+         c.drawings[0], "--cxx98", c.drawings[1], "--cxx11", c.drawings[2]});
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    for (const std::string& said : c.said)
+      EXPECT_NE(ran.err.find(said), std::string::npos)
+          << said << "\n" << ran.err;
   }
 }

@@ -71,6 +71,7 @@ struct ForgeOptions {
   std::string output;
   CLI::Option* output_given = nullptr;  // -o, even with an empty path
   std::array<std::string, 3> masks;  // likewise
+  std::array<ShapeOptions, 3> shapes;  // each drawing's, once read
   std::string targets;      // a targets file, or none
   std::string write_masks;  // a directory for the cells found, or none
   ShapeCli shape;           // how images among the drawings are read
@@ -124,8 +125,8 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
   std::string text, err;
   if (!ReadBaseFile(opt.source, BaseCheck::kForging, &text, base))
     return kExitInput;
-  const ShapeOptions shape = opt.shape.Resolved();
   for (size_t k = 0; k < kPictures; ++k) {
+    const ShapeOptions& shape = opt.shapes[k];
     std::string note;
     bool shapeless = false;
     ShapeFound found;
@@ -366,6 +367,18 @@ bool OneStandardInput(const std::vector<NamedFile>& inputs) {
 }
 
 int RunForge(ForgeOptions opt) {
+  // Each drawing's own options after its path, as in a.png:invert.
+  static const char* const kOptions[] = {"--c", "--cxx98", "--cxx11"};
+  const ShapeOptions all = opt.shape.Resolved();
+  for (size_t k = 0; k < kPictures; ++k) {
+    std::string path, err;
+    if (!DrawingSpec(kOptions[k], opt.masks[k], all, &path, &opt.shapes[k],
+                     &err)) {
+      Complain(err);
+      return kExitInput;
+    }
+    opt.masks[k] = path;
+  }
   opt.source = NearOrBuiltIn(opt.source, kNearSource);
   for (size_t k = 0; k < kPictures; ++k)
     opt.masks[k] = NearOrBuiltIn(
@@ -465,9 +478,11 @@ VerbRun SetUpForge(CLI::App* cmd) {
                       "input is written only when -o names it, as -o "
                       "source/portrait.c with the --source of that name");
   cmd->add_option("--c", opt->masks[0],
-                  "Drawing of picture 1, the C build's: a text mask, or a PNG "
-                  "or JPEG image (default: pictures/kestrel.txt when there, "
-                  "else the one built in)");
+                  "Drawing of picture 1, the C build's: a text mask or an "
+                  "image, with its own options after a colon if need be, as "
+                  "a.png:invert,threshold=120 (tone, shape, invert, dither, "
+                  "brightness, threshold=, outline=, coverage=) (default: "
+                  "pictures/kestrel.txt when there, else the one built in)");
   cmd->add_option("--cxx98", opt->masks[1],
                   "Drawing of picture 2, the C++98 build's, likewise "
                   "(pictures/heron.txt)");

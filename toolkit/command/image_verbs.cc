@@ -10,6 +10,7 @@
 
 #include "check/analysis.h"
 #include "check/printed.h"
+#include "command/help_format.h"
 #include "command/report.h"
 #include "command/shape_options.h"
 #include "command/verbs.h"
@@ -30,6 +31,7 @@ struct MaskOptions {
   std::string output;  // empty: standard output
   size_t width = 0;    // 0: by --rows, or the default width
   size_t rows = 0;
+  bool terminal = false;  // as wide as the terminal
   ShapeCli shape;
   bool quiet = false;
 };
@@ -55,13 +57,18 @@ int RunMask(const MaskOptions& opt) {
     return kExitInput;
   std::string err;
   Image image;
-  if (!LoadImage(opt.image, &image, &err)) {
+  std::string bytes;
+  if (!ReadRegularFile(opt.image, &bytes, &err, kMaxImageFileBytes) ||
+      !DecodeImage(bytes, opt.image, &image, &err)) {
     Complain(err);
     return kExitInput;
   }
+  const ImageFormat image_format = SniffImage(bytes);
+  bytes = std::string();
   const ShapeOptions shape = opt.shape.Resolved();
-  const size_t width =
-      opt.width == 0 && opt.rows == 0 ? kDefaultMaskWidth : opt.width;
+  const size_t width = opt.terminal                       ? HelpWidth()
+                       : opt.width == 0 && opt.rows == 0 ? kDefaultMaskWidth
+                                                         : opt.width;
   ImageMask made;
   if (!MaskOfImage(image, shape, width, opt.rows, &made, &err)) {
     Complain(err);
@@ -74,9 +81,10 @@ int RunMask(const MaskOptions& opt) {
   // Said once the mask is where it was to go.
   if (!opt.quiet)
     std::fprintf(stderr,
-                 "%s: %zu x %zu pixels, %s\n%s: %zu x %zu cells, %zu filled, "
-                 "%.1f%% overlap with the drawing\n",
-                 opt.image.c_str(), image.width, image.height,
+                 "%s: a %s image, %zu x %zu pixels, %s\n%s: %zu x %zu cells, "
+                 "%zu filled, %.1f%% overlap with the drawing\n",
+                 opt.image.c_str(), FormatName(image_format), image.width,
+                 image.height,
                  Describe(made.found, shape).c_str(),
                  to_stdout ? "mask" : opt.output.c_str(), made.mask.rows.size(),
                  made.mask.Width(), made.mask.Cells(), made.overlap);
@@ -117,7 +125,20 @@ int RunPreview(const PreviewOptions& opt) {
   }
   std::vector<PreviewPicture> pictures;
   bool shapeless = false;
-  if (!PreviewPictures(printed, opt.drawings, opt.shape.Resolved(), &pictures,
+  std::vector<std::string> paths;
+  std::vector<ShapeOptions> shapes;
+  for (const std::string& given : opt.drawings) {
+    std::string path;
+    ShapeOptions own;
+    if (!DrawingSpec("--drawings", given, opt.shape.Resolved(), &path, &own,
+                     &err)) {
+      Complain(err);
+      return kExitInput;
+    }
+    paths.push_back(path);
+    shapes.push_back(own);
+  }
+  if (!PreviewPictures(printed, paths, shapes, &pictures,
                        &err, &shapeless)) {
     Complain(err);
     return shapeless ? kExitRule : kExitInput;
@@ -156,7 +177,9 @@ VerbRun SetUpMask(CLI::App* cmd) {
       "standard error once the mask is written. Exit status: 0 written, 1 "
       "the shape fills no cell or the mask would be over 2000 cells a side, "
       "2 the image cannot be read or the mask not written.");
-  cmd->add_option("image", opt->image, "The image, PNG or JPEG")->required();
+  cmd->add_option("image", opt->image,
+                  "The image: PNG, JPEG, GIF, WebP, BMP, TIFF or PNM")
+      ->required();
   cmd->add_option("-o,--output", opt->output,
                   "Where to write the mask (default, or -: standard output)");
   CLI::Option* width =
@@ -165,10 +188,16 @@ VerbRun SetUpMask(CLI::App* cmd) {
                                   "follow the image's proportions",
                                   kDefaultMaskWidth))
           ->check(CLI::Range(size_t{1}, kMostMaskSide));
-  cmd->add_option("--rows", opt->rows,
-                  "Rows of the mask instead; the columns follow")
-      ->check(CLI::Range(size_t{1}, kMostMaskSide))
-      ->excludes(width);
+  CLI::Option* rows =
+      cmd->add_option("--rows", opt->rows,
+                      "Rows of the mask instead; the columns follow")
+          ->check(CLI::Range(size_t{1}, kMostMaskSide))
+          ->excludes(width);
+  cmd->add_flag("--terminal", opt->terminal,
+                "As wide as the terminal instead (COLUMNS, or 80, when "
+                "standard output is not one)")
+      ->excludes(width)
+      ->excludes(rows);
   AddShapeOptions(cmd, opt->shape);
   cmd->add_flag("-q,--quiet", opt->quiet, "Do not report what was found");
   return [opt] { return RunMask(*opt); };

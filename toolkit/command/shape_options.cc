@@ -7,6 +7,8 @@
 #include <cmath>
 #include <exception>
 
+#include <sys/stat.h>
+
 namespace portrait {
 
 namespace {
@@ -69,6 +71,75 @@ ShapeOptions ShapeCli::Resolved() const {
   return resolved;
 }
 
+bool DrawingSpec(const std::string& option, const std::string& given,
+                 const ShapeOptions& all, std::string* path,
+                 ShapeOptions* options, std::string* err) {
+  *options = all;
+  *path = given;
+  const size_t colon = given.rfind(':');
+  struct stat st;
+  if (colon == std::string::npos || stat(given.c_str(), &st) == 0)
+    return true;
+  *path = given.substr(0, colon);
+  const std::string words = given.substr(colon + 1);
+  const auto refuse = [&](const std::string& why) {
+    *err = fmt::format("{} {}: {}; a drawing's own options are tone, shape, "
+                       "invert, dither, brightness, threshold=otsu|mean|0-255, "
+                       "outline=1-100 and coverage=0.001-1, apart by commas",
+                       option, given, why);
+    return false;
+  };
+  size_t begin = 0;
+  while (begin <= words.size()) {
+    size_t end = words.find(',', begin);
+    if (end == std::string::npos)
+      end = words.size();
+    const std::string word = words.substr(begin, end - begin);
+    begin = end + 1;
+    const size_t eq = word.find('=');
+    const std::string key = word.substr(0, eq);
+    std::string value = eq == std::string::npos ? "" : word.substr(eq + 1);
+    const bool flag = eq == std::string::npos;
+    if (flag && key == "tone") {
+      options->read_as = ReadAs::kTone;
+    } else if (flag && key == "shape") {
+      options->read_as = ReadAs::kShape;
+    } else if (flag && key == "invert") {
+      options->invert = true;
+    } else if (flag && key == "dither") {
+      options->dither = true;
+    } else if (flag && key == "brightness") {
+      options->brightness = true;
+    } else if (!flag && key == "threshold") {
+      if (!kThreshold(value).empty() || value.empty())
+        return refuse(fmt::format("threshold takes otsu, mean or a level from "
+                                  "0 to 255, not '{}'",
+                                  value));
+      ShapeCli one;
+      one.threshold = value;
+      const ShapeOptions read = one.Resolved();
+      options->threshold = read.threshold;
+      options->level = read.level;
+    } else if (!flag && key == "outline") {
+      const bool digits =
+          !value.empty() && value.size() <= 3 &&
+          std::all_of(value.begin(), value.end(),
+                      [](char c) { return c >= '0' && c <= '9'; });
+      if (!digits || std::stoi(value) < 1 || std::stoi(value) > 100)
+        return refuse(fmt::format("outline takes 1 to 100, not '{}'", value));
+      options->outline = static_cast<size_t>(std::stoi(value));
+    } else if (!flag && key == "coverage") {
+      if (!FiniteIn(0.001, 1.0)(value).empty())
+        return refuse(fmt::format(
+            "coverage takes a finite number from 0.001 to 1, not '{}'", value));
+      options->coverage = std::stod(value);
+    } else {
+      return refuse(fmt::format("'{}' is not an option of a drawing", word));
+    }
+  }
+  return true;
+}
+
 void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
   CLI::Option* tone = cmd->add_flag(
       "--tone", opt.tone,
@@ -109,6 +180,9 @@ void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
                   "Draw an outline this many cells thick instead of the "
                   "whole shape")
       ->check(CLI::Range(size_t{1}, size_t{100}));
+  cmd->add_flag("--brightness", opt.options.brightness,
+                "Read an image with transparent pixels by its brightness, "
+                "composited over white, rather than by its transparency");
   cmd->add_flag("--dither", opt.options.dither,
                 "Shade the shape's mid-tones with gaps (Floyd-Steinberg) "
                 "instead of filling it whole; specks are then kept");

@@ -22,8 +22,21 @@ struct ShapeCli {
   ShapeOptions Resolved() const;
 };
 
+/// A drawing as an option names it: PATH, or PATH:WORDS where WORDS, apart
+/// by commas, set the shape options for that drawing alone: tone, shape,
+/// invert, dither, brightness, threshold=otsu|mean|0-255, outline=N,
+/// coverage=F. A PATH that is a file as given is taken whole, colon and
+/// all. `options` starts as `all`, the options of every drawing. False,
+/// `err` saying why (after `option` and the spec), for a word it does not
+/// know or a value out of its range.
+[[nodiscard]] bool DrawingSpec(const std::string& option,
+                               const std::string& given,
+                               const ShapeOptions& all, std::string* path,
+                               ShapeOptions* options, std::string* err);
+
 /// Adds --tone, --shape, --background, --threshold, --invert, --font-ratio,
-/// --coverage, --outline and --dither to `cmd`, read into `opt`.
+/// --coverage, --outline, --dither and --brightness to `cmd`, read into
+/// `opt`.
 void AddShapeOptions(CLI::App* cmd, ShapeCli& opt);
 
 }  // namespace portrait

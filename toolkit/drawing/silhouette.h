@@ -53,6 +53,9 @@ struct ShapeOptions {
   /// Shade the shape's mid-tones with gaps by error diffusion; specks and
   /// holes are then left as they fall.
   bool dither = false;
+  /// Read an image with alpha by its brightness, composited over white,
+  /// rather than by its transparency.
+  bool brightness = false;
 };
 
 /// What the reading of an image found, for the user to see.

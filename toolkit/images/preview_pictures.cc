@@ -13,7 +13,7 @@ namespace portrait {
 
 bool PreviewPictures(const std::array<std::string, kPictures>& printed,
                      const std::vector<std::string>& drawings,
-                     const ShapeOptions& shape,
+                     const std::vector<ShapeOptions>& shapes,
                      std::vector<PreviewPicture>* pictures, std::string* err,
                      bool* shapeless) {
   std::vector<PreviewPicture> made;
@@ -25,7 +25,8 @@ bool PreviewPictures(const std::array<std::string, kPictures>& printed,
     if (!drawings.empty()) {
       Drawing drawing;
       std::string note;
-      if (!LoadDrawing(drawings[k], shape, &drawing, &note, err, shapeless))
+      if (!LoadDrawing(drawings[k], shapes[k], &drawing, &note, err,
+                       shapeless))
         return false;
       // Where the forge put the drawing under the cells it made: the
       // printed text without the newline puts adds.

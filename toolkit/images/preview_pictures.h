@@ -16,13 +16,14 @@ namespace portrait {
 /// The three pictures of a preview of `printed` (each build's text, puts'
 /// newline included), titled by their dialects in capitals. With `drawings`
 /// (none, or one file for each picture, as LoadDrawing reads them under
-/// `shape`) each drawing is laid where the forge put it under its picture's
+/// `shapes`, one for each) each drawing is laid where the forge put it under its picture's
 /// cells (DrawingUnder). Fails with the drawing named when one
 /// cannot be read, `shapeless` set as LoadDrawing sets it; `pictures` is
 /// then left as it was.
 [[nodiscard]] bool PreviewPictures(
     const std::array<std::string, kPictures>& printed,
-    const std::vector<std::string>& drawings, const ShapeOptions& shape,
+    const std::vector<std::string>& drawings,
+    const std::vector<ShapeOptions>& shapes,
     std::vector<PreviewPicture>* pictures, std::string* err,
     bool* shapeless = nullptr);
 

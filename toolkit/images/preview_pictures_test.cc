@@ -14,9 +14,10 @@ TEST(PreviewPictures, TitlesEachByItsDialectAndScalesItsDrawing) {
   std::string err;
   ASSERT_TRUE(WriteFileAtomically(mask, "\n  ##\n  ##\n", &err)) << err;
   std::vector<PreviewPicture> plain, drawn;
-  ASSERT_TRUE(PreviewPictures(printed, {}, ShapeOptions(), &plain, &err))
+  ASSERT_TRUE(PreviewPictures(printed, {}, {}, &plain, &err))
       << err;
-  ASSERT_TRUE(PreviewPictures(printed, {mask, mask, mask}, ShapeOptions(),
+  ASSERT_TRUE(PreviewPictures(printed, {mask, mask, mask},
+                              std::vector<ShapeOptions>(3),
                               &drawn, &err))
       << err;
   const char* titles[] = {"C", "C++98", "C++11"};
@@ -45,7 +46,7 @@ TEST(PreviewPictures, NamesADrawingItCannotReadAndGivesNothing) {
   std::vector<PreviewPicture> pictures(1);
   std::string err;
   EXPECT_FALSE(PreviewPictures(printed, {missing, missing, missing},
-                               ShapeOptions(), &pictures, &err));
+                               std::vector<ShapeOptions>(3), &pictures, &err));
   EXPECT_NE(err.find(missing), std::string::npos) << err;
   EXPECT_EQ(pictures.size(), 1u);
 }
