@@ -59,7 +59,7 @@ ImageFormat SniffImage(std::string_view bytes) {
     return ImageFormat::kBmp;
   if (bytes.starts_with("II*\0"sv) || bytes.starts_with("MM\0*"sv))
     return ImageFormat::kTiff;
-  if (LooksLikePnm(bytes, true))
+  if (LooksLikePnm(bytes, true) || LooksLikePnm(bytes, false))
     return ImageFormat::kPnm;
   return ImageFormat::kNone;
 }
@@ -106,8 +106,13 @@ bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
     case ImageFormat::kTiff:
       ok = DecodeTiff(bytes, name, &read, err);
       break;
-    case ImageFormat::kBmp:
     case ImageFormat::kPnm:
+      if (LooksLikePnm(bytes, false)) {
+        *err = NotAnImage(bytes, name);
+        break;
+      }
+      [[fallthrough]];
+    case ImageFormat::kBmp:
       ok = DecodeBitmap(bytes, name, FormatName(SniffImage(bytes)), &read, err);
       break;
     case ImageFormat::kNone:

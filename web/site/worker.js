@@ -32,7 +32,8 @@ function withoutExif(bytes) {
   return at === bytes.length ? new Blob(kept) : bytes;
 }
 
-// The pixels of the image `bytes` (a PNG or JPEG, `kind`) named `name`, as
+// The pixels of the image `bytes` (a PNG, JPEG, GIF, WebP or BMP, `kind`)
+// named `name`, as
 // the command reads them: 8 bits a channel, unconverted, not premultiplied,
 // a JPEG turned upright as its EXIF orientation says and a PNG as stored.
 async function decode(name, bytes, kind) {
@@ -45,7 +46,7 @@ async function decode(name, bytes, kind) {
       imageOrientation: 'from-image',
     });
   } catch {
-    const format = kind === 'png' ? 'PNG' : 'JPEG';
+    const format = { png: 'PNG', jpeg: 'JPEG', gif: 'GIF', webp: 'WebP', bmp: 'BMP' }[kind];
     return { ok: false, message: `${name}: not a whole ${format} image` };
   }
   const { width, height } = bitmap;

@@ -45,10 +45,11 @@ val Failure(const std::string& message) {
   return out;
 }
 
-// {kind: "png" | "jpeg" | "mask" | "none", message} for the file `bytes`.
+// {kind: "png" | "jpeg" | "mask" | "none" | "gif" | "webp" | "bmp",
+// message} for the file `bytes`.
 val Sniff(const val& bytes, const std::string& name) {
   std::string err;
-  const char* kinds[] = {"png", "jpeg", "mask", "none"};
+  const char* kinds[] = {"png", "jpeg", "mask", "none", "gif", "webp", "bmp"};
   const PageFileKind kind = SniffPageFile(BytesOf(bytes), name, &err);
   val out = val::object();
   out.set("kind", std::string(kinds[static_cast<int>(kind)]));

@@ -40,23 +40,31 @@ bool HoldsControlCharacters(std::string_view bytes) {
   });
 }
 
-// What a file in a format the page does not read is, by its first bytes.
+// The formats the command reads, as its messages list them.
+constexpr const char* kFormatsRead = "PNG, JPEG, GIF, WebP, BMP, TIFF or PNM";
+
+// What a file in a format the page does not read is, by its first bytes:
+// the command's message for a file that is no image, and for TIFF and PNM,
+// which the browser cannot decode, where to read them.
+// The image the command reads and the browser cannot decode that `b` is:
+// "a TIFF image", "a PNM image", or null.
+const char* BrowserCannotDecode(std::string_view b) {
+  if (b.starts_with("II*\0"sv) || b.starts_with("MM\0*"sv))
+    return "a TIFF image";
+  if (b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' &&
+      (b[2] == ' ' || b[2] == '\n' || b[2] == '\r' || b[2] == '\t'))
+    return "a PNM image";
+  return nullptr;
+}
+
 std::string NotAnImage(std::string_view b, const std::string& name) {
   if (b.empty())
-    return name + ": empty file; not a PNG or JPEG image";
-  const char* what = nullptr;
-  if (b.starts_with("GIF8"))
-    what = "a GIF image";
-  else if (b.starts_with("BM") && b.size() >= 10 &&
-           b.substr(6, 4) == "\0\0\0\0"sv)
-    what = "a BMP image";
-  else if (b.starts_with("RIFF") && b.size() >= 12 && b.substr(8, 4) == "WEBP")
-    what = "a WebP image";
-  else if (b.starts_with("II*\0"sv) || b.starts_with("MM\0*"sv))
-    what = "a TIFF image";
-  if (what != nullptr)
-    return name + ": " + what + "; only PNG and JPEG are read";
-  return name + ": not a PNG or JPEG image";
+    return name + ": empty file; not a " + kFormatsRead + " image";
+  if (const char* what = BrowserCannotDecode(b))
+    return name + ": " + what +
+           "; the page reads PNG, JPEG, GIF, WebP and BMP, which the browser "
+           "decodes (portrait_forge reads TIFF and PNM too)";
+  return name + ": not a " + kFormatsRead + " image";
 }
 
 // Checks `text` and fills what the page shows of it into `result`, the
@@ -94,6 +102,18 @@ PageFileKind SniffPageFile(const std::string& bytes, const std::string& name,
     return PageFileKind::kPng;
   if (bytes.starts_with("\xFF\xD8\xFF"sv))
     return PageFileKind::kJpeg;
+  if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
+    return PageFileKind::kGif;
+  if (bytes.starts_with("RIFF") && bytes.size() >= 12 &&
+      bytes.substr(8, 4) == "WEBP")
+    return PageFileKind::kWebp;
+  if (bytes.starts_with("BM") && bytes.size() >= 10 &&
+      bytes.substr(6, 4) == "\0\0\0\0"sv)
+    return PageFileKind::kBmp;
+  if (BrowserCannotDecode(bytes)) {
+    *err = NotAnImage(bytes, name);
+    return PageFileKind::kNone;
+  }
   if (HoldsControlCharacters(bytes)) {
     *err = NotAnImage(bytes, name) + ", nor a text mask";
     return PageFileKind::kNone;

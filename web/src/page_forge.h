@@ -26,6 +26,9 @@ enum class PageFileKind {
   kJpeg,  ///< a JPEG image, for the browser to decode
   kMask,  ///< a text mask
   kNone,  ///< neither; refused with the forge command's message
+  kGif,   ///< a GIF image, for the browser to decode (its first frame)
+  kWebp,  ///< a WebP image, for the browser to decode
+  kBmp,   ///< a BMP image, for the browser to decode
 };
 
 /// The kind of the file `bytes` named `name`; for kNone `err` says why, in

@@ -61,14 +61,15 @@ const quoted = [
   {
     what: 'a file that is neither image nor mask',
     made: () => portrait.sniff(new Uint8Array([0, 1, 2, 3]), 'x.bin').message,
-    quote: 'x.bin: not a PNG or JPEG image',
+    quote: 'x.bin: not a PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image',
     tail: ', nor a text mask',
   },
   {
-    what: 'a GIF',
-    made: () => portrait.sniff(new TextEncoder().encode('GIF89a\0\0\x01'), 'x.gif').message,
-    quote: 'x.gif: a GIF image; only PNG and JPEG are read',
-    tail: ', nor a text mask',
+    what: 'a TIFF, which the browser cannot decode',
+    made: () => portrait.sniff(new TextEncoder().encode('MM\0*\0\0\0\x08'), 'x.tif').message,
+    quote: 'x.tif: a TIFF image; the page reads PNG, JPEG, GIF, WebP and BMP, ' +
+      'which the browser decodes (portrait_forge reads TIFF and PNM too)',
+    tail: '',
   },
   {
     what: 'a target out of the search\'s reach',
