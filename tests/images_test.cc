@@ -523,3 +523,49 @@ TEST(ImageFiles, EachDrawingTakesOptionsOfItsOwn) {
           << said << "\n" << ran.err;
   }
 }
+
+// Every command of docs/gallery.md, run as the page gives it (in a folder
+// of its own), makes the pictures the page shows, pixel for pixel.
+TEST(ImageFiles, TheGalleryIsWhatItsCommandsMake) {
+  const fs::path dir = Dir("gallery");
+  const std::string root = fs::path(PORTRAIT_PICTURES_DIR).parent_path();
+  const std::string page = Slurp(root + "/docs/gallery.md");
+  size_t blocks = 0;
+  for (size_t at = page.find("```sh\n"); at != std::string::npos;
+       at = page.find("```sh\n", at + 1)) {
+    const size_t begin = at + 6, end = page.find("```", begin);
+    std::string script = page.substr(begin, end - begin);
+    // The forge as built, and the pictures written where the test looks.
+    for (size_t p; (p = script.find("./build/portrait_forge")) !=
+                   std::string::npos;)
+      script.replace(p, 22, PORTRAIT_FORGE);
+    std::vector<std::string> made;
+    for (size_t p = script.find("-o docs/gallery/"); p != std::string::npos;
+         p = script.find("-o docs/gallery/", p)) {
+      const size_t name = p + 16, stop = script.find(' ', name);
+      made.push_back(script.substr(name, stop - name));
+      script.replace(p + 3, 13, dir.string() + "/");
+    }
+    // Run in a folder of the test's own, the pictures named from the root.
+    for (size_t p = script.find("=pictures/"); p != std::string::npos;
+         p = script.find("=pictures/", p + root.size() + 2))
+      script.replace(p + 1, 0, root + "/");
+    const Ran ran = RunProgram(
+        {"/bin/sh", "-ec", "cd '" + dir.string() + "'\n" + script});
+    ASSERT_EQ(ran.status, 0) << script << ran.err;
+    for (const std::string& name : made) {
+      portrait::Image checked_in, now;
+      std::string err;
+      ASSERT_TRUE(portrait::LoadImage(root + "/docs/gallery/" + name,
+                                      &checked_in, &err))
+          << err;
+      ASSERT_TRUE(portrait::LoadImage((dir / name).string(), &now, &err))
+          << err;
+      EXPECT_TRUE(now.pixels == checked_in.pixels)
+          << "docs/gallery/" << name
+          << " is stale: make it again with the commands docs/gallery.md gives";
+    }
+    ++blocks;
+  }
+  EXPECT_GE(blocks, 3u);
+}

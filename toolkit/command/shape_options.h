@@ -27,7 +27,7 @@ struct ShapeCli {
 /// invert, dither, brightness, threshold=otsu|mean|0-255, outline=N,
 /// coverage=F. A PATH that is a file as given is taken whole, colon and
 /// all. `options` starts as `all`, the options of every drawing. False,
-/// `err` saying why (after `option` and the spec), for a word it does not
+/// `err` saying why (after `option` and what it was given), for a word it does not
 /// know or a value out of its range.
 [[nodiscard]] bool DrawingSpec(const std::string& option,
                                const std::string& given,
