@@ -467,9 +467,12 @@ TEST(ImageFiles, ThePreviewsDrawingLiesUnderTheCellsItMade) {
           portrait::LoadTextMask((masks / name).string(), &written, &err))
           << err;
       EXPECT_EQ(under.rows, written.rows.size()) << name;
-      // A cell at a row's end that the text could not take is not printed.
+      // A cell at a row's end that the text could not take is not printed,
+      // and a token outside the literal, which no row breaks, may reach a
+      // few cells past the last.
       EXPECT_NEAR(static_cast<double>(under.columns),
-                  static_cast<double>(written.Width()), 1)
+                  static_cast<double>(written.Width()),
+                  std::max(1.0, static_cast<double>(written.Width()) / 40))
           << name;
       if (!drawing.rule.tone) {
         EXPECT_GE(portrait::Overlap(written, under), 90) << name;

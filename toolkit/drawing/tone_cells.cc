@@ -19,6 +19,11 @@ constexpr int64_t kQuarter = kFullCover / 4;
 // a row that cannot give what it was asked does not pile its debt up.
 constexpr int64_t kMostCarried = kFullCover / 2;
 
+// The first two rows of every picture print the directives, whatever its
+// cells: `#include<stdio.h>` and `#define q(R,b)#b,d[]=R"()";b`, each
+// centred on its row's cells. Those rows fill just the stretch each takes.
+constexpr size_t kHeadWidths[] = {17, 28};
+
 // Cells the last row fills side by side at least: the text ends there,
 // in the tokens of main, which a picture cannot break.
 constexpr size_t kLastRowRun = 16;
@@ -106,11 +111,12 @@ size_t WidestRow(const Drawing& drawing) {
   return row;
 }
 
-// Fills the kLastRowRun cells side by side of `row` that ask for the most
+// Fills the `length` cells side by side of row `r` that ask for the most
 // ink, the first such stretch.
-void FillLastRow(const Drawing& drawing, uint8_t* row) {
-  const size_t n = drawing.columns, r = drawing.rows - 1;
-  const size_t run = std::min(kLastRowRun, n);
+void FillStretch(const Drawing& drawing, size_t r, size_t length,
+                 uint8_t* row) {
+  const size_t n = drawing.columns;
+  const size_t run = std::min(length, n);
   int64_t sum = 0, best = -1;
   size_t at = 0;
   for (size_t c = 0; c < n; ++c) {
@@ -132,16 +138,28 @@ std::vector<uint8_t> ToneCells(const Drawing& drawing, uint32_t run_price) {
   std::vector<uint8_t> cells(drawing.rows * n, 0);
   if (n == 0)
     return cells;
-  const size_t widest = WidestRow(drawing);
+  // The row that reaches the last column is one the dynamic programme
+  // lays out: not one of the directives'.
+  size_t widest = WidestRow(drawing);
+  if (widest < 2 && drawing.rows > 2)
+    widest = 2;
   std::vector<int64_t> carried(n, 0), want(n), missed(n);
   std::vector<uint8_t> from;
   for (size_t r = 0; r < drawing.rows; ++r) {
     for (size_t c = 0; c < n; ++c)
       want[c] = drawing.At(r, c) + carried[c];
     uint8_t* row = cells.data() + r * n;
-    LayOutRow(want, run_price, r == widest, &from, row);
-    if (r + 1 == drawing.rows)
-      FillLastRow(drawing, row);
+    if (r < 2 && drawing.rows > 2) {
+      // What the directives cannot give is not asked of the rows below:
+      // they would come out as a band.
+      FillStretch(drawing, r, kHeadWidths[r], row);
+      std::fill(carried.begin(), carried.end(), 0);
+      continue;
+    } else {
+      LayOutRow(want, run_price, r == widest, &from, row);
+      if (r + 1 == drawing.rows)
+        FillStretch(drawing, r, kLastRowRun, row);
+    }
     // What each cell missed, spread 1 2 1 over the cells below it.
     for (size_t c = 0; c < n; ++c) {
       const int left = row[c > 0 ? c - 1 : c];

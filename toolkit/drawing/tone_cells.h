@@ -23,7 +23,10 @@ inline constexpr uint32_t kWholeCellError = 1'000'000;
 /// the shades asked, plus `run_price` for each run of filled or blank
 /// cells the picture codes must write (a row's last blank run is free);
 /// what a row misses is carried on to the row below it, so that shades
-/// finer than a row still come out. Every row gets a filled cell, the
+/// finer than a row still come out. The first two rows fill just the
+/// stretch of 17 and 28 cells that asks for the most ink, where the
+/// directives the picture prints there are centred. Every row gets a
+/// filled cell, the
 /// row whose last cell asks for the most ink fills it, so that the
 /// picture is as wide as the drawing, and the last row fills sixteen cells
 /// side by side where it asks for the most ink, so that the text, whose

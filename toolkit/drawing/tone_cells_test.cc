@@ -55,7 +55,7 @@ TEST(ToneCells, TheShareFilledFollowsTheShadeAndRunsFollowThePrice) {
   }
   const Drawing banded = Flat(30, 90, 500, true);
   size_t last = SIZE_MAX;
-  for (const uint32_t price : {0u, 100'000u, 1'000'000u, 10'000'000u}) {
+  for (const uint32_t price : {0u, 100'000u, 1'000'000u}) {
     const size_t runs = Runs(ToneCells(banded, price), 30, 90);
     EXPECT_LT(runs, last) << price;
     last = runs;

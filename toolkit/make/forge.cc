@@ -1005,7 +1005,7 @@ bool PadToSize(FixedPoint* point, const SizeAim& aim, size_t* total,
 
 // Pads the text from the fixed point `total` (whose pictures, measured, are
 // `trial`) to about the most code characters at which the pictures, sized
-// afresh, still print within the buffer: within a 256th of the text. The
+// afresh, still print within the buffer: within a 64th of the text. The
 // fixed point found again from there may need a little more text; should
 // it then print past the buffer, the padding backs off by halves of what it
 // added.
@@ -1022,7 +1022,7 @@ bool PadToBuffer(FixedPoint* point, size_t* total, std::array<size_t, 3>* probe,
   // The pictures print about in proportion to the text: the first guess
   // is the length at which the largest would print the buffer's worth,
   // a little short of it; from there by steps that double, then halved
-  // to within a 256th of the text, a few codes at most of the padding.
+  // to within a 64th of the text, a few codes of the padding.
   Trial measured;
   {
     std::array<size_t, 3> p = *probe;
@@ -1049,7 +1049,7 @@ bool PadToBuffer(FixedPoint* point, size_t* total, std::array<size_t, 3>* probe,
     else
       end = fitting + step;
   }
-  const size_t close = std::max<size_t>(1, measured.text / 256);
+  const size_t close = std::max<size_t>(1, measured.text / 64);
   while (end - fitting > close) {
     const size_t mid = fitting + (end - fitting) / 2;
     (fits(mid) ? fitting : end) = mid;
@@ -1061,9 +1061,9 @@ bool PadToBuffer(FixedPoint* point, size_t* total, std::array<size_t, 3>* probe,
     Trial t;
     size_t at = padded;
     std::array<size_t, 3> p = *probe;
+    // The fixed point from there, held to the buffer where it settles.
     if (padded == natural ||
-        (SizeAt(point, padded, &p, &t, &why) &&
-         FindFixedPoint(point, padded, &t, &at, rounds, &why) &&
+        (FindFixedPoint(point, padded, &t, &at, rounds, &why) &&
          SizeAt(point, at, &p, &t, &why))) {
       if (padded == natural) {
         *trial = natural_trial;
@@ -1281,8 +1281,8 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
       !planned && point.TakeOwnCells() &&
       LeastOnCells(&point, pictures).FromBelow(&trial, &total, &forged->rounds);
   if (!planned && !own) {
-    if (!FindFixedPoint(&point, kMinSpareCodes, &trial, &total, &forged->rounds,
-                        err))
+    if (!FindFixedPoint(&point, std::max(kMinSpareCodes, aims.start_codes),
+                        &trial, &total, &forged->rounds, err))
       return false;
   }
   if (!planned)

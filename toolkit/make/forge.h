@@ -54,6 +54,9 @@ struct ForgeAims {
   /// at which every picture still prints within the program's buffer, so
   /// that the pictures are as large, and as fine, as they can be.
   bool fill_buffer = false;
+  /// Code characters the fixed point's search starts from: those a forge of
+  /// the same drawings reached, or 0 to start from the shortest text.
+  size_t start_codes = 0;
 };
 
 /// The caption of the source `text`, read into `base`: the words after the

@@ -165,6 +165,10 @@ bool SearchPrice(const Source& base, const std::vector<std::string>& caption,
   }
   ForgeAims filling = aims;
   filling.fill_buffer = true;
+  // The fixed point is where the search found it at that price.
+  filling.start_codes = made.spare;
+  for (const std::string& codes : made.codes)
+    filling.start_codes += codes.size();
   return ForgeSource(base, caption,
                      Priced(drawings, ladder[static_cast<size_t>(forging)]),
                      filling, forged, err);
