@@ -106,10 +106,11 @@ TEST(Command, Messages) {
     std::string said;  // part of standard error; empty: nothing said
   } cases[] = {
       {{"bogus"}, 2, "unknown command 'bogus'; the commands are forge"},
-      {{"fit", "--codes", "-1", kMask}, 2, "--codes: Value -1 not in range"},
+      {{"fit", "--codes", "-1", kMask}, 2, "--codes: takes a whole number from 0 to 29994 in decimal, not '-1'"},
       {{"fit", "--codes", "18446744073709551615", kMask},
        2,
-       "--codes: Value 18446744073709551615 not in range 0 to 29994"},
+       "--codes: takes a whole number from 0 to 29994 in decimal, not "
+       "'18446744073709551615'"},
       {{"show", "--dialect", "c++14", PORTRAIT_SOURCE_FILE},
        2,
        "--dialect: c++14 not in {c,c++98,c++11}"},

@@ -149,7 +149,7 @@ TEST(ImageFiles, MaskCommandRefusesWhatItCannotMake) {
        "portrait_forge: --coverage: takes a finite number from 0.001 to 1, "
        "not '2'\nrun"},
       {{"--coverage", "nan"}, 2, "--coverage: takes a finite number"},
-      {{"--width", "2001"}, 2, "--width: Value 2001 not in range"},
+      {{"--width", "2001"}, 2, "--width: takes a whole number from 1 to 2000 in decimal, not '2001'"},
       {{"--width", "1"}, 1, image + ": the shape fills no cell at 1 x 1 cells"},
       {{"--rows", "2000", "--font-ratio", "0.1"},
        1,

@@ -506,10 +506,10 @@ VerbRun SetUpForge(CLI::App* cmd) {
                       "it fills them, and the other pictures follow from it "
                       "and their own shapes (default: the fewest the text "
                       "fills)")
-          ->check(CLI::Range(size_t{1}, kMostForgeRows));
+          ->transform(WholeIn(1, kMostForgeRows));
   cmd->add_option("--width", opt->width,
                   "Columns of the widest picture instead, likewise")
-      ->check(CLI::Range(size_t{1}, kOutputLimit))
+      ->transform(WholeIn(1, kOutputLimit))
       ->excludes(rows);
   cmd->add_option("--caption", opt->caption,
                   "The caption after the picture codes, words apart by "
@@ -541,7 +541,7 @@ VerbRun SetUpFit(CLI::App* cmd) {
   cmd->add_option("--codes", opt->codes,
                   "Code characters of all pictures in the text")
       ->capture_default_str()
-      ->check(CLI::Range(size_t{0}, kPictures * kOutputLimit));
+      ->transform(WholeIn(0, kPictures * kOutputLimit));
   return [opt] { return RunFit(*opt); };
 }
 

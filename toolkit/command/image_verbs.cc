@@ -187,11 +187,11 @@ VerbRun SetUpMask(CLI::App* cmd) {
                       fmt::format("Columns of the mask (default {}); the rows "
                                   "follow the image's proportions",
                                   kDefaultMaskWidth))
-          ->check(CLI::Range(size_t{1}, kMostMaskSide));
+          ->transform(WholeIn(1, kMostMaskSide));
   CLI::Option* rows =
       cmd->add_option("--rows", opt->rows,
                       "Rows of the mask instead; the columns follow")
-          ->check(CLI::Range(size_t{1}, kMostMaskSide))
+          ->transform(WholeIn(1, kMostMaskSide))
           ->excludes(width);
   cmd->add_flag("--terminal", opt->terminal,
                 "As wide as the terminal instead (COLUMNS, or 80, when "
@@ -222,7 +222,7 @@ VerbRun SetUpPreview(CLI::App* cmd) {
   cmd->add_option("--font-size", opt->style.pixel_size,
                   "The font's size in pixels")
       ->capture_default_str()
-      ->check(CLI::Range(size_t{4}, size_t{64}));
+      ->transform(WholeIn(4, 64));
   cmd->add_flag("-q,--quiet", opt->quiet, "Do not report the image's size");
   return [opt] { return RunPreview(*opt); };
 }

@@ -53,6 +53,28 @@ CLI::Validator FiniteIn(double low, double high) {
 
 }  // namespace
 
+CLI::Validator WholeIn(size_t low, size_t high) {
+  const std::string range = fmt::format("{} to {}", low, high);
+  return CLI::Validator(
+      [low, high, range](std::string& value) -> std::string {
+        const bool digits =
+            !value.empty() && value.size() <= 18 &&
+            std::all_of(value.begin(), value.end(),
+                        [](char c) { return c >= '0' && c <= '9'; });
+        if (digits) {
+          const unsigned long long n = std::stoull(value);
+          if (n >= low && n <= high) {
+            // Read in decimal: without its leading zeros, as no octal.
+            value = std::to_string(n);
+            return "";
+          }
+        }
+        return "takes a whole number from " + range + " in decimal, not '" +
+               value + "'";
+      },
+      fmt::format("UINT in [{} - {}]", low, high));
+}
+
 ShapeOptions ShapeCli::Resolved() const {
   ShapeOptions resolved = options;
   if (threshold == "otsu") {
@@ -179,7 +201,7 @@ void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
   cmd->add_option("--outline", opt.options.outline,
                   "Draw an outline this many cells thick instead of the "
                   "whole shape")
-      ->check(CLI::Range(size_t{1}, size_t{100}));
+      ->transform(WholeIn(1, 100));
   cmd->add_flag("--brightness", opt.options.brightness,
                 "Read an image with transparent pixels by its brightness, "
                 "composited over white, rather than by its transparency");

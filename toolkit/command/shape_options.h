@@ -22,6 +22,12 @@ struct ShapeCli {
   ShapeOptions Resolved() const;
 };
 
+/// Accepts a whole number from `low` to `high` written in decimal digits
+/// alone, with one message for anything else, and gives it on without its
+/// leading zeros: CLI11 would read 0100 as octal and 0x56 as hexadecimal.
+/// A transform (->transform), since it rewrites the value.
+CLI::Validator WholeIn(size_t low, size_t high);
+
 /// A drawing as an option names it: PATH, or PATH:WORDS where WORDS, apart
 /// by commas, set the shape options for that drawing alone: tone, shape,
 /// invert, dither, brightness, threshold=otsu|mean|0-255, outline=N,

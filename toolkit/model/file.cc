@@ -254,7 +254,7 @@ volatile sig_atomic_t g_armed[kMaxTemporaryFiles];
 size_t g_live = 0;
 
 // The signals that remove the temporary files, and the handlers they had.
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 struct sigaction g_old[std::size(kSignals)];
 
 // Removes the temporary files, then ends the process as `sig` would have.

@@ -402,7 +402,7 @@ TEST(ReadFileTest, RefusesWhatIsNoTextOrTooLong) {
 TEST(TemporaryFileTest, SignalsRemoveItAndHandlersComeBack) {
   const fs::path dir = MakeDirectory();
   const std::string pattern = (dir / ".t.XXXXXX").string();
-  for (int sig : {SIGINT, SIGTERM}) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     SCOPED_TRACE(sig);
     EXPECT_EXIT(
         {

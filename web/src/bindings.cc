@@ -87,7 +87,8 @@ bool OutlineOf(const val& value, size_t* outline, std::string* err) {
   const bool digits = !text.empty() && text.size() <= 3 &&
                       text.find_first_not_of("0123456789") == std::string::npos;
   if (!digits || std::stoi(text) > 100) {
-    *err = "--outline: Value " + text + " not in range 1 to 100";
+    *err = "--outline: takes a whole number from 1 to 100 in decimal, not '" +
+           text + "'";
     return false;
   }
   *outline = static_cast<size_t>(std::stoi(text));
