@@ -299,8 +299,9 @@ TEST(ImageFiles, TheCheckedInPreviewIsCurrent) {
 }
 
 // One meaning for each exit status across the verbs: an image read whose
-// shape fills no cell exits 1 from each verb that takes images, as a rule
-// that cannot be met does; an image that cannot be read exits 2.
+// shape fills no cell, or a mask of no filled cell, exits 1 from each verb
+// that takes drawings, as a rule that cannot be met does; an image that
+// cannot be read exits 2.
 TEST(ImageFiles, AShapeThatFillsNoCellExitsOneFromEveryVerb) {
   const fs::path dir = Dir("no-cell");
   const std::string clear =
@@ -322,6 +323,21 @@ TEST(ImageFiles, AShapeThatFillsNoCellExitsOneFromEveryVerb) {
               std::string::npos)
         << verb[0] << ": " << ran.err;
     EXPECT_FALSE(fs::exists(out)) << verb[0];
+  }
+  // A mask of no filled cell likewise: read, but nothing to draw.
+  const std::string empty = (dir / "empty.txt").string();
+  Spit(empty, "   \n\n");
+  for (const auto& verb : std::vector<std::vector<std::string>>{
+           {"forge", "--source", PORTRAIT_SOURCE_FILE, "-o", out, "--c", empty},
+           {"preview", PORTRAIT_SOURCE_FILE, "-o", out, "--drawings", kestrel,
+            empty, kestrel}}) {
+    std::vector<std::string> argv = {PORTRAIT_FORGE};
+    argv.insert(argv.end(), verb.begin(), verb.end());
+    const Ran ran = RunProgram(argv);
+    EXPECT_EQ(ran.status, 1) << verb[0] << ": " << ran.err;
+    EXPECT_NE(ran.err.find(empty + ":1:1: the mask has no filled cell"),
+              std::string::npos)
+        << verb[0] << ": " << ran.err;
   }
   const Ran help = RunProgram({PORTRAIT_FORGE, "--help"});
   EXPECT_NE(help.out.find("Exit status: 0 done; 1 what was asked cannot be "

@@ -110,8 +110,16 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
                          kMaxInputBytes);
       return false;
     }
-    if (!ParseMask(bytes, path, &mask, err))
+    if (!ParseMask(bytes, path, &mask, err)) {
+      // A mask of no filled cell was read: there is nothing to draw, as
+      // with an image whose shape fills none.
+      if (shapeless)
+        *shapeless =
+            bytes.find_first_not_of(
+                " \r\n", bytes.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0) ==
+            std::string::npos;
       return false;
+    }
     *drawing = DrawingOf(mask);
     *note = fmt::format("{}: read as a text mask, {} x {} cells", path,
                         mask.rows.size(), mask.Width());

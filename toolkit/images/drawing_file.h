@@ -25,8 +25,8 @@ inline constexpr size_t kImageDrawingColumns = 1024;
 /// bytes, or an image of another format) is refused, and so is a file whose
 /// name says it is an image (`.png`, `.jpg`, ...) when its first bytes are
 /// not one. `shapeless`, when given, says whether it
-/// failed on an image it read whose shape fills no cell: nothing to draw,
-/// rather than nothing read. `found`, when given, gets what reading an
+/// failed on an image it read whose shape fills no cell, or on a mask of no
+/// filled cell: nothing to draw, rather than nothing read. `found`, when given, gets what reading an
 /// image found (left as ShapeFound{} for a mask).
 [[nodiscard]] bool LoadDrawing(const std::string& path,
                                const ShapeOptions& options, Drawing* drawing,
