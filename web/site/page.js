@@ -40,6 +40,8 @@ async function fetchBytes(path) {
 function shapeOptions() {
   const kind = $('#threshold').value;
   return {
+    readAs: $('#read-as').value,
+    background: $('#background').value,
     threshold: kind === 'level' ? String($('#level').value) : kind,
     invert: $('#invert').checked,
     fontRatio: $('#font-ratio').value,

@@ -95,10 +95,30 @@ bool OutlineOf(const val& value, size_t* outline, std::string* err) {
   return true;
 }
 
-// The shape options of the request's `shape`: {threshold: "otsu" | "mean" |
+// The shape options of the request's `shape`: {readAs: "auto" | "tone" |
+// "shape", background: "dark" | "light", threshold: "otsu" | "mean" |
 // "0".."255", invert, fontRatio, coverage, outline, dither}, each checked
-// as the command checks its options.
+// as the command checks its options; readAs and background may be absent
+// (auto, dark).
 bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
+  const std::string read_as =
+      shape["readAs"].isString() ? shape["readAs"].as<std::string>() : "auto";
+  const std::string background = shape["background"].isString()
+                                     ? shape["background"].as<std::string>()
+                                     : "dark";
+  if (read_as != "auto" && read_as != "tone" && read_as != "shape") {
+    *err = "read as: auto, tone or shape, not '" + read_as + "'";
+    return false;
+  }
+  if (background != "dark" && background != "light") {
+    *err = "--background: takes dark or light, not '" + background + "'";
+    return false;
+  }
+  options->read_as = read_as == "tone"    ? ReadAs::kTone
+                     : read_as == "shape" ? ReadAs::kShape
+                                          : ReadAs::kAuto;
+  options->background =
+      background == "light" ? Background::kLight : Background::kDark;
   const std::string threshold = shape["threshold"].as<std::string>();
   if (threshold == "otsu") {
     options->threshold = ThresholdKind::kOtsu;

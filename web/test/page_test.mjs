@@ -98,7 +98,8 @@ const text = (selector) => evaluate(`document.querySelector(${JSON.stringify(sel
 // value}), and tells the page.
 function setOptions(form) {
   return evaluate(`(() => {
-    const defaults = { '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
+    const defaults = { '#read-as': 'auto', '#background': 'dark',
+      '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
       '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false, '#rows': 0, '#width': 0, '#caption': '' };
     const wanted = { ...defaults, ...${JSON.stringify(form)} };
     for (const [selector, value] of Object.entries(wanted)) {
@@ -182,6 +183,8 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
       args: ['--threshold', '90', '--font-ratio', '0.6'] },
     { form: { '#threshold': 'mean', '#invert': true }, args: ['--threshold', 'mean', '--invert'] },
     { form: { '#caption': 'Three  birds ' }, args: ['--caption', 'Three  birds '] },
+    { form: { '#background': 'light', '#read-as': 'tone' }, args: ['--background', 'light', '--tone'] },
+    { form: { '#read-as': 'shape' }, args: ['--shape'] },
   ];
   for (const { form, args } of optionSets) {
     await t.test(`the command's bytes with ${args.join(' ') || 'the defaults'}`, async () => {
