@@ -67,3 +67,29 @@ TEST(Tone, TheBackgroundSetsWhichTonesTakeInk) {
 
 }  // namespace
 }  // namespace portrait
+
+namespace portrait {
+namespace {
+
+// Read for its tones, an image with alpha is seen over the background:
+// the colour under its transparent pixels changes nothing.
+TEST(Tone, TransparentPixelsAskForNoInkWhateverTheirColour) {
+  Image a = testdata::SilhouetteWithAlpha(120, 90);
+  Image b = a;
+  for (size_t i = 0; i < b.pixels.size(); i += 4)
+    if (b.pixels[i + 3] == 0)
+      b.pixels[i] = b.pixels[i + 1] = b.pixels[i + 2] = 255;
+  for (const Background background : {Background::kDark, Background::kLight}) {
+    const ShapeOptions options{.read_as = ReadAs::kTone,
+                               .background = background};
+    Drawing da, db;
+    ShapeFound fa, fb;
+    std::string err;
+    ASSERT_TRUE(ToneDrawingOfImage(a, options, 100, &da, &fa, &err)) << err;
+    ASSERT_TRUE(ToneDrawingOfImage(b, options, 100, &db, &fb, &err)) << err;
+    EXPECT_EQ(da.coverage, db.coverage);
+  }
+}
+
+}  // namespace
+}  // namespace portrait

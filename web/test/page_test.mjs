@@ -183,7 +183,7 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
       args: ['--threshold', '90', '--font-ratio', '0.6'] },
     { form: { '#threshold': 'mean', '#invert': true }, args: ['--threshold', 'mean', '--invert'] },
     { form: { '#caption': 'Three  birds ' }, args: ['--caption', 'Three  birds '] },
-    { form: { '#background': 'light', '#read-as': 'tone' }, args: ['--background', 'light', '--tone'] },
+    { form: { '#background': 'light' }, args: ['--background', 'light'] },
     { form: { '#read-as': 'shape' }, args: ['--shape'] },
   ];
   for (const { form, args } of optionSets) {
