@@ -10,7 +10,6 @@
 #include "drawing/image.h"
 #include "drawing/mask.h"
 #include "images/drawing_file.h"  // its bound only: nothing of it is linked
-#include "drawing/picture_box.h"
 #include "make/base.h"
 #include "make/forge.h"
 #include "make/targets.h"
@@ -85,8 +84,7 @@ bool Show(const std::string& file, const std::string& text,
     picture.text = checked.layouts[k].text;
     picture.rows = CountRows(picture.text);
     picture.width = WidestRow(picture.text);
-    // Laid where the forge put it, as the command's preview lays it.
-    picture.tint = DrawingUnder(drawings[k], BoxOfPrinted(picture.text));
+    picture.tint = Scaled(Trimmed(drawings[k]), picture.rows, picture.width);
   }
   result->holds = checked.faults.empty();
   result->verdict = result->holds

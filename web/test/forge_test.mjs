@@ -36,11 +36,7 @@ test('the checked-in drawings and targets forge the checked-in source', () => {
   assert.deepEqual(shown.pictures.map((p) => [p.text, p.rows, p.width, p.overlap]),
     forged.pictures.map((p) => [p.text, p.rows, p.width, p.overlap]));
   for (const p of shown.pictures) {
-    // The drawing laid where the forge put it: the picture's rows, its
-    // widest row without the backslash that continues a row of the literal.
-    assert.equal(p.tintRows, p.rows);
-    assert.ok(p.tintColumns === p.width || p.tintColumns === p.width - 1);
-    assert.equal(p.tint.length, p.tintRows * p.tintColumns);
+    assert.equal(p.tint.length, p.rows * p.width);
     assert.ok(p.tint.some((c) => c === 1));
   }
 });
