@@ -83,9 +83,10 @@ struct Picture {
   size_t rows = 0, columns = 0;
 };
 
-// Forges the three drawings; the tone pictures' figures.
-std::vector<Picture> Forge(const std::array<std::string, 3>& names,
-                           const std::array<Drawing, 3>& drawings) {
+// The three drawings forged from the checked-in source as the command
+// forges them; `what` names them when they cannot be.
+portrait::Forged Forged(const std::array<Drawing, 3>& drawings,
+                        const std::string& what) {
   std::string text, err;
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     Fail(err);
@@ -98,7 +99,15 @@ std::vector<Picture> Forge(const std::array<std::string, 3>& names,
   aims.base_checked = true;
   if (!portrait::ForgeWithTones(base.source, base.caption, drawings, aims,
                                 &forged, &err))
-    Fail(fmt::format("{} {} {}: {}", names[0], names[1], names[2], err));
+    Fail(what + ": " + err);
+  return forged;
+}
+
+// Forges the three drawings; the tone pictures' figures.
+std::vector<Picture> Forge(const std::array<std::string, 3>& names,
+                           const std::array<Drawing, 3>& drawings) {
+  const portrait::Forged forged =
+      Forged(drawings, names[0] + " " + names[1] + " " + names[2]);
   std::vector<Picture> out;
   for (size_t k = 0; k < portrait::kPictures; ++k) {
     if (!drawings[k].rule.tone)
@@ -119,19 +128,7 @@ std::vector<Picture> Forge(const std::array<std::string, 3>& names,
 // and returns its picture's overlap with its drawing.
 double Overlap(const std::string& name,
                const std::array<Drawing, 3>& drawings) {
-  std::string text, err;
-  if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
-    Fail(err);
-  portrait::Base base;
-  portrait::BaseFault fault;
-  if (!portrait::ReadBase(text, portrait::BaseCheck::kForging, &base, &fault))
-    Fail(fault.diagnostic.message);
-  portrait::Forged forged;
-  portrait::ForgeAims aims;
-  aims.base_checked = true;
-  if (!portrait::ForgeWithTones(base.source, base.caption, drawings, aims,
-                                &forged, &err))
-    Fail(name + ": " + err);
+  const portrait::Forged forged = Forged(drawings, name);
   const double overlap =
       portrait::PrintedOverlap(forged.layouts[1].text, forged.drawings[1]);
   std::printf("| %-28s | %3zu x %3zu | %5.1f%%  |\n", name.c_str(),

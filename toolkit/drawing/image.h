@@ -35,6 +35,10 @@ struct Image {
   }
 };
 
+/// `image`, which has alpha, composited over a grey `ground` (0 black to
+/// 255 white), its alpha dropped: grey or RGB.
+Image OverGround(const Image& image, uint8_t ground);
+
 /// Whether an image of `width` x `height` pixels is within the limits read;
 /// if not, `err` says so as about `name`.
 [[nodiscard]] bool ImageSizeFits(const std::string& name, size_t width, size_t height,

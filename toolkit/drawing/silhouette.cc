@@ -206,25 +206,6 @@ std::vector<uint16_t> ShapeCoverage(const Image& image,
   return bright;
 }
 
-// `image` composited over white, its alpha dropped: grey or RGB.
-Image OverWhite(const Image& image) {
-  Image out;
-  out.name = image.name;
-  out.width = image.width;
-  out.height = image.height;
-  out.channels = image.channels - 1;
-  out.pixels.resize(out.width * out.height * out.channels);
-  const size_t n = out.width * out.height;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* p = image.pixels.data() + i * image.channels;
-    const uint32_t a = p[image.channels - 1];
-    for (size_t c = 0; c < out.channels; ++c)
-      out.pixels[i * out.channels + c] =
-          static_cast<uint8_t>((p[c] * a + 255 * (255 - a) + 127) / 255);
-  }
-  return out;
-}
-
 }  // namespace
 
 uint16_t LinearLight(uint8_t srgb) { return Linear()[srgb]; }
@@ -235,7 +216,7 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   if (options.brightness && image.HasAlpha()) {
     ShapeOptions opaque = options;
     opaque.brightness = false;
-    return DrawingOfImage(OverWhite(image), opaque, most_columns, drawing,
+    return DrawingOfImage(OverGround(image, 255), opaque, most_columns, drawing,
                           found, err);
   }
   if (image.width == 0 || image.height == 0 || most_columns == 0) {

@@ -136,25 +136,6 @@ bool IsPhotograph(const std::array<uint64_t, kLevels>& counts, uint64_t total) {
   return levels >= kToneLevels && Separation(counts) < kTwoLevels;
 }
 
-// `image` composited over a grey `ground`, its alpha dropped.
-Image OverGround(const Image& image, uint32_t ground) {
-  Image out;
-  out.name = image.name;
-  out.width = image.width;
-  out.height = image.height;
-  out.channels = image.channels - 1;
-  out.pixels.resize(out.width * out.height * out.channels);
-  const size_t n = out.width * out.height;
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* p = image.pixels.data() + i * image.channels;
-    const uint32_t a = p[image.channels - 1];
-    for (size_t c = 0; c < out.channels; ++c)
-      out.pixels[i * out.channels + c] =
-          static_cast<uint8_t>((p[c] * a + ground * (255 - a) + 127) / 255);
-  }
-  return out;
-}
-
 }  // namespace
 
 double TwoLevelSeparation(const Image& image) {
