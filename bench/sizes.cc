@@ -19,6 +19,7 @@
 #include "median.h"
 #include "model/file.h"
 #include "model/source.h"
+#include "instructions.h"
 #include "run.h"
 #include "testdata/images.h"
 
@@ -39,22 +40,6 @@ void Run(const std::vector<std::string>& argv) {
     Fail(argv[0] + " failed: " + ran.err);
 }
 
-// Instructions of one run of `argv` and its children, as callgrind counts
-// them; 0 without valgrind.
-unsigned long long Instructions(std::vector<std::string> argv) {
-  if (std::string(VALGRIND_PATH).empty())
-    return 0;
-  argv.insert(argv.begin(),
-              {VALGRIND_PATH, "--tool=callgrind", "--trace-children=yes",
-               "--callgrind-out-file=/dev/null"});
-  const portrait_tests::Ran ran = RunProgram(argv, Stdout::kDiscard);
-  unsigned long long sum = 0;
-  for (size_t at = ran.err.find("Collected : "); at != std::string::npos;
-       at = ran.err.find("Collected : ", at + 1))
-    sum += std::strtoull(ran.err.c_str() + at + 12, nullptr, 10);
-  return ran.status == 0 ? sum : 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,8 +55,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> gcc = {
       GCC_PATH, "-c", PORTRAIT_SOURCE_FILE, "-o",
       PORTRAIT_BENCH_WORK_DIR "/sizes_portrait.o"};
-  const unsigned long long forge_ir = Instructions(forge);
-  const unsigned long long gcc_ir = Instructions(gcc);
+  const unsigned long long forge_ir = Instructions(VALGRIND_PATH, forge);
+  const unsigned long long gcc_ir = Instructions(VALGRIND_PATH, gcc);
   std::vector<double> forge_ms, gcc_ms;
   for (size_t r = 0; r < runs; ++r) {  // in turn, so load touches both
     gcc_ms.push_back(MedianMs(1, [&] { Run(gcc); }));

@@ -30,6 +30,7 @@
 #include "make/tone_forge.h"
 #include "model/codes.h"
 #include "model/file.h"
+#include "instructions.h"
 #include "run.h"
 #include "testdata/images.h"
 
@@ -136,23 +137,6 @@ double Overlap(const std::string& name,
   return overlap;
 }
 
-// Instructions of one run of `argv` and its children, as callgrind counts
-// them; 0 without valgrind.
-unsigned long long Instructions(std::vector<std::string> argv) {
-  if (std::string(VALGRIND_PATH).empty())
-    return 0;
-  argv.insert(argv.begin(),
-              {VALGRIND_PATH, "--tool=callgrind", "--trace-children=yes",
-               "--callgrind-out-file=/dev/null"});
-  const portrait_tests::Ran ran =
-      portrait_tests::RunProgram(argv, portrait_tests::Stdout::kDiscard);
-  unsigned long long sum = 0;
-  for (size_t at = ran.err.find("Collected : "); at != std::string::npos;
-       at = ran.err.find("Collected : ", at + 1))
-    sum += std::strtoull(ran.err.c_str() + at + 12, nullptr, 10);
-  return ran.status == 0 ? sum : 0;
-}
-
 // The cpu seconds (user and system) of one run of `argv`, which must
 // succeed.
 double CpuSeconds(const std::vector<std::string>& argv) {
@@ -211,8 +195,8 @@ void Costs(size_t runs) {
   const std::vector<std::string> gcc = {
       GCC_PATH, "-c", PORTRAIT_SOURCE_FILE, "-o",
       PORTRAIT_BENCH_WORK_DIR "/tone_portrait.o"};
-  const unsigned long long forge_ir = Instructions(three);
-  const unsigned long long gcc_ir = Instructions(gcc);
+  const unsigned long long forge_ir = Instructions(VALGRIND_PATH, three);
+  const unsigned long long gcc_ir = Instructions(VALGRIND_PATH, gcc);
   std::printf(
       "## The forge of three 512-pixel photographs beside one gcc -c\n\n"
       "| command                          | instructions |\n"
