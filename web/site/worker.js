@@ -1,11 +1,14 @@
 // The page's worker: decodes the images among the drawings and forges in
 // the toolkit's module, away from the page, so that a large photo never
 // holds the page up. Each message {id, op, ...request} is answered with
-// {id, result}; op is "forge", or "show" for a source already made.
-'use strict';
-importScripts('portrait.js');
+// {id, result}; op is "forge", or "show" for a source already made. A
+// forge or show that ends well is followed by {id, reach}: the sizes the
+// drawings can be forged at. A module that cannot run is answered
+// {id, engineFault} with its own words, and the page starts a new worker.
+import PortraitModule from './portrait.mjs';
 
-const modulePromise = PortraitModule();
+const engineSaid = [];
+const modulePromise = PortraitModule({ printErr: (line) => engineSaid.push(line) });
 
 // The most pixels the toolkit reads a side and in all; a larger image is
 // not drawn out, and the module words its refusal from the size alone.
@@ -65,9 +68,8 @@ async function decode(name, bytes, kind) {
   };
 }
 
-// Runs one request in the module.
-async function run(op, request) {
-  const portrait = await modulePromise;
+// The drawings of `request` as the module takes them, or a failure.
+async function drawingsOf(portrait, request) {
   const drawings = [];
   for (const { name, bytes } of request.drawings) {
     const sniffed = portrait.sniff(bytes, name);
@@ -82,17 +84,51 @@ async function run(op, request) {
       return decoded;
     drawings.push(decoded.drawing);
   }
-  const given = { ...request, drawings };
-  return op === 'show' ? portrait.show(given) : portrait.forge(given);
+  return { ok: true, drawings };
+}
+
+// The nearest size the forge reaches for `size` ("rows" or "width") asked
+// at `asked`: `asked` itself when the forge takes it, else the one its
+// refusal names; 0 when it names none.
+function reached(portrait, given, size, asked) {
+  const result = portrait.forge({ ...given, targets: '', rows: 0, width: 0, [size]: asked });
+  if (result.ok)
+    return asked;
+  const match = result.message.match(new RegExp(`reached is --${size} (\\d+)`));
+  return match ? Number(match[1]) : 0;
+}
+
+// Runs one request in the module, posting its result and then, when it
+// ends well, the reach of its sizes: {rows: [fewest, most], width: [...]}.
+async function run(id, op, request) {
+  let portrait;
+  try {
+    portrait = await modulePromise;
+  } catch (error) {
+    self.postMessage({ id, engineFault: [String(error?.message ?? error), ...engineSaid].join('\n') });
+    return;
+  }
+  const read = await drawingsOf(portrait, request);
+  if (!read.ok) {
+    self.postMessage({ id, result: read });
+    return;
+  }
+  const given = { ...request, drawings: read.drawings };
+  const result = op === 'show' ? portrait.show(given) : portrait.forge(given);
+  self.postMessage({ id, result });
+  if (!result.ok || !request.reach)
+    return;
+  const reach = {};
+  for (const size of ['rows', 'width'])
+    reach[size] = [reached(portrait, given, size, 1), reached(portrait, given, size, 99999)];
+  self.postMessage({ id, reach });
 }
 
 self.onmessage = async (event) => {
   const { id, op, ...request } = event.data;
-  let result;
   try {
-    result = await run(op, request);
+    await run(id, op, request);
   } catch (error) {
-    result = { ok: false, message: `internal error: ${error?.message ?? error}` };
+    self.postMessage({ id, result: { ok: false, internal: true, message: String(error?.message ?? error) } });
   }
-  self.postMessage({ id, result });
 };
