@@ -4,8 +4,7 @@
 // uploaded give the source the forge command gives for the same files and
 // options, its pictures as the command shows them, a check that passes and
 // a download of the same bytes; a bad file gives the command's message;
-// the console holds no error. Exits 77 (skipped) without Chromium or the
-// command.
+// the console holds no error. Fails without Chromium or the command.
 // Usage: node page_test.mjs SITE ROOT PORTRAIT_FORGE [SCREENSHOT]
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -19,8 +18,8 @@ import { makePng, withOrientation } from './fixtures.mjs';
 const [site, root, forge, screenshot] = process.argv.slice(2);
 const chromium = findChromium();
 if (!chromium || !existsSync(forge)) {
-  console.log(`skipped: ${chromium ? `no ${forge}` : 'no Chromium on PATH'}`);
-  process.exit(77);
+  console.error(`page_test.mjs: ${chromium ? `no ${forge}` : 'no Chromium on PATH'}: the page cannot be tested`);
+  process.exit(1);
 }
 
 const kSeconds = 120;  // the server's lifetime, and the test's bound
@@ -100,7 +99,7 @@ function setOptions(form) {
   return evaluate(`(() => {
     const defaults = { '#read-as': 'auto', '#background': 'dark',
       '#threshold': 'otsu', '#level': 128, '#font-ratio': 0.5,
-      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false, '#rows': 0, '#width': 0, '#caption': '' };
+      '#coverage': 0.5, '#outline': 0, '#dither': false, '#invert': false, '#size-by': 'drawn', '#caption': '' };
     const wanted = { ...defaults, ...${JSON.stringify(form)} };
     for (const [selector, value] of Object.entries(wanted)) {
       const input = document.querySelector(selector);
@@ -220,7 +219,7 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
       document.querySelector('#picture-' + d).textContent.split('\\n').length - 1)`)));
     const rows = tallest + 4;
     await stale();
-    await setOptions({ '#rows': rows });
+    await setOptions({ '#size-by': 'rows', '#rows': rows });
     await until('["ready", "error"].includes(document.body.dataset.state)', `--rows ${rows}`);
     const made = command(['forge', '--source', join(root, 'source/portrait.c'),
       '--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11,
@@ -234,21 +233,15 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
     await ready('the size as drawn');
   });
 
-  // The width field against --width, and the two one or the other: a width
-  // set puts the rows back to as drawn, as the command takes one of them.
+  // The width field against --width, and the two one or the other: the
+  // size is asked by rows or by columns, as the command takes one of them.
   await t.test('the width field gives the command\'s --width', async () => {
     const widest = Math.max(...(await evaluate(`['c', 'cxx98', 'cxx11'].map((d) =>
       Math.max(...document.querySelector('#picture-' + d).textContent.split('\\n').map((r) => r.length)))`)));
     const width = widest + 3;
     await stale();
-    await evaluate(`(() => {
-      document.querySelector('#rows').value = 90;
-      const field = document.querySelector('#width');
-      field.value = ${width};
-      field.dispatchEvent(new Event('input', { bubbles: true }));
-    })()`);
+    await setOptions({ '#size-by': 'width', '#rows': 90, '#width': width });
     await ready(`--width ${width}`);
-    assert.equal(await evaluate('document.querySelector("#rows").value'), '0');
     const made = command(['forge', '--source', join(root, 'source/portrait.c'),
       '--c', files.c, '--cxx98', files.cxx98, '--cxx11', files.cxx11,
       '--width', String(width), '--stdout', '-q']);
@@ -291,13 +284,13 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
     // each source shown, in order.
     await evaluate(`(() => {
       window.seen = [];
-      document.querySelector('#drawing-cxx11').addEventListener('change',
-        () => seen.push({ change: document.querySelector('#drawing-cxx11').files[0].name, running: page.running }));
+      document.querySelector('#drawing-cxx11').addEventListener('change', // before the page empties it
+        () => seen.push({ change: document.querySelector('#drawing-cxx11').files[0].name, running: document.body.dataset.running === 'true' }), true);
       new MutationObserver(() => seen.push({ shown: document.querySelector('#source').textContent }))
         .observe(document.querySelector('#source'), { childList: true, characterData: true, subtree: true });
     })()`);
     await upload('#drawing-cxx11', join(work, 'large.jpg'));
-    await until('page.running', 'the large JPEG\'s forge to start');
+    await until('document.body.dataset.running === "true"', 'the large JPEG\'s forge to start');
     await upload('#drawing-cxx11', join(work, files.cxx11));
     await ready('the newer pictures');
     await new Promise((done) => setTimeout(done, 2 * slow + 500));
@@ -377,7 +370,8 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
     const rows = [];
     for (let r = 0; r < 24; ++r)
       rows.push(r >= 1 && r <= 4 ? [4, 43] : r >= 5 && r <= 22 ? [18, 29] : null);
-    await evaluate('document.querySelector("#hand").open = true');
+    await evaluate(`document.querySelector("#hand").open = true;
+      document.querySelector("#grid").scrollIntoView({ block: 'center' })`);
     const box = await evaluate(`(() => {
       const b = document.querySelector('#grid').getBoundingClientRect();
       return { x: b.left, y: b.top, w: b.width / 48, h: b.height / 24 };
