@@ -40,6 +40,7 @@ const page = {
   asked: new Map(),  // each request running: {background, names}
   download: '',   // the object URL the download link holds
   thumbs: [],     // each zone's thumbnail object URL
+  grid: null,     // the grid drawn by hand
 };
 
 const engine = new Engine({ answer, fault });
@@ -340,9 +341,13 @@ async function useExample(name) {
   request();
 }
 
-// Everything back as at first: the checked-in drawings and every option.
+// Everything back as at first: the checked-in drawings, every option, the
+// zoom and the grid drawn by hand.
 function startOver() {
   resetFields();
+  $('#zoom').value = '1';
+  $('#zoom').dispatchEvent(new Event('input'));
+  page.grid.clear();
   page.drawings = [...page.stock];
   document.querySelectorAll('.zone input[type=file]').forEach((input) => { input.value = ''; });
   page.stock.forEach((drawing, k) => showDrawing(k, drawing));
@@ -444,6 +449,7 @@ function setUpCopies() {
 // The grid drawn by hand and its buttons.
 function setUpGrid() {
   const grid = new Grid($('#grid'), $('#grid-at'));
+  page.grid = grid;
   $('#grid-clear').addEventListener('click', () => grid.clear());
   document.querySelectorAll('[data-use]').forEach((button) => {
     button.addEventListener('click', () => {

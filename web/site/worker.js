@@ -87,6 +87,11 @@ async function drawingsOf(portrait, request) {
   return { ok: true, drawings };
 }
 
+// The most rows and columns the command takes asked; the reach is found
+// from the forge's refusals of 1 and of these.
+const kMostRows = 4999;
+const kMostWidth = 9998;
+
 // The nearest size the forge reaches for `size` ("rows" or "width") asked
 // at `asked`: `asked` itself when the forge takes it, else the one its
 // refusal names; 0 when it names none.
@@ -119,8 +124,8 @@ async function run(id, op, request) {
   if (!result.ok || !request.reach)
     return;
   const reach = {};
-  for (const size of ['rows', 'width'])
-    reach[size] = [reached(portrait, given, size, 1), reached(portrait, given, size, 99999)];
+  for (const [size, most] of [['rows', kMostRows], ['width', kMostWidth]])
+    reach[size] = [reached(portrait, given, size, 1), reached(portrait, given, size, most)];
   self.postMessage({ id, reach });
 }
 

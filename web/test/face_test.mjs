@@ -4,7 +4,8 @@
 // the checked-in pictures still shown, and a new worker on the next
 // request; the error state with download and copy off and the rejected
 // file marked; the options carried by a link; three files dropped at once;
-// an example forged in one click; the hand-drawing grid by the keyboard.
+// an example forged in one click; the hand-drawing grid by the keyboard; a
+// file that cannot be read; the sizes offered, those the command reaches.
 // The sources are compared with the command's for the same files.
 // Usage: node face_test.mjs SITE ROOT PORTRAIT_FORGE AXE_JS
 import { after, before, test } from 'node:test';
@@ -104,6 +105,16 @@ test('a phone\'s width scrolls no page sideways and shows the pictures first', a
     assert.ok(scroll <= width, `${width} px: the page is ${scroll} px wide`);
     assert.ok(pictures < inputs, `${width} px: the drawings come before the pictures`);
     assert.ok(pre <= print, `${width} px: the picture is ${pre} px in a column of ${print}`);
+    // Zoomed in, a picture scrolls in its column and the page still not.
+    const zoomed = await page.evaluate(`(() => {
+      const zoom = document.querySelector('#zoom');
+      zoom.value = 3;
+      zoom.dispatchEvent(new Event('input'));
+      const print = document.querySelector('.print');
+      return { scroll: document.documentElement.scrollWidth, inside: print.scrollWidth > print.clientWidth };
+    })()`);
+    assert.deepEqual(zoomed, { scroll: zoomed.scroll, inside: true });
+    assert.ok(zoomed.scroll <= width, `${width} px zoomed: the page is ${zoomed.scroll} px wide`);
   }
   await page.size(1400, 1000);
 });
@@ -150,6 +161,9 @@ test('in error the results are the previous ones\', download and copy off', asyn
   })`);
   assert.deepEqual(state, { href: false, disabled: 'true', copy: true, note: true,
     rejected: [false, true, false] });
+  assert.match(await page.text('#announce'), /^Not forged: bad\.bin: not a PNG/);
+  // The pictures shown are still labelled with the drawings they came from.
+  assert.match(await page.text('#label-cxx98'), /^\d+ rows, widest \d+, from pictures\/heron\.txt; /);
   // The same file chosen again is taken again.
   await page.stale();
   await page.upload('#drawing-cxx98', [join(work, 'bad.bin')]);
@@ -244,6 +258,49 @@ test('the grid is drawn with the arrow keys and the space bar', async () => {
   await page.settled('ready', 'the drawing by keys');
   assert.ok(await page.text('#source') ===
     forged(work, ['keyed.txt', join(root, 'pictures/heron.txt'), join(root, 'pictures/glass.txt')]));
+});
+
+test('a file that cannot be read is an error that names it', async () => {
+  await page.open();
+  await page.settled('ready', 'the first pictures');
+  const gone = join(work, 'gone.txt');
+  writeFileSync(gone, '#\n');
+  await page.stale();
+  // Chosen, but gone before the page reads it.
+  rmSync(gone);
+  await page.upload('#drawing-c', [gone]);
+  await page.settled('error', 'a file gone before it was read');
+  assert.match(await page.text('#message'), /^gone\.txt could not be read \(.*\)\. .*choose it again\.$/);
+  assert.equal(await page.evaluate('document.querySelector(".zone[data-picture=\'0\']").classList.contains("rejected")'), true);
+});
+
+test('the size controls offer just the sizes the drawings reach', async () => {
+  await page.open();
+  await page.settled('ready', 'the first pictures');
+  await page.until('document.querySelector("#rows-range").textContent !== ""', 'the reach');
+  // The command names the nearest size it reaches for one asked out of reach.
+  const nearest = (size, asked) => {
+    const made = spawnSync(forge, ['forge', '--source', join(root, 'source/portrait.c'),
+      '--c', 'pictures/kestrel.txt', '--cxx98', 'pictures/heron.txt', '--cxx11', 'pictures/glass.txt',
+      `--${size}`, String(asked), '--stdout', '-q'], { cwd: root, encoding: 'latin1' });
+    return Number(made.stderr.match(new RegExp(`reached is --${size} (\\d+)`))[1]);
+  };
+  const offered = await page.evaluate(`['rows', 'width'].map((id) => {
+    const input = document.getElementById(id);
+    return [Number(input.min), Number(input.max), document.getElementById(id + '-range').textContent];
+  })`);
+  const rows = [nearest('rows', 1), nearest('rows', 4999)];
+  const width = [nearest('width', 1), nearest('width', 9998)];
+  assert.deepEqual(offered, [
+    [...rows, `${rows[0]} to ${rows[1]} rows can be reached with these drawings`],
+    [...width, `${width[0]} to ${width[1]} columns can be reached with these drawings`],
+  ]);
+  // The most rows offered forges, as the command forges it.
+  await page.stale();
+  await setFields({ targets: false, 'size-by': 'rows', rows: String(rows[1]) });
+  await page.settled('ready', 'the most rows');
+  assert.ok(await page.text('#source') === forged(root,
+    ['pictures/kestrel.txt', 'pictures/heron.txt', 'pictures/glass.txt'], ['--rows', String(rows[1])]));
 });
 
 test('the console holds no error', () => {

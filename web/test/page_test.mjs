@@ -8,17 +8,16 @@
 // Usage: node page_test.mjs SITE ROOT PORTRAIT_FORGE [SCREENSHOT]
 import { after, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { Browser, findChromium } from './cdp.mjs';
+import { openSession } from './session.mjs';
 import { makePng, withOrientation } from './fixtures.mjs';
 
 const [site, root, forge, screenshot] = process.argv.slice(2);
-const chromium = findChromium();
-if (!chromium || !existsSync(forge)) {
-  console.error(`page_test.mjs: ${chromium ? `no ${forge}` : 'no Chromium on PATH'}: the page cannot be tested`);
+if (!existsSync(forge)) {
+  console.error(`page_test.mjs: no ${forge}: the page cannot be compared with the command`);
   process.exit(1);
 }
 
@@ -26,72 +25,15 @@ const kSeconds = 120;  // the server's lifetime, and the test's bound
 const work = mkdtempSync(join(tmpdir(), 'portrait-page-'));
 const checkedIn = readFileSync(join(root, 'source/portrait.c'), 'latin1');
 
-// The server, stopped by its process id at the end.
-const server = spawn(process.execPath,
-  [new URL('serve.mjs', import.meta.url).pathname, site, String(kSeconds)],
-  { stdio: ['ignore', 'pipe', 'inherit'] });
-const port = await new Promise((resolve, reject) => {
-  server.stdout.once('data', (line) => resolve(Number(String(line).trim())));
-  server.once('exit', () => reject(new Error('the server did not start')));
-});
-
-const browser = await Browser.launch(chromium);
-const troubles = [];  // console errors and exceptions, page and worker
-browser.on(({ method, params }) => {
-  if (method === 'Runtime.consoleAPICalled' && params.type === 'error')
-    troubles.push(params.args.map((a) => a.value ?? a.description).join(' '));
-  if (method === 'Runtime.exceptionThrown')
-    troubles.push(params.exceptionDetails.exception?.description ??
-      params.exceptionDetails.text);
-  if (method === 'Log.entryAdded' && params.entry.level === 'error')
-    troubles.push(params.entry.text);
-});
-// Workers get their console watched as they start.
-browser.on(({ method, params, sessionId }) => {
-  if (method !== 'Target.attachedToTarget')
-    return;
-  const worker = params.sessionId;
-  browser.send('Runtime.enable', {}, worker).catch(() => {});
-  browser.send('Runtime.runIfWaitingForDebugger', {}, worker).catch(() => {});
-  void sessionId;
-});
-
-const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
-const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
-const send = (method, params = {}) => browser.send(method, params, sessionId);
-await send('Runtime.enable');
-await send('Log.enable');
-await send('Page.enable');
-await send('Target.setAutoAttach',
-  { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
-await send('Emulation.setDeviceMetricsOverride',
-  { width: 1500, height: 1100, deviceScaleFactor: 1, mobile: false });
-
-// The value of `expression` in the page, promises awaited.
-async function evaluate(expression) {
-  const { result, exceptionDetails } = await send('Runtime.evaluate',
-    { expression, awaitPromise: true, returnByValue: true });
-  if (exceptionDetails)
-    throw new Error(`${expression}: ${exceptionDetails.exception?.description}`);
-  return result.value;
-}
-
-// Waits until `expression` is true in the page.
-async function until(expression, what, ms = 60000) {
-  const end = Date.now() + ms;
-  while (!(await evaluate(expression))) {
-    if (Date.now() > end)
-      throw new Error(`timed out waiting for ${what}: state ` +
-        `${await evaluate('document.body.dataset.state')}, ` +
-        `${await evaluate('document.querySelector("#message").textContent')}`);
-    await new Promise((done) => setTimeout(done, 50));
-  }
-}
-
-// Marks what is shown stale, so that a wait for `ready` waits for the next.
-const stale = () => evaluate('document.body.dataset.state = "stale"');
-const ready = (what) => until('document.body?.dataset.state === "ready"', what);
-const text = (selector) => evaluate(`document.querySelector(${JSON.stringify(selector)}).textContent`);
+// The page on a tab of its own, its console and its workers' watched.
+const page = await openSession(site, kSeconds, 1500, 1100);
+const { browser, troubles } = page;
+const send = (method, params) => page.send(method, params);
+const evaluate = (expression) => page.evaluate(expression);
+const until = (expression, what, ms) => page.until(expression, what, ms);
+const stale = () => page.stale();
+const ready = (what) => page.settled('ready', what);
+const text = (selector) => page.text(selector);
 
 // Sets the form to the command's defaults but for `form` ({selector:
 // value}), and tells the page.
@@ -110,11 +52,7 @@ function setOptions(form) {
 }
 
 // Puts `path` into the file input `selector`.
-async function upload(selector, path) {
-  const { root: { nodeId } } = await send('DOM.getDocument');
-  const found = await send('DOM.querySelector', { nodeId, selector });
-  await send('DOM.setFileInputFiles', { files: [path], nodeId: found.nodeId });
-}
+const upload = (selector, path) => page.upload(selector, [path]);
 
 // What the command does with `args` in the folder of the images.
 function command(args) {
@@ -136,10 +74,7 @@ writeFileSync(join(work, files.cxx98), makePng(80, 100, 4, (x, y) => {
 }, 6));  // an EXIF orientation, which a PNG is read without
 
 test('the page', { timeout: kSeconds * 1000 }, async (t) => {
-  const loaded = browser.waitFor(({ method }) => method === 'Page.loadEventFired',
-    30000, 'the page to load');
-  await send('Page.navigate', { url: `http://127.0.0.1:${port}/` });
-  await loaded;
+  await page.open();
   await ready('the first pictures');
 
   await t.test('starts from the checked-in source', async () => {
@@ -405,7 +340,6 @@ test('the page', { timeout: kSeconds * 1000 }, async (t) => {
 });
 
 after(async () => {
-  await browser.close();
-  server.kill();
+  await page.close();
   rmSync(work, { recursive: true, force: true });
 });

@@ -26,6 +26,8 @@ export async function openSession(site, seconds, width = 1400, height = 1000) {
       troubles.push(params.args.map((a) => a.value ?? a.description).join(' '));
     if (method === 'Runtime.exceptionThrown')
       troubles.push(params.exceptionDetails.exception?.description ?? params.exceptionDetails.text);
+    if (method === 'Log.entryAdded' && params.entry.level === 'error')
+      troubles.push(params.entry.text);
     if (method === 'Target.attachedToTarget') {
       browser.send('Runtime.enable', {}, params.sessionId).catch(() => {});
       browser.send('Runtime.runIfWaitingForDebugger', {}, params.sessionId).catch(() => {});
@@ -35,6 +37,7 @@ export async function openSession(site, seconds, width = 1400, height = 1000) {
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const session = new Session(browser, sessionId, server, `http://127.0.0.1:${port}/`, troubles);
   await session.send('Runtime.enable');
+  await session.send('Log.enable');
   await session.send('Page.enable');
   await session.send('Target.setAutoAttach',
     { autoAttach: true, waitForDebuggerOnStart: false, flatten: true });
