@@ -119,30 +119,51 @@ test('a phone\'s width scrolls no page sideways and shows the pictures first', a
   await page.size(1400, 1000);
 });
 
-test('an engine that cannot start is said, and the next request starts anew', async () => {
-  await page.send('Fetch.enable', { patterns: [{ urlPattern: '*portrait.mjs' }] });
-  const failing = (event) => {
-    if (event.method === 'Fetch.requestPaused' && event.sessionId === page.sessionId)
-      page.send('Fetch.failRequest', { requestId: event.params.requestId, errorReason: 'Failed' })
-        .catch(() => {});
-  };
-  page.browser.on(failing);
-  await page.open();
-  await page.settled('error', 'the engine to fail');
-  assert.match(await page.text('#message'), /engine could not run in this browser.*Reload the page/);
-  assert.equal(await page.evaluate('document.querySelector("#reload-line").hidden'), false);
-  // The checked-in pictures were in the page before any engine ran.
-  const shown = await page.text('#picture-c');
+// Ways the engine fails to start: the worker's module or the WebAssembly
+// not loaded, or bytes that are no WebAssembly; each with what the page
+// keeps of the engine's own words.
+const kEngineFailures = [
+  { what: 'the module not loaded', url: '*portrait.mjs', said: /./ },
+  { what: 'the WebAssembly not loaded', url: '*portrait.wasm', said: /fetch/i },
+  { what: 'bytes that are no WebAssembly', url: '*portrait.wasm', body: 'not wasm at all',
+    said: /CompileError/ },
+];
+
+test('an engine that cannot start is said, and the next request starts anew', async (t) => {
   const printed = spawnSync(forge, ['show', join(root, 'source/portrait.c'), '--dialect', 'c'],
     { encoding: 'latin1' });
-  assert.ok(shown === printed.stdout, 'the pictures first shown are not the checked-in ones');
-  page.browser.listeners.splice(page.browser.listeners.indexOf(failing), 1);
-  await page.send('Fetch.disable');
-  await setFields({ targets: false, caption: 'Back again' });
-  await page.settled('ready', 'a new worker');
-  assert.ok(await page.text('#source') ===
-    forged(root, ['pictures/kestrel.txt', 'pictures/heron.txt', 'pictures/glass.txt'],
-      ['--caption', 'Back again']));
+  for (const { what, url, body, said } of kEngineFailures) {
+    await t.test(what, async () => {
+      await page.send('Fetch.enable', { patterns: [{ urlPattern: url }] });
+      const failing = (event) => {
+        if (event.method !== 'Fetch.requestPaused' || event.sessionId !== page.sessionId)
+          return;
+        const { requestId } = event.params;
+        (body === undefined
+          ? page.send('Fetch.failRequest', { requestId, errorReason: 'Failed' })
+          : page.send('Fetch.fulfillRequest', { requestId, responseCode: 200,
+            responseHeaders: [{ name: 'content-type', value: 'application/wasm' }],
+            body: Buffer.from(body).toString('base64') })).catch(() => {});
+      };
+      page.browser.on(failing);
+      await page.open();
+      await page.settled('error', 'the engine to fail');
+      assert.match(await page.text('#message'), /engine could not run in this browser.*Reload the page/);
+      assert.match(await page.text('#engine-said'), said);
+      assert.equal(await page.evaluate('document.querySelector("#reload-line").hidden'), false);
+      // The checked-in pictures were in the page before any engine ran.
+      assert.ok(await page.text('#picture-c') === printed.stdout,
+        'the pictures first shown are not the checked-in ones');
+      page.browser.listeners.splice(page.browser.listeners.indexOf(failing), 1);
+      await page.send('Fetch.disable');
+      await page.stale();
+      await setFields({ targets: false, caption: 'Back again' });
+      await page.settled('ready', 'a new worker');
+      assert.ok(await page.text('#source') ===
+        forged(root, ['pictures/kestrel.txt', 'pictures/heron.txt', 'pictures/glass.txt'],
+          ['--caption', 'Back again']));
+    });
+  }
 });
 
 test('in error the results are the previous ones\', download and copy off', async () => {
@@ -304,6 +325,6 @@ test('the size controls offer just the sizes the drawings reach', async () => {
 });
 
 test('the console holds no error', () => {
-  // The engine's failure above is the browser's own refused load; nothing else.
-  assert.deepEqual(page.troubles.filter((t) => !/portrait\.mjs|Failed to fetch/.test(t)), []);
+  // The engine's failures above are loads refused on purpose; nothing else.
+  assert.deepEqual(page.troubles.filter((t) => !/portrait\.(mjs|wasm)|Failed to (fetch|load)/.test(t)), []);
 });
