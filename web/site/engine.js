@@ -5,8 +5,8 @@
 // answer from a dropped worker is never passed on.
 
 /// Starts workers for `ask` and passes their answers on: `answer(id,
-/// data)` for each answer to the newest request (its result, or the reach
-/// of its sizes), `fault(text)` when the worker cannot start or dies, with
+/// data)` for each answer to the newest request (its result, the reach of
+/// its sizes, or that it is done), `fault(text)` when the worker cannot start or dies, with
 /// the browser's or the engine's own words.
 export class Engine {
   constructor({ answer, fault, url = 'worker.js' }) {
@@ -59,7 +59,9 @@ export class Engine {
         this.fault(engineFault);
         return;
       }
-      if (id === this.running && event.data.result)
+      // The worker is on a request until it says it is done, its reach
+      // found: a newer request stops it rather than waiting.
+      if (id === this.running && event.data.done)
         this.running = 0;
       if (id === this.latest)
         this.answer(id, event.data);

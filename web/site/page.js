@@ -122,12 +122,14 @@ function request() {
     setState('busy');
 }
 
-// An answer of the engine to request `id`: its result or its reach.
+// An answer of the engine to request `id`: its result, its reach, or that
+// the engine is done with it.
 function answer(id, data) {
   if (data.result)
     shown(data.result, page.asked.get(id));
   if (data.reach)
     showReach(data.reach);
+  document.body.dataset.running = String(engine.busy);
 }
 
 // The engine could not start or died: said in plain words, its own kept.

@@ -3,8 +3,9 @@
 // holds the page up. Each message {id, op, ...request} is answered with
 // {id, result}; op is "forge", or "show" for a source already made. A
 // forge or show that ends well is followed by {id, reach}: the sizes the
-// drawings can be forged at. A module that cannot run is answered
-// {id, engineFault} with its own words, and the page starts a new worker.
+// drawings can be forged at; then {id, done} says the worker is free. A
+// module that cannot run is answered {id, engineFault} with its own words,
+// and the page starts a new worker.
 import PortraitModule from './portrait.mjs';
 
 const engineSaid = [];
@@ -136,4 +137,5 @@ self.onmessage = async (event) => {
   } catch (error) {
     self.postMessage({ id, result: { ok: false, internal: true, message: String(error?.message ?? error) } });
   }
+  self.postMessage({ id, done: true });
 };
