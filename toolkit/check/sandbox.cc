@@ -20,6 +20,8 @@
 #include <iterator>
 #include <optional>
 
+#include "model/signals.h"
+
 extern char** environ;
 
 namespace portrait {
@@ -41,9 +43,8 @@ volatile sig_atomic_t g_groups[kMaxGroups];
 volatile sig_atomic_t g_signal = 0;
 bool g_live = false;
 
-// The signals that end the jobs, and the handlers they had.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction g_old[std::size(kSignals)];
+// The ending signals' handler while a sandbox exists.
+EndingSignals g_signals;
 
 // Ends every job's process group; the process ends once the sandbox goes.
 void OnSignal(int sig) {
@@ -52,15 +53,6 @@ void OnSignal(int sig) {
   for (size_t k = 0; k < kMaxGroups; ++k)
     if (g_groups[k] > 0)
       kill(-g_groups[k], SIGKILL);
-}
-
-// The signals of kSignals as a set.
-sigset_t SignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kSignals)
-    sigaddset(&set, sig);
-  return set;
 }
 
 // Registers the process group `pgid` to be ended by a signal; false when
@@ -252,10 +244,7 @@ bool SetLimit(int resource, rlim_t value) {
 [[noreturn]] void Child(const char* dir, const Fences& fences, int out, int err,
                         char* const* argv, char* const* envp,
                         const sigset_t& mask, int report) {
-  // The handlers of this process go; a signal ignored stays ignored.
-  for (size_t k = 0; k < std::size(kSignals); ++k)
-    if (g_old[k].sa_handler != SIG_IGN)
-      signal(kSignals[k], SIG_DFL);
+  g_signals.DefaultInChild();
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
   const bool ready =
@@ -305,7 +294,7 @@ void Start(const std::string& dir, const Fences& fences,
       close(fd);
     return;
   }
-  const sigset_t block = SignalSet();
+  const sigset_t block = EndingSignalSet();
   sigset_t was;
   sigprocmask(SIG_BLOCK, &block, &was);
   const pid_t pid = fork();
@@ -541,8 +530,7 @@ Sandbox::~Sandbox() {
   EndChildrenBut(children_before_);
   RemoveTree(dir_);
   prctl(PR_SET_CHILD_SUBREAPER, was_subreaper_);
-  for (size_t k = 0; k < std::size(kSignals); ++k)
-    sigaction(kSignals[k], &g_old[k], nullptr);
+  g_signals.Restore();
   for (size_t k = 0; k < kMaxGroups; ++k)
     g_groups[k] = 0;
   g_live = false;
@@ -576,15 +564,7 @@ bool Sandbox::Make(std::string* err) {
   children_before_ = Children();
   prctl(PR_GET_CHILD_SUBREAPER, &was_subreaper_);
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  struct sigaction on = {};
-  on.sa_handler = OnSignal;
-  sigemptyset(&on.sa_mask);
-  for (size_t k = 0; k < std::size(kSignals); ++k) {
-    sigaction(kSignals[k], nullptr, &g_old[k]);
-    // A signal ignored when the program started stays ignored.
-    if (g_old[k].sa_handler != SIG_IGN)
-      sigaction(kSignals[k], &on, nullptr);
-  }
+  g_signals.Install(OnSignal);
   return true;
 }
 

@@ -43,9 +43,9 @@ struct Job {
 
 /// A private directory (mode 0700, under $TMPDIR or /tmp) to run jobs in.
 /// While one exists, this process adopts the orphans of its jobs, and
-/// SIGINT, SIGTERM and SIGHUP end every job at once; when it goes, every
-/// process left is ended, the directory is removed with all it holds, the
-/// handlers there before come back, and a signal that came ends this
+/// SIGHUP, SIGINT, SIGPIPE and SIGTERM end every job at once; when it goes,
+/// every process left is ended, the directory is removed with all it holds,
+/// the handlers there before come back, and a signal that came ends this
 /// process as it would have. One may exist at a time in a process.
 class Sandbox {
  public:
@@ -67,7 +67,7 @@ class Sandbox {
   /// `fences` are passed or a signal comes; then ends any process they left.
   void Run(const Fences& fences, std::vector<Job>* jobs);
 
-  /// The signal that came while this existed (SIGINT, SIGTERM, SIGHUP), or
+  /// The ending signal that came while this existed, or
   /// 0: once one has, nothing more is started.
   int Interrupted() const;
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "model/signals.h"
 #include "testdata/processes.h"
 
 namespace portrait {
@@ -238,7 +239,7 @@ TEST_F(SandboxTest, ASignalIgnoredStaysIgnoredInTheJobs) {
 
 TEST_F(SandboxTest, ASignalEndsEveryJobAndRemovesTheDirectory) {
   // In a process of its own, which the signal then ends.
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig : kEndingSignals) {
     SCOPED_TRACE(strsignal(sig));
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);

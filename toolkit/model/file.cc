@@ -12,8 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <system_error>
+
+#include "model/signals.h"
 
 namespace portrait {
 
@@ -253,9 +254,8 @@ volatile sig_atomic_t g_armed[kMaxTemporaryFiles];
 // there is one.
 size_t g_live = 0;
 
-// The signals that remove the temporary files, and the handlers they had.
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-struct sigaction g_old[std::size(kSignals)];
+// The ending signals' handler while there is a temporary file.
+EndingSignals g_signals;
 
 // Removes the temporary files, then ends the process as `sig` would have.
 void OnSignal(int sig) {
@@ -264,15 +264,6 @@ void OnSignal(int sig) {
       unlink(g_temporary[k]);
   signal(sig, SIG_DFL);
   raise(sig);
-}
-
-// The signals of kSignals as a set.
-sigset_t SignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int sig : kSignals)
-    sigaddset(&set, sig);
-  return set;
 }
 
 // Reads the open `fd` of `path` to its end, at most `limit` bytes, into
@@ -484,8 +475,7 @@ TemporaryFile::~TemporaryFile() {
   g_armed[k] = 0;
   g_temporary[k][0] = '\0';
   if (--g_live == 0)
-    for (size_t j = 0; j < std::size(kSignals); ++j)
-      sigaction(kSignals[j], &g_old[j], nullptr);
+    g_signals.Restore();
 }
 
 bool TemporaryFile::Create(const std::string& pattern, const std::string& shown,
@@ -508,19 +498,10 @@ bool TemporaryFile::Create(const std::string& pattern, const std::string& shown,
   }
   std::memcpy(g_temporary[k], pattern.c_str(), pattern.size() + 1);
   slot_ = static_cast<int>(k);
-  if (g_live++ == 0) {
-    struct sigaction on = {};
-    on.sa_handler = OnSignal;
-    sigemptyset(&on.sa_mask);
-    for (size_t j = 0; j < std::size(kSignals); ++j) {
-      sigaction(kSignals[j], nullptr, &g_old[j]);
-      // A signal ignored when the program started stays ignored.
-      if (g_old[j].sa_handler != SIG_IGN)
-        sigaction(kSignals[j], &on, nullptr);
-    }
-  }
+  if (g_live++ == 0)
+    g_signals.Install(OnSignal);
   // No signal comes between making the file and arming its removal.
-  const sigset_t block = SignalSet();
+  const sigset_t block = EndingSignalSet();
   sigset_t was;
   sigprocmask(SIG_BLOCK, &block, &was);
   *fd = mkstemp(g_temporary[k]);

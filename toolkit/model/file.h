@@ -86,10 +86,11 @@ class OutputSet {
 /// The most temporary files that may exist at once in a process.
 inline constexpr size_t kMaxTemporaryFiles = 8;
 
-/// A file made to be renamed over another. While one exists, SIGINT and
-/// SIGTERM remove it before they end the process; the handlers there before
-/// come back when the last goes. Up to kMaxTemporaryFiles may exist at a
-/// time in a process.
+/// A file made to be renamed over another. While one exists, the ending
+/// signals (SIGHUP, SIGINT, SIGPIPE, SIGTERM: model/signals.h) remove it
+/// before they end the process; the handlers there before come back when
+/// the last goes. Up to kMaxTemporaryFiles may exist at a time in a
+/// process.
 class TemporaryFile {
  public:
   TemporaryFile() = default;
