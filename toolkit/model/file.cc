@@ -151,14 +151,35 @@ bool FindDestination(const std::string& path, Destination* t,
   return true;
 }
 
+// Opens `path` to be written where it is, with `flags` besides, as a
+// shell's `>` opens it but without waiting for a FIFO's reader: a FIFO
+// that no process reads is refused at once. -1 when it cannot be opened.
+int OpenInPlace(const std::string& path, int flags, std::string* err) {
+  const int fd = open(path.c_str(),
+                      flags | O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    struct stat st;
+    *err = errno == ENXIO && stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)
+               ? path + ": a FIFO that no process is reading"
+               : Failure(path, errno);
+    return -1;
+  }
+  // Written as a shell's `>` writes, waiting for the reader to take it.
+  const int status = fcntl(fd, F_GETFL);
+  if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    *err = Failure(path, errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 // Truncates and writes the file at `path` where it is, as a shell's `>`.
 bool WriteInPlace(const std::string& path, const std::string& contents,
                   std::string* err) {
-  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    *err = Failure(path, errno);
+  const int fd = OpenInPlace(path, O_TRUNC, err);
+  if (fd < 0)
     return false;
-  }
   const bool wrote = WriteAll(fd, contents);
   const int saved = errno;
   if (close(fd) != 0 && wrote) {
@@ -347,15 +368,36 @@ bool ReadRegularFile(const std::string& path, std::string* contents,
   return ReadOpened(fd, path, contents, err, limit);
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
+namespace {
+
+// What stat says of the file at `at`; false when none is there.
+bool StatOf(const FileAt& at, struct stat* st) {
+  return at.fd >= 0 ? fstat(at.fd, st) == 0 : stat(at.path.c_str(), st) == 0;
+}
+
+}  // namespace
+
+bool SameFile(const FileAt& a, const FileAt& b) {
   struct stat sa, sb;
-  if (stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0)
+  const bool there_a = StatOf(a, &sa), there_b = StatOf(b, &sb);
+  if (there_a && there_b)
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (a.fd >= 0 || b.fd >= 0)
+    return false;
   namespace fs = std::filesystem;
   std::error_code ea, eb;
-  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
-  const fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a.path, ea), ea);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b.path, eb), eb);
   return !ea && !eb && pa == pb;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  return SameFile(FileAt{a}, FileAt{b});
+}
+
+unsigned FileType(const FileAt& at) {
+  struct stat st;
+  return StatOf(at, &st) ? st.st_mode & S_IFMT : 0;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& contents,
@@ -401,11 +443,9 @@ bool OutputSet::Prepare(const std::string& path, const std::string& contents,
   if (!FindDestination(path, &r->to, err))
     return false;
   if (r->to.way == Destination::kInPlace) {
-    r->fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (r->fd < 0) {
-      *err = Failure(path, errno);
+    r->fd = OpenInPlace(path, 0, err);
+    if (r->fd < 0)
       return false;
-    }
     r->contents = contents;
     ready_.push_back(std::move(r));
     return true;

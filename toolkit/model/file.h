@@ -46,10 +46,25 @@ inline constexpr const char* kStandardInput = "-";
                                    std::string* contents, std::string* err,
                                    size_t limit);
 
-/// Whether the paths `a` and `b` name one file: the same device and inode
-/// when both are there, else the same path once made absolute with its
-/// symbolic links followed as far as they lead.
+/// A file by its path, or by a descriptor already open, such as standard
+/// input or output.
+struct FileAt {
+  std::string path;  ///< the path, when `fd` is -1
+  int fd = -1;       ///< the descriptor, or -1
+};
+
+/// Whether `a` and `b` are one file: the same device and inode when both
+/// are there (a path's links followed, /dev/stdin and /proc/self/fd/N to
+/// the file open there), else, for two paths, the same path once made
+/// absolute with its symbolic links followed as far as they lead.
+bool SameFile(const FileAt& a, const FileAt& b);
+
+/// SameFile of two paths.
 bool SameFile(const std::string& a, const std::string& b);
+
+/// The type of the file at `at`, links followed, as stat's S_IFMT bits
+/// give it (S_IFREG, S_IFIFO, S_IFCHR, ...); 0 when none is there.
+unsigned FileType(const FileAt& at);
 
 /// Writes `contents` to `path` as the header comment says: readers of a
 /// regular file see the old text or the new one, never a mix.

@@ -51,9 +51,27 @@ mode_t Mode(const fs::path& path) {
 struct Scene {
   fs::path dir;
   int reader = -1;   // the read end of a FIFO, held open
+  int held = -1;     // a file held open, written through /proc/self/fd
   std::string skip;  // why the target cannot be made here
   fs::path device;   // the character device written, when one is
 };
+
+// What the file open as `fd` holds, from its start.
+std::string Held(int fd) {
+  std::string text(1 << 12, '\0');
+  const ssize_t got = pread(fd, text.data(), text.size(), 0);
+  text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return text;
+}
+
+// Holds open a file at `path` of a text longer than kNew, read and written
+// through `scene->held`; its path in /proc.
+std::string HoldLonger(Scene* s, const fs::path& path) {
+  std::ofstream(path) << std::string(1000, 'o');
+  s->held = open(path.c_str(), O_RDWR);
+  EXPECT_GE(s->held, 0) << std::strerror(errno);
+  return "/proc/self/fd/" + std::to_string(s->held);
+}
 
 struct OutputCase {
   const char* name;
@@ -181,6 +199,30 @@ const OutputCase kOutputs[] = {
        const ssize_t got = read(s.reader, buf, sizeof buf);
        EXPECT_EQ(std::string(buf, got > 0 ? got : 0), kNew);
      }},
+    {"FifoWithoutReader",
+     // Refused at once: no one would ever take the text.
+     [](Scene* s) {
+       const fs::path fifo = s->dir / "fifo";
+       EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+       return fifo.string();
+     },
+     ": a FIFO that no process is reading", nullptr},
+    {"UnlinkedFileThroughProc",
+     // A file no name leads to any more, written where it is: the whole of
+     // it is the new text, none of the old tail after it.
+     [](Scene* s) {
+       const std::string path = HoldLonger(s, s->dir / "gone.c");
+       fs::remove(s->dir / "gone.c");
+       return path;
+     },
+     nullptr, [](const Scene& s) { EXPECT_EQ(Held(s.held), kNew); }},
+    {"NamedFileThroughProc",
+     // A file that has a name is replaced at its name, as any other.
+     [](Scene* s) { return HoldLonger(s, s->dir / "a.c"); }, nullptr,
+     [](const Scene& s) {
+       EXPECT_EQ(Text(s.dir / "a.c"), kNew);
+       EXPECT_EQ(Held(s.held), std::string(1000, 'o'));
+     }},
     {"CharacterDevice",
      [](Scene* s) {
        // A null device of the test's own, which only root may make, and
@@ -230,29 +272,47 @@ class OutputTest : public ::testing::TestWithParam<OutputCase> {
  protected:
   void SetUp() override { scene_.dir = MakeDirectory(); }
   void TearDown() override {
-    if (scene_.reader >= 0)
-      close(scene_.reader);
+    for (int fd : {scene_.reader, scene_.held})
+      if (fd >= 0)
+        close(fd);
     fs::remove_all(scene_.dir);
   }
+
+  // Writes kNew to the case's target with `write`, and holds what it did
+  // to what the case expects.
+  void WriteAndCheck(bool (*write)(const std::string&, std::string*)) {
+    const OutputCase& c = GetParam();
+    const std::string path = c.make(&scene_);
+    if (!scene_.skip.empty())
+      GTEST_SKIP() << scene_.skip;
+    std::string err;
+    const bool wrote = write(path, &err);
+    if (c.error) {
+      EXPECT_FALSE(wrote);
+      EXPECT_EQ(err, path + c.error);
+    } else {
+      ASSERT_TRUE(wrote) << err;
+      c.check(scene_);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(scene_.dir))
+      EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  }
+
   Scene scene_;
 };
 
 TEST_P(OutputTest, WritesWhereAShellWouldAndLeavesNoTemporary) {
-  const OutputCase& c = GetParam();
-  const std::string path = c.make(&scene_);
-  if (!scene_.skip.empty())
-    GTEST_SKIP() << scene_.skip;
-  std::string err;
-  const bool wrote = WriteFileAtomically(path, kNew, &err);
-  if (c.error) {
-    EXPECT_FALSE(wrote);
-    EXPECT_EQ(err, path + c.error);
-  } else {
-    ASSERT_TRUE(wrote) << err;
-    c.check(scene_);
-  }
-  for (const auto& entry : fs::recursive_directory_iterator(scene_.dir))
-    EXPECT_NE(entry.path().filename().string()[0], '.') << entry.path();
+  WriteAndCheck([](const std::string& path, std::string* err) {
+    return WriteFileAtomically(path, kNew, err);
+  });
+}
+
+// An output set of one writes each target as WriteFileAtomically does.
+TEST_P(OutputTest, AnOutputSetWritesTheSame) {
+  WriteAndCheck([](const std::string& path, std::string* err) {
+    OutputSet set;
+    return set.Prepare(path, kNew, err) && set.Commit(err);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, OutputTest, ::testing::ValuesIn(kOutputs),
