@@ -1,12 +1,15 @@
 #include "model/file.h"
 
 #include <fcntl.h>
+#include <fmt/core.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace portrait {
 namespace {
@@ -393,33 +397,119 @@ TEST_F(FileTest, AReplaceIsANewFileAndAReaderNeverSeesHalfOfOne) {
   EXPECT_EQ(mixed, 0u) << "of " << reads << " reads";
 }
 
-// A set-user-ID or set-group-ID bit stays only on a file whose owner and
-// group stay: a file of root's replaced by another user becomes that user's,
-// without them. Only root can make that file and become that user.
-TEST_F(FileTest, AReplaceByAnotherUserDropsTheSetIdBits) {
-  if (geteuid() != 0)
-    GTEST_SKIP() << "only root can make a file another user replaces";
-  const fs::path path = dir_ / "a.c";
-  Put(path);
-  ASSERT_EQ(chmod(path.c_str(), 06777), 0);
-  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
-  const uid_t nobody = 65534;
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    std::string err;
-    const bool ok = setgid(nobody) == 0 && setuid(nobody) == 0 &&
-                    WriteFileAtomically(path.string(), kNew, &err);
-    std::_Exit(ok ? 0 : 1);
+// Runs `argv`, found on PATH, with no output; whether it exited 0.
+bool Runs(const std::vector<std::string>& argv) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    execvp(args[0], args.data());
+    std::_Exit(127);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(Text(path), kNew);
-  EXPECT_EQ(st.st_uid, nobody);
-  EXPECT_EQ(st.st_mode, S_IFREG | 0777u);
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// Who replaces a file that another user or group holds. As root, nobody,
+// in a child of its own with no group but nogroup, the file given away by
+// chown; as any other user, that user, the file given to root by sudo.
+struct Writer {
+  uid_t uid = geteuid();
+  gid_t gid = getegid();
+  std::string unavailable;  // why the cases cannot be set up here
+
+  Writer() {
+    if (geteuid() == 0) {
+      uid = gid = 65534;
+      return;
+    }
+    std::vector<gid_t> groups(static_cast<size_t>(getgroups(0, nullptr)));
+    groups.resize(static_cast<size_t>(
+        getgroups(static_cast<int>(groups.size()), groups.data())));
+    if (std::find(groups.begin(), groups.end(), 0) != groups.end())
+      unavailable = "this user is in root's group, which the cases need it "
+                    "to be outside";
+    else if (!Runs({"sudo", "-n", "true"}))
+      unavailable = "giving a file to root needs root, or sudo without a "
+                    "password";
+  }
+
+  // Gives `path` to `owner` and `group` with `mode` (after the owner, as
+  // chown takes the set-ID bits away).
+  bool Give(const fs::path& path, uid_t owner, gid_t group, mode_t mode) const {
+    if (geteuid() == 0)
+      return chown(path.c_str(), owner, group) == 0 &&
+             chmod(path.c_str(), mode) == 0;
+    return Runs({"sudo", "-n", "chown",
+                 std::to_string(owner) + ":" + std::to_string(group),
+                 path.string()}) &&
+           Runs({"sudo", "-n", "chmod", fmt::format("{:o}", mode),
+                 path.string()});
+  }
+
+  // Replaces `path` with kNew as this writer; whether that worked.
+  bool Write(const fs::path& path) const {
+    std::string err;
+    if (geteuid() != 0)
+      return WriteFileAtomically(path.string(), kNew, &err);
+    const pid_t child = fork();
+    if (child == 0) {
+      const bool ok = setgroups(0, nullptr) == 0 && setgid(gid) == 0 &&
+                      setuid(uid) == 0 &&
+                      WriteFileAtomically(path.string(), kNew, &err);
+      std::_Exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child &&
+           WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+};
+
+// The set-user-ID and set-group-ID bits stay only where the owner and the
+// group do, as cp -p keeps them: a replaced file that comes to belong to
+// the writer, or to the writer's group, never grants the writer's rights
+// through them. Elsewhere the whole mode stays.
+TEST_F(FileTest, TheSetIdBitsStayOnlyWithTheirOwnerAndGroup) {
+  const Writer writer;
+  if (!writer.unavailable.empty())
+    GTEST_SKIP() << writer.unavailable;
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  enum Who { kRoot, kTheWriter };
+  const struct {
+    const char* name;
+    Who owner, group;
+    mode_t mode, after;
+  } cases[] = {
+      {"another user's file", kRoot, kRoot, 06777, 0777},
+      {"another user's file in one's group", kRoot, kTheWriter, 06775, 0775},
+      {"a file of one's own in a group not one's own", kTheWriter, kRoot,
+       02775, 0775},
+      {"a file of one's own and one's group", kTheWriter, kTheWriter, 06775,
+       06775},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / "a.c";
+    Put(path);
+    ASSERT_TRUE(writer.Give(path, c.owner == kRoot ? 0 : writer.uid,
+                            c.group == kRoot ? 0 : writer.gid, c.mode));
+    ASSERT_EQ(Mode(path), S_IFREG | c.mode);
+    ASSERT_TRUE(writer.Write(path));
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(Text(path), kNew);
+    EXPECT_EQ(st.st_uid, writer.uid);
+    EXPECT_EQ(st.st_gid, writer.gid);
+    EXPECT_EQ(st.st_mode, S_IFREG | c.after);
+    fs::remove(path);
+  }
 }
 
 TEST_F(FileTest, FailureLeavesNothing) {
