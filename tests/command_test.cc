@@ -1,12 +1,16 @@
 // The command as a careless or hostile user meets it: every verb says when
 // its output is lost, bounds hold, and every message names its place.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "check/checker.h"
@@ -316,6 +320,172 @@ TEST(Command, AnOutputIsNeverAnInput) {
   }
 }
 
+// What a folder holds, its subfolders' too: each regular file's bytes, each
+// link's target and "(fifo)" for a FIFO, by path within the folder.
+std::map<std::string, std::string> Holds(const fs::path& dir) {
+  std::map<std::string, std::string> held;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(entry.path(), dir).string();
+    const fs::file_status st = entry.symlink_status();
+    if (fs::is_symlink(st))
+      held[name] = "-> " + fs::read_symlink(entry.path()).string();
+    else if (fs::is_fifo(st))
+      held[name] = "(fifo)";
+    else if (fs::is_regular_file(st))
+      held[name] = Slurp(entry.path().string());
+  }
+  return held;
+}
+
+// No file the verbs read is ever the one they write, by whatever name,
+// link or descriptor it is reached: the output is refused, naming both,
+// before anything is made, as are a pipe, a FIFO and a device as -o, which
+// only standard output may be. The forge's own source is the one input it
+// writes, when -o names its file. Each case is a line as a user types it,
+// run by bash (pipefail) in a folder of its own: the source as s.c, the
+// drawings by their names, a link and a second name of two of them, an
+// image named .jpeg, a FIFO and folders for masks; $F is the forge and $D
+// names the three drawings. Only the files a case names may change; when
+// it exits 0 each of them does.
+TEST(Command, NoInputIsEverAnOutput) {
+  const struct {
+    const char* line;
+    int status;
+    std::string said;  // part of standard error, for a refusal
+    std::vector<std::string> changed;
+  } cases[] = {
+      // A path, a link or a second name of an input.
+      {"$F forge -q --source s.c $D -o kestrel.txt", 2,
+       "-o kestrel.txt names the input --c kestrel.txt", {}},
+      {"$F forge -q --source s.c $D -o link.txt", 2,
+       "-o link.txt names the input --cxx98 heron.txt", {}},
+      {"$F forge -q --source s.c $D -o hard.txt", 2,
+       "-o hard.txt names the input --cxx11 glass.txt", {}},
+      // Standard input, by - and by /dev/stdin, and a descriptor's link,
+      // fed a file that -o names.
+      {"$F forge -q --source s.c --c - --cxx98 heron.txt --cxx11 glass.txt "
+       "-o kestrel.txt < kestrel.txt",
+       2, "-o kestrel.txt names the input --c - (standard input)", {}},
+      {"$F forge -q --source s.c --c /dev/stdin --cxx98 heron.txt --cxx11 "
+       "glass.txt -o kestrel.txt < kestrel.txt",
+       2, "-o kestrel.txt names the input --c /dev/stdin", {}},
+      {"$F forge -q --source s.c --c /proc/self/fd/3 --cxx98 heron.txt "
+       "--cxx11 glass.txt -o kestrel.txt 3< kestrel.txt",
+       2, "-o kestrel.txt names the input --c /proc/self/fd/3", {}},
+      {"$F forge -q --source s.c $D -o /proc/self/fd/3 3<> heron.txt", 2,
+       "-o /proc/self/fd/3 names the input --cxx98 heron.txt", {}},
+      // Standard output, the output when there is no -o, on an input.
+      {"$F forge -q --source - $D < s.c 1<> s.c", 2,
+       "standard output is the input --source - (standard input)", {}},
+      {"$F forge -q --source s.c $D >> s.c", 2,
+       "standard output is the input --source s.c", {}},
+      {"$F forge -q --source /dev/stdin $D < s.c > out.c", 0, "", {"out.c"}},
+      {"cat s.c | $F forge -q --source /dev/stdin $D > out.c", 0, "",
+       {"out.c"}},
+      // What -o may not be; what standard output may.
+      {"$F forge -q --source s.c $D -o fifo", 2,
+       "-o fifo is a pipe or FIFO, not a file; -o - writes standard output",
+       {}},
+      {"$F forge -q --source s.c $D -o /dev/stdout | cat", 2,
+       "-o /dev/stdout is a pipe or FIFO, not a file", {}},
+      {"$F forge -q --source s.c $D -o /dev/null", 2,
+       "-o /dev/null is a device, not a file", {}},
+      {"$F forge -q --source s.c $D -o - | cat > out.c", 0, "", {"out.c"}},
+      {"$F forge -q --source s.c $D --stdout | cat > out.c", 0, "",
+       {"out.c"}},
+      // The source written anew, by the name of the file standard input is.
+      {"$F forge -q --source - $D -o s.c < s.c", 0, "", {"s.c"}},
+      // A device read and written, as a terminal is, holds no file: here
+      // an empty mask, which is all the forge finds wrong.
+      {"$F forge -q --source s.c --c - --cxx98 heron.txt --cxx11 glass.txt "
+       "< /dev/null > /dev/null",
+       1, "-:1:1: the mask has no filled cell", {}},
+      // The source and the masks, and the masks among themselves.
+      {"$F forge -q --source s.c $D -o masks/kestrel.txt --write-masks masks",
+       2,
+       "-o masks/kestrel.txt and --write-masks masks/kestrel.txt name one "
+       "file",
+       {}},
+      {"$F forge -q --source s.c $D --write-masks masks > masks/heron.txt", 2,
+       "standard output and --write-masks masks/heron.txt name one file",
+       {"masks/heron.txt"}},
+      {"$F forge -q --source s.c $D --write-masks linked", 2,
+       "--write-masks linked/kestrel.txt and --write-masks linked/heron.txt "
+       "name one file",
+       {}},
+      {"$F forge -q --source s.c --c kestrel.txt --cxx98 heron.txt --cxx11 "
+       "kestrel.gif --write-masks masks",
+       2,
+       "--write-masks: kestrel.txt and kestrel.gif would both be written to "
+       "masks/kestrel.txt",
+       {}},
+      // An image's mask is a .txt file, never one named as an image.
+      {"$F forge -q --source s.c --c star.jpeg --cxx98 heron.txt --cxx11 "
+       "glass.txt --write-masks masks > out.c",
+       0, "", {"out.c", "masks/star.txt", "masks/heron.txt", "masks/glass.txt"}},
+      // mask and preview likewise.
+      {"$F mask -q star.jpeg >> star.jpeg", 2,
+       "standard output is the input star.jpeg", {}},
+      {"$F mask -q star.jpeg -o /dev/stdin < star.jpeg", 2,
+       "-o /dev/stdin names the input star.jpeg", {}},
+      {"$F mask -q star.jpeg -o fifo", 2, "-o fifo is a pipe or FIFO", {}},
+      {"$F preview -q s.c -o - >> s.c", 2, "standard output is the input s.c",
+       {}},
+      {"$F preview -q s.c -o /proc/self/fd/3 3<> s.c", 2,
+       "-o /proc/self/fd/3 names the input s.c", {}},
+      {"$F preview -q s.c -o fifo", 2, "-o fifo is a pipe or FIFO", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const fs::path dir = Dir("no-input-output");
+    Spit((dir / "s.c").string(), Slurp(PORTRAIT_SOURCE_FILE));
+    for (const char* name : {"kestrel.txt", "heron.txt", "glass.txt"})
+      fs::copy_file(std::string(PORTRAIT_PICTURES_DIR) + "/" + name,
+                    dir / name);
+    fs::copy_file(PORTRAIT_PICTURES_DIR "/heron.txt", dir / "kestrel.gif");
+    fs::copy_file(PORTRAIT_PICTURES_DIR "/shapes/star.png", dir / "star.jpeg");
+    fs::create_symlink("heron.txt", dir / "link.txt");
+    fs::create_hard_link(dir / "glass.txt", dir / "hard.txt");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir / "masks");
+    fs::create_directory(dir / "linked");
+    fs::create_symlink("kestrel.txt", dir / "linked" / "heron.txt");
+    const std::map<std::string, std::string> before = Holds(dir);
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir);
+    // A write that waited on the FIFO would never end: the case fails.
+    const Ran ran = RunProgram(
+        {"/usr/bin/timeout", "60", "/bin/bash", "-c",
+         std::string("set -o pipefail; F=$0; D='--c kestrel.txt --cxx98 "
+                     "heron.txt --cxx11 glass.txt'; ") +
+             c.line,
+         PORTRAIT_FORGE});
+    fs::current_path(cwd);
+    EXPECT_EQ(ran.status, c.status) << ran.err;
+    if (c.status != 0) {
+      EXPECT_NE(ran.err.find("portrait_forge: " + c.said), std::string::npos)
+          << ran.err;
+    }
+    if (c.status == 2) {
+      EXPECT_NE(ran.err.find("nothing was written"), std::string::npos)
+          << ran.err;
+    }
+    std::map<std::string, std::string> after = Holds(dir);
+    for (const std::string& name : c.changed) {
+      if (c.status == 0) {
+        EXPECT_TRUE(after.count(name)) << name;
+        EXPECT_NE(after[name], before.count(name) ? before.at(name) : "")
+            << name;
+      }
+      after.erase(name);
+    }
+    std::map<std::string, std::string> kept = before;
+    for (const std::string& name : c.changed)
+      kept.erase(name);
+    EXPECT_EQ(after, kept);
+  }
+}
+
 // The forge writes its source and its masks all or none: when one cannot
 // be written, or standard output is lost, none is, and no temporary file
 // is left behind.
@@ -361,6 +531,45 @@ TEST(Command, ForgeWritesAllOrNothing) {
   EXPECT_EQ(Listing(masks), (std::vector<std::string>{"glass.txt", "heron.txt",
                                                       "kestrel.txt"}));
   EXPECT_EQ(Listing(dir), listed);
+}
+
+// A reader of standard output that has gone ends the forge by SIGPIPE as
+// it writes, while its masks wait in temporary files beside their places:
+// none is left behind.
+TEST(Command, AReaderGoneLeavesNoTemporaryFile) {
+  const fs::path dir = Dir("reader-gone");
+  const fs::path masks = dir / "masks";
+  fs::create_directories(masks);
+  std::vector<std::string> argv = {PORTRAIT_FORGE, "forge", "-q", "--source",
+                                   PORTRAIT_SOURCE_FILE, "--write-masks",
+                                   masks.string()};
+  const std::vector<std::string> drawings = Drawings(dir / "drawings");
+  argv.insert(argv.end(), drawings.begin(), drawings.end());
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  close(ends[0]);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(ends[1], 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    signal(SIGPIPE, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+      args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << status;
+  EXPECT_EQ(Listing(masks), std::vector<std::string>{});
 }
 
 // Inputs that are not regular files are refused at once: a FIFO with no

@@ -1,10 +1,11 @@
 // The verbs that make a source: forge, and fit for drawing masks to size.
 #include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -266,18 +267,15 @@ void ReportForgedJson(const Forged& forged,
   std::fprintf(stderr, "%s\n", report.dump(2).c_str());
 }
 
-// The file --write-masks writes picture `k`'s cells to: its drawing's name.
-// An image's cells are a text mask: named like the image, as a .txt file.
+// The file --write-masks writes picture `k`'s cells to: a text mask named
+// as its drawing is, as a .txt file whatever the drawing's own extension,
+// so that a mask never takes an image's name.
 std::string MaskPath(const ForgeOptions& opt, size_t k) {
   std::filesystem::path name =
       std::filesystem::path(opt.masks[k].empty() ? kDrawingNames[k]
                                                  : opt.masks[k])
           .filename();
-  std::string extension = name.extension().string();
-  for (char& c : extension)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (extension == ".png" || extension == ".jpg" || extension == ".jpeg")
-    name.replace_extension(".txt");
+  name.replace_extension(".txt");
   return (std::filesystem::path(opt.write_masks) / name).string();
 }
 
@@ -291,7 +289,8 @@ bool MaskPathsDiffer(const ForgeOptions& opt) {
       if (MaskPath(opt, k) == MaskPath(opt, j)) {
         Complain(
             fmt::format("--write-masks: {} and {} would both be written "
-                        "to {}; give the drawings different names",
+                        "to {}; give the drawings different names; "
+                        "nothing was written",
                         Shown(opt.masks[k], kDrawingNames[k]),
                         Shown(opt.masks[j], kDrawingNames[j]),
                         MaskPath(opt, k)));
@@ -300,24 +299,39 @@ bool MaskPathsDiffer(const ForgeOptions& opt) {
   return true;
 }
 
-// The files the forge reads, under their options.
-std::vector<NamedFile> ForgeInputs(const ForgeOptions& opt) {
-  std::vector<NamedFile> inputs = {{"--source", opt.source},
-                                   {"--c", opt.masks[0]},
+// Whether the forge writes its own source anew: -o names the file the
+// --source is, a regular file (the one input an output may be).
+bool RewritesSource(const ForgeOptions& opt, bool given) {
+  if (!given || opt.to_stdout || opt.output == kStandardOutput ||
+      opt.source.empty())
+    return false;
+  const FileAt source = opt.source == kStandardInput
+                            ? FileAt{"", STDIN_FILENO}
+                            : FileAt{opt.source};
+  return FileType(source) == S_IFREG && SameFile(FileAt{opt.output}, source);
+}
+
+// The files the forge reads, under their options: the --source not among
+// them when it is to be written anew.
+std::vector<NamedFile> ForgeInputs(const ForgeOptions& opt, bool given) {
+  std::vector<NamedFile> inputs = {{"--c", opt.masks[0]},
                                    {"--cxx98", opt.masks[1]},
                                    {"--cxx11", opt.masks[2]}};
+  if (!RewritesSource(opt, given))
+    inputs.insert(inputs.begin(), {"--source", opt.source});
   if (!opt.targets.empty())
     inputs.push_back({"--targets", opt.targets});
   return inputs;
 }
 
-// The files the forge writes besides standard output: the source (given
-// by -o; by default the --source file, which it is to replace) and the
-// masks of --write-masks.
+// The files the forge writes: the source, to -o or standard output, and
+// the masks of --write-masks.
 std::vector<NamedFile> ForgeOutputs(const ForgeOptions& opt, bool given) {
   std::vector<NamedFile> outputs;
-  if (given && !opt.to_stdout && !SameFile(opt.output, opt.source))
+  if (given && !opt.to_stdout)
     outputs.push_back({"-o", opt.output});
+  else
+    outputs.push_back({"", std::string(kStandardOutput)});
   if (!opt.write_masks.empty())
     for (size_t k = 0; k < kPictures; ++k)
       outputs.push_back({"--write-masks", MaskPath(opt, k)});
@@ -388,8 +402,8 @@ int RunForge(ForgeOptions opt) {
     Complain("-o: cannot write to an empty path");
     return kExitInput;
   }
-  if (!MaskPathsDiffer(opt) || !OneStandardInput(ForgeInputs(opt)) ||
-      !OutputsApart(ForgeOutputs(opt, given), ForgeInputs(opt)))
+  if (!MaskPathsDiffer(opt) || !OneStandardInput(ForgeInputs(opt, false)) ||
+      !OutputsApart(ForgeOutputs(opt, given), ForgeInputs(opt, given)))
     return kExitInput;
   std::string err;
   Base base;

@@ -53,7 +53,10 @@ bool WriteOutput(const std::string& output, const std::string& bytes) {
 
 // Writes an image's mask, for touching up by hand before forging.
 int RunMask(const MaskOptions& opt) {
-  if (!OutputsApart({{"-o", opt.output}}, {{"", opt.image}}))
+  const bool to_stdout = opt.output.empty() || opt.output == kStandardOutput;
+  if (!OutputsApart({to_stdout ? NamedFile{"", std::string(kStandardOutput)}
+                               : NamedFile{"-o", opt.output}},
+                    {{"", opt.image}}))
     return kExitInput;
   std::string err;
   Image image;
@@ -75,7 +78,6 @@ int RunMask(const MaskOptions& opt) {
     return kExitRule;
   }
   const std::string text = MaskText(made.mask);
-  const bool to_stdout = opt.output.empty() || opt.output == kStandardOutput;
   if (!(to_stdout ? WriteOut(text) : WriteOutput(opt.output, text)))
     return kExitInput;
   // Said once the mask is where it was to go.
@@ -105,7 +107,8 @@ int RunPreview(const PreviewOptions& opt) {
   std::vector<NamedFile> inputs = {{"", opt.file}, {"--font", opt.style.font}};
   for (const std::string& drawing : opt.drawings)
     inputs.push_back({"--drawings", drawing});
-  if (!OutputsApart({{"-o", opt.output}}, inputs))
+  if (!OutputsApart({{opt.output == kStandardOutput ? "" : "-o", opt.output}},
+                    inputs))
     return kExitInput;
   const std::string shown =
       opt.output == kStandardOutput ? "preview" : opt.output;

@@ -3,6 +3,9 @@
 
 #include <fmt/core.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "model/file.h"
@@ -18,37 +21,85 @@ const char kExitStatusHelp[] =
 
 namespace {
 
-// "-o out.c", or the path alone for an argument.
-std::string Named(const NamedFile& file) {
-  return file.option.empty() ? file.path : file.option + " " + file.path;
+// "-o out.c", the path alone for an argument, "--source - (standard
+// input)", or "standard output".
+std::string Named(const NamedFile& file, bool output) {
+  if (output && file.path == kStandardOutput)
+    return "standard output";
+  const std::string named =
+      file.option.empty() ? file.path : file.option + " " + file.path;
+  return !output && file.path == kStandardInput ? named + " (standard input)"
+                                                 : named;
 }
 
-// Whether `file` names a file to compare.
-bool Compared(const NamedFile& file) {
-  return !file.path.empty() && file.path != kStandardOutput;
+// Where `file` is: standard input or output for `-`, else its path.
+FileAt FileOf(const NamedFile& file, bool output) {
+  if (output && file.path == kStandardOutput)
+    return FileAt{"", STDOUT_FILENO};
+  if (!output && file.path == kStandardInput)
+    return FileAt{"", STDIN_FILENO};
+  return FileAt{file.path};
+}
+
+// Whether `file` is one to compare with the others: a built-in input (no
+// path) is not, and neither is a terminal or a device such as /dev/null,
+// which is read and written as streams apart.
+bool Compared(const NamedFile& file, bool output) {
+  return !file.path.empty() && FileType(FileOf(file, output)) != S_IFCHR;
+}
+
+// What an output that is no file is, for its message; null for a file, a
+// directory (refused when it is written) or a path with nothing there yet.
+const char* NoFile(const NamedFile& output) {
+  if (output.path.empty() || output.path == kStandardOutput)
+    return nullptr;
+  switch (FileType(FileOf(output, true))) {
+    case S_IFIFO:
+      return "a pipe or FIFO";
+    case S_IFCHR:
+    case S_IFBLK:
+      return "a device";
+    case S_IFSOCK:
+      return "a socket";
+    default:
+      return nullptr;
+  }
 }
 
 }  // namespace
 
 bool OutputsApart(const std::vector<NamedFile>& outputs,
                   const std::vector<NamedFile>& inputs) {
+  for (const NamedFile& output : outputs)
+    if (const char* what = NoFile(output)) {
+      Complain(fmt::format("{} is {}, not a file; {}nothing was written",
+                           Named(output, true), what,
+                           output.option == "-o"
+                               ? "-o - writes standard output; "
+                               : ""));
+      return false;
+    }
   for (size_t k = 0; k < outputs.size(); ++k) {
-    if (!Compared(outputs[k]))
+    if (!Compared(outputs[k], true))
       continue;
+    const FileAt out = FileOf(outputs[k], true);
     for (const NamedFile& input : inputs)
-      if (Compared(input) && SameFile(outputs[k].path, input.path)) {
-        Complain(
-            fmt::format("{} names the input {}; give the output a "
-                        "path of its own; nothing was written",
-                        Named(outputs[k]), Named(input)));
+      if (Compared(input, false) && SameFile(out, FileOf(input, false))) {
+        Complain(fmt::format(
+            "{} {} the input {}; give the output a path of its own; "
+            "nothing was written",
+            Named(outputs[k], true),
+            outputs[k].path == kStandardOutput ? "is" : "names",
+            Named(input, false)));
         return false;
       }
     for (size_t j = 0; j < k; ++j)
-      if (Compared(outputs[j]) && SameFile(outputs[k].path, outputs[j].path)) {
+      if (Compared(outputs[j], true) &&
+          SameFile(out, FileOf(outputs[j], true))) {
         Complain(
             fmt::format("{} and {} name one file; give each output a "
                         "path of its own; nothing was written",
-                        Named(outputs[j]), Named(outputs[k])));
+                        Named(outputs[j], true), Named(outputs[k], true)));
         return false;
       }
   }

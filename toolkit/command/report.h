@@ -37,12 +37,16 @@ void ComplainAt(const std::string& file, std::string_view text,
 /// A file the command reads or writes, under the option that names it.
 struct NamedFile {
   std::string option;  ///< e.g. "-o", "--c"; empty for an argument
-  std::string path;
+  std::string path;    ///< `-`: standard input or output; empty: built in
 };
 
-/// Whether every output is a file of its own: none is one of the inputs or
-/// another output. Says which are one file and returns false when not.
-/// Standard output (kStandardOutput) and empty paths are not compared.
+/// Whether every output is a file of its own: a regular file or none yet
+/// (not a pipe, FIFO, device or socket, which only standard output may
+/// be), and not one of the inputs or another output, by device and inode
+/// with links, /dev/stdin and /proc/self/fd/N followed. `-` is standard
+/// input among the inputs and standard output among the outputs, compared
+/// as the files they are; a terminal or another device is not compared,
+/// nor a built-in input. Says which and returns false when not.
 [[nodiscard]] bool OutputsApart(const std::vector<NamedFile>& outputs,
                                 const std::vector<NamedFile>& inputs);
 

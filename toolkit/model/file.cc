@@ -384,10 +384,15 @@ bool SameFile(const FileAt& a, const FileAt& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   if (a.fd >= 0 || b.fd >= 0)
     return false;
+  // Where each would be made: the end of its chain of links, as a write
+  // follows it, made absolute.
   namespace fs = std::filesystem;
+  std::string end_a, end_b, err;
+  if (!FollowLinks(a.path, &end_a, &err) || !FollowLinks(b.path, &end_b, &err))
+    return false;
   std::error_code ea, eb;
-  const fs::path pa = fs::weakly_canonical(fs::absolute(a.path, ea), ea);
-  const fs::path pb = fs::weakly_canonical(fs::absolute(b.path, eb), eb);
+  const fs::path pa = fs::weakly_canonical(fs::absolute(end_a, ea), ea);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(end_b, eb), eb);
   return !ea && !eb && pa == pb;
 }
 

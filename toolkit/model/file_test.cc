@@ -617,6 +617,35 @@ TEST(ReadRegularFileTest, RefusesAllButARegularFile) {
   fs::remove_all(dir);
 }
 
+// Each kind of file told apart, by path or descriptor, links followed.
+TEST(FileTypeTest, TellsEachKind) {
+  const fs::path dir = MakeDirectory();
+  Put(dir / "plain");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0) << std::strerror(errno);
+  fs::create_symlink("plain", dir / "link");
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const struct {
+    FileAt at;
+    unsigned type;
+  } cases[] = {
+      {{(dir / "plain").string()}, S_IFREG},
+      {{(dir / "link").string()}, S_IFREG},
+      {{(dir / "fifo").string()}, S_IFIFO},
+      {{dir.string()}, S_IFDIR},
+      {{"/dev/null"}, S_IFCHR},
+      {{(dir / "none").string()}, 0},
+      {{"", ends[1]}, S_IFIFO},
+      {{"/proc/self/fd/" + std::to_string(ends[0])}, S_IFIFO},
+      {{"", 1000}, 0},  // no descriptor open there
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileType(c.at), c.type) << c.at.path << " " << c.at.fd;
+  close(ends[0]);
+  close(ends[1]);
+  fs::remove_all(dir);
+}
+
 TEST(SameFileTest, NamesOfOneFileAndOfTwo) {
   const fs::path dir = MakeDirectory();
   Put(dir / "a");
@@ -639,11 +668,25 @@ TEST(SameFileTest, NamesOfOneFileAndOfTwo) {
       {"new", "sub/../new", true},
       {"soft_new", (dir / "soft_new").string(), true},
       {"new", "sub/new", false},
+      // A dangling link is where the file it names would be made.
+      {"dangling", "sub/made", true},
+      {"dangling", "made", false},
   };
+  fs::create_symlink("sub/made", dir / "dangling");
   for (const auto& c : cases) {
     EXPECT_EQ(SameFile(c.one, c.other), c.same) << c.one << " " << c.other;
     EXPECT_EQ(SameFile(c.other, c.one), c.same) << c.other << " " << c.one;
   }
+  // A file open as a descriptor is the file at its path, and at no other;
+  // a descriptor is never the same as a file not there.
+  const int fd = open("a", O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(SameFile(FileAt{"", fd}, FileAt{"hard"}));
+  EXPECT_TRUE(SameFile(FileAt{"/proc/self/fd/" + std::to_string(fd)},
+                       FileAt{"a"}));
+  EXPECT_FALSE(SameFile(FileAt{"", fd}, FileAt{"b"}));
+  EXPECT_FALSE(SameFile(FileAt{"", fd}, FileAt{"new"}));
+  close(fd);
   fs::current_path(cwd);
   fs::remove_all(dir);
 }
