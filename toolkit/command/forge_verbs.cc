@@ -488,7 +488,8 @@ VerbRun SetUpForge(CLI::App* cmd) {
                   "the one built in; -: standard input)");
   opt->output_given =
       cmd->add_option("-o,--output", opt->output,
-                      "Where to write (default and -: standard output); an "
+                      "Where to write, a file (default and -: standard "
+                      "output, which alone may be a pipe or a device); an "
                       "input is written only when -o names it, as -o "
                       "source/portrait.c with the --source of that name");
   cmd->add_option("--c", opt->masks[0],
@@ -510,8 +511,8 @@ VerbRun SetUpForge(CLI::App* cmd) {
       ->check(CLI::ExistingFile);
   cmd->add_option("--write-masks", opt->write_masks,
                   "Also write the cells each picture filled, at its size, as "
-                  "masks named like the drawings (an image's as NAME.txt), "
-                  "into this directory")
+                  "text masks named after the drawings, each as NAME.txt "
+                  "(cat.png's as cat.txt), into this directory")
       ->check(CLI::ExistingDirectory);
   AddShapeOptions(cmd, opt->shape);
   CLI::Option* rows =
