@@ -382,6 +382,8 @@ TEST(Command, NoInputIsEverAnOutput) {
       {"$F forge -q --source /dev/stdin $D < s.c > out.c", 0, "", {"out.c"}},
       {"cat s.c | $F forge -q --source /dev/stdin $D > out.c", 0, "",
        {"out.c"}},
+      {"cat s.c > fifo & $F forge -q --source fifo $D > out.c", 0, "",
+       {"out.c"}},
       // What -o may not be; what standard output may.
       {"$F forge -q --source s.c $D -o fifo", 2,
        "-o fifo is a pipe or FIFO, not a file; -o - writes standard output",
