@@ -1,7 +1,7 @@
 // The command as a careless or hostile user meets it: every verb says when
 // its output is lost, bounds hold, and every message names its place.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -355,63 +355,93 @@ TEST(Command, NoInputIsEverAnOutput) {
     std::vector<std::string> changed;
   } cases[] = {
       // A path, a link or a second name of an input.
-      {"$F forge -q --source s.c $D -o kestrel.txt", 2,
-       "-o kestrel.txt names the input --c kestrel.txt", {}},
-      {"$F forge -q --source s.c $D -o link.txt", 2,
-       "-o link.txt names the input --cxx98 heron.txt", {}},
-      {"$F forge -q --source s.c $D -o hard.txt", 2,
-       "-o hard.txt names the input --cxx11 glass.txt", {}},
+      {"$F forge -q --source s.c $D -o kestrel.txt",
+       2,
+       "-o kestrel.txt names the input --c kestrel.txt",
+       {}},
+      {"$F forge -q --source s.c $D -o link.txt",
+       2,
+       "-o link.txt names the input --cxx98 heron.txt",
+       {}},
+      {"$F forge -q --source s.c $D -o hard.txt",
+       2,
+       "-o hard.txt names the input --cxx11 glass.txt",
+       {}},
       // Standard input, by - and by /dev/stdin, and a descriptor's link,
       // fed a file that -o names.
       {"$F forge -q --source s.c --c - --cxx98 heron.txt --cxx11 glass.txt "
        "-o kestrel.txt < kestrel.txt",
-       2, "-o kestrel.txt names the input --c - (standard input)", {}},
+       2,
+       "-o kestrel.txt names the input --c - (standard input)",
+       {}},
       {"$F forge -q --source s.c --c /dev/stdin --cxx98 heron.txt --cxx11 "
        "glass.txt -o kestrel.txt < kestrel.txt",
-       2, "-o kestrel.txt names the input --c /dev/stdin", {}},
+       2,
+       "-o kestrel.txt names the input --c /dev/stdin",
+       {}},
       {"$F forge -q --source s.c --c /proc/self/fd/3 --cxx98 heron.txt "
        "--cxx11 glass.txt -o kestrel.txt 3< kestrel.txt",
-       2, "-o kestrel.txt names the input --c /proc/self/fd/3", {}},
-      {"$F forge -q --source s.c $D -o /proc/self/fd/3 3<> heron.txt", 2,
-       "-o /proc/self/fd/3 names the input --cxx98 heron.txt", {}},
+       2,
+       "-o kestrel.txt names the input --c /proc/self/fd/3",
+       {}},
+      {"$F forge -q --source s.c $D -o /proc/self/fd/3 3<> heron.txt",
+       2,
+       "-o /proc/self/fd/3 names the input --cxx98 heron.txt",
+       {}},
       // Standard output, the output when there is no -o, on an input.
-      {"$F forge -q --source - $D < s.c 1<> s.c", 2,
-       "standard output is the input --source - (standard input)", {}},
-      {"$F forge -q --source s.c $D >> s.c", 2,
-       "standard output is the input --source s.c", {}},
+      {"$F forge -q --source - $D < s.c 1<> s.c",
+       2,
+       "standard output is the input --source - (standard input)",
+       {}},
+      {"$F forge -q --source s.c $D >> s.c",
+       2,
+       "standard output is the input --source s.c",
+       {}},
       {"$F forge -q --source /dev/stdin $D < s.c > out.c", 0, "", {"out.c"}},
-      {"cat s.c | $F forge -q --source /dev/stdin $D > out.c", 0, "",
+      {"cat s.c | $F forge -q --source /dev/stdin $D > out.c",
+       0,
+       "",
        {"out.c"}},
-      {"cat s.c > fifo & $F forge -q --source fifo $D > out.c", 0, "",
+      {"cat s.c > fifo & $F forge -q --source fifo $D > out.c",
+       0,
+       "",
        {"out.c"}},
       // What -o may not be; what standard output may.
-      {"$F forge -q --source s.c $D -o fifo", 2,
+      {"$F forge -q --source s.c $D -o fifo",
+       2,
        "-o fifo is a pipe or FIFO, not a file; -o - writes standard output",
        {}},
-      {"$F forge -q --source s.c $D -o /dev/stdout | cat", 2,
-       "-o /dev/stdout is a pipe or FIFO, not a file", {}},
-      {"$F forge -q --source s.c $D -o /dev/null", 2,
-       "-o /dev/null is a device, not a file", {}},
+      {"$F forge -q --source s.c $D -o /dev/stdout | cat",
+       2,
+       "-o /dev/stdout is a pipe or FIFO, not a file",
+       {}},
+      {"$F forge -q --source s.c $D -o /dev/null",
+       2,
+       "-o /dev/null is a device, not a file",
+       {}},
       {"$F forge -q --source s.c $D -o - | cat > out.c", 0, "", {"out.c"}},
-      {"$F forge -q --source s.c $D --stdout | cat > out.c", 0, "",
-       {"out.c"}},
+      {"$F forge -q --source s.c $D --stdout | cat > out.c", 0, "", {"out.c"}},
       // The source written anew, by the name of the file standard input is.
       {"$F forge -q --source - $D -o s.c < s.c", 0, "", {"s.c"}},
       // A device read and written, as a terminal is, holds no file: here
       // an empty mask, which is all the forge finds wrong.
       {"$F forge -q --source s.c --c - --cxx98 heron.txt --cxx11 glass.txt "
        "< /dev/null > /dev/null",
-       1, "-:1:1: the mask has no filled cell", {}},
+       1,
+       "-:1:1: the mask has no filled cell",
+       {}},
       // The source and the masks, and the masks among themselves.
       {"$F forge -q --source s.c $D -o masks/kestrel.txt --write-masks masks",
        2,
        "-o masks/kestrel.txt and --write-masks masks/kestrel.txt name one "
        "file",
        {}},
-      {"$F forge -q --source s.c $D --write-masks masks > masks/heron.txt", 2,
+      {"$F forge -q --source s.c $D --write-masks masks > masks/heron.txt",
+       2,
        "standard output and --write-masks masks/heron.txt name one file",
        {"masks/heron.txt"}},
-      {"$F forge -q --source s.c $D --write-masks linked", 2,
+      {"$F forge -q --source s.c $D --write-masks linked",
+       2,
        "--write-masks linked/kestrel.txt and --write-masks linked/heron.txt "
        "name one file",
        {}},
@@ -424,17 +454,27 @@ TEST(Command, NoInputIsEverAnOutput) {
       // An image's mask is a .txt file, never one named as an image.
       {"$F forge -q --source s.c --c star.jpeg --cxx98 heron.txt --cxx11 "
        "glass.txt --write-masks masks > out.c",
-       0, "", {"out.c", "masks/star.txt", "masks/heron.txt", "masks/glass.txt"}},
+       0,
+       "",
+       {"out.c", "masks/star.txt", "masks/heron.txt", "masks/glass.txt"}},
       // mask and preview likewise.
-      {"$F mask -q star.jpeg >> star.jpeg", 2,
-       "standard output is the input star.jpeg", {}},
-      {"$F mask -q star.jpeg -o /dev/stdin < star.jpeg", 2,
-       "-o /dev/stdin names the input star.jpeg", {}},
-      {"$F mask -q star.jpeg -o fifo", 2, "-o fifo is a pipe or FIFO", {}},
-      {"$F preview -q s.c -o - >> s.c", 2, "standard output is the input s.c",
+      {"$F mask -q star.jpeg >> star.jpeg",
+       2,
+       "standard output is the input star.jpeg",
        {}},
-      {"$F preview -q s.c -o /proc/self/fd/3 3<> s.c", 2,
-       "-o /proc/self/fd/3 names the input s.c", {}},
+      {"$F mask -q star.jpeg -o /dev/stdin < star.jpeg",
+       2,
+       "-o /dev/stdin names the input star.jpeg",
+       {}},
+      {"$F mask -q star.jpeg -o fifo", 2, "-o fifo is a pipe or FIFO", {}},
+      {"$F preview -q s.c -o - >> s.c",
+       2,
+       "standard output is the input s.c",
+       {}},
+      {"$F preview -q s.c -o /proc/self/fd/3 3<> s.c",
+       2,
+       "-o /proc/self/fd/3 names the input s.c",
+       {}},
       {"$F preview -q s.c -o fifo", 2, "-o fifo is a pipe or FIFO", {}},
   };
   for (const auto& c : cases) {
@@ -542,9 +582,9 @@ TEST(Command, AReaderGoneLeavesNoTemporaryFile) {
   const fs::path dir = Dir("reader-gone");
   const fs::path masks = dir / "masks";
   fs::create_directories(masks);
-  std::vector<std::string> argv = {PORTRAIT_FORGE, "forge", "-q", "--source",
-                                   PORTRAIT_SOURCE_FILE, "--write-masks",
-                                   masks.string()};
+  std::vector<std::string> argv = {
+      PORTRAIT_FORGE,       "forge",         "-q",          "--source",
+      PORTRAIT_SOURCE_FILE, "--write-masks", masks.string()};
   const std::vector<std::string> drawings = Drawings(dir / "drawings");
   argv.insert(argv.end(), drawings.begin(), drawings.end());
   int ends[2];

@@ -3,12 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -17,16 +16,16 @@
 #include "command/shape_options.h"
 #include "command/verbs.h"
 #include "drawing/mask.h"
+#include "drawing/tone.h"
+#include "drawing/tone_cells.h"
+#include "drawing/tone_figure.h"
 #include "images/drawing_file.h"
 #include "make/base.h"
 #include "make/caption.h"
 #include "make/fitter.h"
 #include "make/forge.h"
-#include "make/tone_forge.h"
-#include "drawing/tone.h"
-#include "drawing/tone_cells.h"
-#include "drawing/tone_figure.h"
 #include "make/targets_file.h"
+#include "make/tone_forge.h"
 #include "model/codes.h"
 #include "model/file.h"
 #include "model/interpreter.h"
@@ -287,13 +286,12 @@ bool MaskPathsDiffer(const ForgeOptions& opt) {
   for (size_t k = 0; k < kPictures; ++k)
     for (size_t j = k + 1; j < kPictures; ++j)
       if (MaskPath(opt, k) == MaskPath(opt, j)) {
-        Complain(
-            fmt::format("--write-masks: {} and {} would both be written "
-                        "to {}; give the drawings different names; "
-                        "nothing was written",
-                        Shown(opt.masks[k], kDrawingNames[k]),
-                        Shown(opt.masks[j], kDrawingNames[j]),
-                        MaskPath(opt, k)));
+        Complain(fmt::format(
+            "--write-masks: {} and {} would both be written "
+            "to {}; give the drawings different names; "
+            "nothing was written",
+            Shown(opt.masks[k], kDrawingNames[k]),
+            Shown(opt.masks[j], kDrawingNames[j]), MaskPath(opt, k)));
         return false;
       }
   return true;
@@ -305,9 +303,8 @@ bool RewritesSource(const ForgeOptions& opt, bool given) {
   if (!given || opt.to_stdout || opt.output == kStandardOutput ||
       opt.source.empty())
     return false;
-  const FileAt source = opt.source == kStandardInput
-                            ? FileAt{"", STDIN_FILENO}
-                            : FileAt{opt.source};
+  const FileAt source = opt.source == kStandardInput ? FileAt{"", STDIN_FILENO}
+                                                     : FileAt{opt.source};
   return FileType(source) == S_IFREG && SameFile(FileAt{opt.output}, source);
 }
 

@@ -2,7 +2,6 @@
 #include "command/report.h"
 
 #include <fmt/core.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +28,7 @@ std::string Named(const NamedFile& file, bool output) {
   const std::string named =
       file.option.empty() ? file.path : file.option + " " + file.path;
   return !output && file.path == kStandardInput ? named + " (standard input)"
-                                                 : named;
+                                                : named;
 }
 
 // Where `file` is: standard input or output for `-`, else its path.
@@ -72,11 +71,9 @@ bool OutputsApart(const std::vector<NamedFile>& outputs,
                   const std::vector<NamedFile>& inputs) {
   for (const NamedFile& output : outputs)
     if (const char* what = NoFile(output)) {
-      Complain(fmt::format("{} is {}, not a file; {}nothing was written",
-                           Named(output, true), what,
-                           output.option == "-o"
-                               ? "-o - writes standard output; "
-                               : ""));
+      Complain(fmt::format(
+          "{} is {}, not a file; {}nothing was written", Named(output, true),
+          what, output.option == "-o" ? "-o - writes standard output; " : ""));
       return false;
     }
   for (size_t k = 0; k < outputs.size(); ++k) {

@@ -155,13 +155,14 @@ bool FindDestination(const std::string& path, Destination* t,
 // shell's `>` opens it but without waiting for a FIFO's reader: a FIFO
 // that no process reads is refused at once. -1 when it cannot be opened.
 int OpenInPlace(const std::string& path, int flags, std::string* err) {
-  const int fd = open(path.c_str(),
-                      flags | O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  const int fd =
+      open(path.c_str(), flags | O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     struct stat st;
-    *err = errno == ENXIO && stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)
-               ? path + ": a FIFO that no process is reading"
-               : Failure(path, errno);
+    *err =
+        errno == ENXIO && stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)
+            ? path + ": a FIFO that no process is reading"
+            : Failure(path, errno);
     return -1;
   }
   // Written as a shell's `>` writes, waiting for the reader to take it.

@@ -10,9 +10,10 @@
 // links (made if the chain dangles), is replaced by renaming a finished
 // temporary file over it, so the links stay links; a device, a FIFO or a
 // socket is opened and written in place, never replaced (a FIFO that no
-// process reads is refused, not waited on); a directory is refused. Messages name the path the caller gave, never a temporary.
-// Several outputs can be written all or none (OutputSet): each is made
-// ready in full before any takes its place.
+// process reads is refused, not waited on); a directory is refused. Messages
+// name the path the caller gave, never a temporary. Several outputs can be
+// written all or none (OutputSet): each is made ready in full before any takes
+// its place.
 #ifndef PORTRAIT_MODEL_FILE_H_
 #define PORTRAIT_MODEL_FILE_H_
 

@@ -434,11 +434,13 @@ struct Writer {
     groups.resize(static_cast<size_t>(
         getgroups(static_cast<int>(groups.size()), groups.data())));
     if (std::find(groups.begin(), groups.end(), 0) != groups.end())
-      unavailable = "this user is in root's group, which the cases need it "
-                    "to be outside";
+      unavailable =
+          "this user is in root's group, which the cases need it "
+          "to be outside";
     else if (!Runs({"sudo", "-n", "true"}))
-      unavailable = "giving a file to root needs root, or sudo without a "
-                    "password";
+      unavailable =
+          "giving a file to root needs root, or sudo without a "
+          "password";
   }
 
   // Gives `path` to `owner` and `group` with `mode` (after the owner, as
@@ -489,8 +491,8 @@ TEST_F(FileTest, TheSetIdBitsStayOnlyWithTheirOwnerAndGroup) {
   } cases[] = {
       {"another user's file", kRoot, kRoot, 06777, 0777},
       {"another user's file in one's group", kRoot, kTheWriter, 06775, 0775},
-      {"a file of one's own in a group not one's own", kTheWriter, kRoot,
-       02775, 0775},
+      {"a file of one's own in a group not one's own", kTheWriter, kRoot, 02775,
+       0775},
       {"a file of one's own and one's group", kTheWriter, kTheWriter, 06775,
        06775},
   };
@@ -682,8 +684,8 @@ TEST(SameFileTest, NamesOfOneFileAndOfTwo) {
   const int fd = open("a", O_RDONLY);
   ASSERT_GE(fd, 0);
   EXPECT_TRUE(SameFile(FileAt{"", fd}, FileAt{"hard"}));
-  EXPECT_TRUE(SameFile(FileAt{"/proc/self/fd/" + std::to_string(fd)},
-                       FileAt{"a"}));
+  EXPECT_TRUE(
+      SameFile(FileAt{"/proc/self/fd/" + std::to_string(fd)}, FileAt{"a"}));
   EXPECT_FALSE(SameFile(FileAt{"", fd}, FileAt{"b"}));
   EXPECT_FALSE(SameFile(FileAt{"", fd}, FileAt{"new"}));
   close(fd);
