@@ -2,6 +2,7 @@
 // its output is lost, bounds hold, and every message names its place.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -573,6 +574,39 @@ TEST(Command, ForgeWritesAllOrNothing) {
   EXPECT_EQ(Listing(masks), (std::vector<std::string>{"glass.txt", "heron.txt",
                                                       "kestrel.txt"}));
   EXPECT_EQ(Listing(dir), listed);
+}
+
+// A socket is read and written as two streams, as a terminal is: the
+// source read from one and the new source written back to it are not one
+// file, and the forge writes it.
+TEST(Command, ASocketBothWaysIsNoOneFile) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(ends[0], 0);
+    dup2(ends[0], 1);
+    close(ends[0]);
+    close(ends[1]);
+    execl(PORTRAIT_FORGE, PORTRAIT_FORGE, "forge", "-q", "--source", "-",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(ends[0]);
+  const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
+  ASSERT_EQ(write(ends[1], source.data(), source.size()),
+            static_cast<ssize_t>(source.size()));
+  shutdown(ends[1], SHUT_WR);
+  std::string out;
+  char buf[4096];
+  for (ssize_t got; (got = read(ends[1], buf, sizeof buf)) > 0;)
+    out.append(buf, static_cast<size_t>(got));
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(out.rfind("#include<stdio.h>\n", 0), 0u) << out.substr(0, 80);
 }
 
 // A reader of standard output that has gone ends the forge by SIGPIPE as

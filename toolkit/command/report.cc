@@ -41,10 +41,11 @@ FileAt FileOf(const NamedFile& file, bool output) {
 }
 
 // Whether `file` is one to compare with the others: a built-in input (no
-// path) is not, and neither is a terminal or a device such as /dev/null,
-// which is read and written as streams apart.
+// path) is not, and neither is a terminal, a device such as /dev/null or a
+// socket, which are read and written as streams apart.
 bool Compared(const NamedFile& file, bool output) {
-  return !file.path.empty() && FileType(FileOf(file, output)) != S_IFCHR;
+  const unsigned type = FileType(FileOf(file, output));
+  return !file.path.empty() && type != S_IFCHR && type != S_IFSOCK;
 }
 
 // What an output that is no file is, for its message; null for a file, a

@@ -45,8 +45,8 @@ struct NamedFile {
 /// be), and not one of the inputs or another output, by device and inode
 /// with links, /dev/stdin and /proc/self/fd/N followed. `-` is standard
 /// input among the inputs and standard output among the outputs, compared
-/// as the files they are; a terminal or another device is not compared,
-/// nor a built-in input. Says which and returns false when not.
+/// as the files they are; a terminal or another device, a socket and a
+/// built-in input are not compared. Says which and returns false when not.
 [[nodiscard]] bool OutputsApart(const std::vector<NamedFile>& outputs,
                                 const std::vector<NamedFile>& inputs);
 
