@@ -28,8 +28,7 @@ std::string Text() {
 // What the forge starts from: the checked-in source's base and caption,
 // and the masks in `dir` under pictures/.
 struct Inputs {
-  portrait::Source base;
-  std::vector<std::string> caption;
+  portrait::Base base;
   std::array<portrait::Drawing, 3> drawings;
   portrait::Targets targets;
 };
@@ -38,8 +37,8 @@ Inputs Read(const std::string& dir) {
   Inputs in;
   std::string err;
   portrait::Diagnostic why;
-  if (!portrait::ReadSource(Text(), &in.base, &why) ||
-      !portrait::ReadCaption(Text(), in.base, &in.caption, &err) ||
+  if (!portrait::ReadSource(Text(), &in.base.source, &why) ||
+      !portrait::ReadCaption(Text(), in.base.source, &in.base.caption, &err) ||
       !portrait::LoadTargets(
           std::string(PORTRAIT_PICTURES_DIR) + "/targets.json", &in.targets,
           &err))
@@ -62,7 +61,7 @@ void BM_Forge(benchmark::State& state) {
   std::string err;
   for (auto _ : state) {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(in.base, in.caption, in.drawings, aims, &forged,
+    if (!portrait::ForgeSource(in.base, in.drawings, aims, &forged,
                                &err))
       state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(forged.source);
@@ -77,7 +76,7 @@ void BM_ForgeDrawings(benchmark::State& state) {
   std::string err;
   for (auto _ : state) {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(in.base, in.caption, in.drawings, {}, &forged,
+    if (!portrait::ForgeSource(in.base, in.drawings, {}, &forged,
                                &err))
       state.SkipWithError(err.c_str());
     benchmark::DoNotOptimize(forged.source);
@@ -93,7 +92,7 @@ void BM_Search(benchmark::State& state) {
   std::string err;
   portrait::Stream stream;
   const std::array<size_t, 3> probe = {77, 438, 1042};
-  if (!portrait::ForgeStream(in.base, in.caption, 1301, probe, &stream, &err))
+  if (!portrait::ForgeStream(in.base, 1301, probe, &stream, &err))
     std::abort();
   const portrait::Drawing scaled = portrait::Scaled(
       portrait::Trimmed(in.drawings[k]), *aim[portrait::Figure::kRows],

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   });
   const double forge = MedianMs(runs, [&] {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(base.source, base.caption,
+    if (!portrait::ForgeSource(base,
                                {drawing, drawing, drawing}, {}, &forged, &err))
       Fail(err);
   });

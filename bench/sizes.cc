@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     }
   });
   portrait::Forged natural;
-  if (!portrait::ForgeSource(base.source, base.caption, drawings, {}, &natural,
+  if (!portrait::ForgeSource(base, drawings, {}, &natural,
                              &err))
     Fail(err);
   size_t rows = 0;
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     std::string why_not;
     const double ms = MedianMs(runs, [&] {
       portrait::Forged forged;
-      made = portrait::ForgeSource(base.source, base.caption, drawings, aims,
+      made = portrait::ForgeSource(base, drawings, aims,
                                    &forged, &why_not);
     });
     fmt::print(

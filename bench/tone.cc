@@ -98,7 +98,7 @@ portrait::Forged Forged(const std::array<Drawing, 3>& drawings,
   portrait::Forged forged;
   portrait::ForgeAims aims;
   aims.base_checked = true;
-  if (!portrait::ForgeWithTones(base.source, base.caption, drawings, aims,
+  if (!portrait::ForgeWithTones(base, drawings, aims,
                                 &forged, &err))
     Fail(what + ": " + err);
   return forged;

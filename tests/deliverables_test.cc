@@ -162,14 +162,13 @@ Targets CheckedInTargets() {
 bool ForgeFrom(const std::array<Mask, 3>& masks, const Targets* targets,
                Forged* forged, std::string* err) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
-  Source base;
+  Base base;
   Diagnostic why;
-  EXPECT_TRUE(ReadSource(source, &base, &why)) << why.message;
-  std::vector<std::string> caption;
-  EXPECT_TRUE(ReadCaption(source, base, &caption, err)) << *err;
+  EXPECT_TRUE(ReadSource(source, &base.source, &why)) << why.message;
+  EXPECT_TRUE(ReadCaption(source, base.source, &base.caption, err)) << *err;
   ForgeAims aims;
   aims.targets = targets;
-  return ForgeSource(base, caption, DrawingsOf(masks), aims, forged, err);
+  return ForgeSource(base, DrawingsOf(masks), aims, forged, err);
 }
 
 // Forges from `masks` with the checked-in targets.

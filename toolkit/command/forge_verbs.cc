@@ -423,7 +423,7 @@ int RunForge(ForgeOptions opt) {
     aims.targets = &targets;
   uint32_t price = 0;
   uint16_t lift = 0;
-  if (!ForgeWithTones(base.source, base.caption, drawings, aims, &forged, &err,
+  if (!ForgeWithTones(base, drawings, aims, &forged, &err,
                       &price, &lift)) {
     Complain(err + "\nnothing was written");
     return kExitRule;
@@ -460,7 +460,7 @@ int RunFit(const FitOptions& opt) {
   }
   Fit fit;
   size_t slots = 0;
-  if (!FitAlone(base.source, base.caption, mask, opt.codes, &fit, &slots,
+  if (!FitAlone(base, mask, opt.codes, &fit, &slots,
                 &err)) {
     Complain(err);
     return kExitRule;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/file.h"
+#include "make/base.h"
 #include "make/forge.h"
 #include "drawing/mask.h"
 #include "model/source.h"
@@ -15,14 +16,9 @@
 namespace {
 
 // The program text of the checked-in source and its caption, read once.
-struct Base {
-  portrait::Source source;
-  std::vector<std::string> caption;
-};
-
-const Base& CheckedIn() {
-  static const Base base = [] {
-    Base b;
+const portrait::Base& CheckedIn() {
+  static const portrait::Base base = [] {
+    portrait::Base b;
     std::string text, err;
     portrait::Diagnostic why;
     if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err) ||
@@ -45,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   portrait::Fit fit;
   size_t slots = 0;
   // Whether the text fits is not asked, only that the answer comes.
-  static_cast<void>(portrait::FitAlone(CheckedIn().source,
-                                       CheckedIn().caption, mask, 1301, &fit,
+  static_cast<void>(portrait::FitAlone(CheckedIn(), mask, 1301, &fit,
                                        &slots, &err));
   return 0;
 }

@@ -20,7 +20,7 @@ bool ReadBase(std::string_view text, BaseCheck check, Base* base,
     return false;
   }
   if (check == BaseCheck::kForging &&
-      !CheckBase(read.source, read.caption, &fault->diagnostic)) {
+      !CheckBase(read, &fault->diagnostic)) {
     fault->placed = true;
     return false;
   }

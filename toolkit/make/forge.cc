@@ -3,8 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <cmath>
-#include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,7 +11,10 @@
 #include "check/checker.h"
 #include "check/rules.h"
 #include "make/fitter.h"
+#include "make/fixed_point.h"
+#include "make/lengthen.h"
 #include "make/padding.h"
+#include "make/render.h"
 #include "make/search.h"
 #include "make/sizing.h"
 #include "make/target_relations.h"
@@ -28,83 +30,9 @@ namespace portrait {
 
 namespace {
 
-constexpr size_t kMaxRounds = 4096;
-constexpr size_t kJitter = 8;
-// Spare codes past which the fixed point tries the shorter text its codes
-// want: a few, or a share of the codes (1 in kSpareShare).
-constexpr size_t kMostSpare = 2 * kJitter;
-constexpr size_t kSpareShare = 32;
-// The power the codes are taken to grow by with the text's length after the
-// first round, before two rounds tell it.
-constexpr double kFirstCodeGrowth = 0.65;
-// The codes a picture is first guessed to take, before it is fitted.
-constexpr size_t kFewestCodesGuessed = 100;
-// The most the codes are taken to grow with each character of text when
-// the fixed point is sought: they grow by less than one, or there is none.
-constexpr double kMostCodeGrowth = 0.8;
 // Times the pictures with targets are searched at most, each time on the
 // text the fixed point found with the cells of the time before.
 constexpr size_t kSearchRounds = 3;
-constexpr size_t kCodesPerLine = 100;
-const char* const kGap = "   ";
-
-// The caption's words as the literal holds them, three spaces apart.
-std::string Join(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words)
-    out += (out.empty() ? "" : kGap) + w;
-  return out;
-}
-
-// The caption's words with nothing between them, as they compact.
-std::string Packed(const std::vector<std::string>& words) {
-  std::string out;
-  for (const std::string& w : words)
-    out += w;
-  return out;
-}
-
-// Appends `text` to `out` as literal content: double quotes escaped.
-void AppendEscaped(std::string_view text, std::string* out) {
-  for (char c : text) {
-    if (c == '"')
-      *out += '\\';
-    *out += c;
-  }
-}
-
-// The compacted text of a base source in the pieces that stay the same from
-// one forge round to the next: all but the codes and the probe values.
-struct PackedText {
-  std::string preamble;             ///< the stored preamble, no spaces
-  std::string caption;              ///< the caption and its quote, no spaces
-  std::array<std::string, 4> main;  ///< main, no spaces, cut at the probe
-};
-
-// Packs the pieces of `base` around its codes and probe values.
-PackedText Pack(const Source& base, const std::vector<std::string>& caption,
-                const ProbeSite& site) {
-  PackedText packed;
-  packed.preamble = RemoveSpaces(StoredPreamble(base));
-  packed.caption = Packed(caption) + "\"";
-  size_t from = 0;
-  for (size_t k = 0; k < 3; ++k) {
-    packed.main[k] = RemoveSpaces(
-        std::string_view(base.main_text).substr(from, site.offset[k] - from));
-    from = site.offset[k] + site.length[k];
-  }
-  packed.main[3] = RemoveSpaces(std::string_view(base.main_text).substr(from));
-  return packed;
-}
-
-// The compacted text with these codes and probe values, as Compact makes it
-// of the stored text; codes are never spaces (every code is above 32).
-std::string Assemble(const PackedText& packed, std::string_view codes,
-                     const std::array<size_t, 3>& probe) {
-  return fmt::format("{}{}{}{}{}{}{}{}{}{})", packed.preamble, codes,
-                     packed.caption, packed.main[0], probe[0], packed.main[1],
-                     probe[1], packed.main[2], probe[2], packed.main[3]);
-}
 
 // Whether the checker laid out exactly the forged text: read it, found the
 // forged probe values in it, and ran every picture to its end. Its layouts
@@ -154,483 +82,24 @@ bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
   return true;
 }
 
-// One fitting of the three masks to a text whose codes take `total`
-// characters and whose probe holds `probe`.
-struct Trial {
-  std::array<std::string, 3> codes;     ///< each picture's codes
-  std::array<size_t, 3> probe{};        ///< where each picture would start
-  std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
-  /// Text left after the last row of a mask too small for it, 0 where the
-  /// text fits.
-  std::array<size_t, 3> chars_left{};
-  /// Cells of each mask after the end of the text.
-  std::array<size_t, 3> cells_left{};
-  /// The figures of each picture, when the fixed point measures them.
-  std::array<PictureFigures, 3> figures;
-  /// Characters of text the codes were fitted to.
-  size_t text = 0;
-  // Code characters of the three pictures together.
-  size_t total() const {
-    return codes[0].size() + codes[1].size() + codes[2].size();
-  }
-};
-
-// What the forge takes from the base source: the caption, and where the
-// probe stands in main as written and as stringized.
-struct BaseParts {
-  std::vector<std::string> caption;  ///< the caption's words
-  ProbeSite raw_site;                ///< the probe in main as written
-  ProbeSite text_site;               ///< the probe in main stringized
-};
-
-// How one picture takes its drawing: scaled anew each round so that the
-// text fills it, or at a size settled once (by the targets, or by the
-// search), its cells kept from round to round.
-struct PictureDrawing {
-  /// The drawing, trimmed of its margins; once searched, at the size it was
-  /// searched at.
-  Drawing drawing;
-  bool sized_each_round = true;
-  /// Sized each round: the drawing made ready for sizing, once.
-  std::shared_ptr<const Sizer> sizer;
-  Mask mask;  ///< the cells the last round fitted
-};
-
-// Fits the pictures to the texts of one base source, round after round.
-// The parts outside the literal are lexed and marked once, for every round.
-class FixedPoint {
- public:
-  FixedPoint(const Source& base, const BaseParts& read,
-             std::array<PictureDrawing, 3>* pictures)
-      : base_(base),
-        read_(read),
-        pictures_(*pictures),
-        packed_(Pack(base, read.caption, read.text_site)) {}
-
-  // Lexes and marks the parts outside the literal.
-  bool Prepare(std::string* err) {
-    return PrepareStream(base_, &read_.text_site, &maker_.parts, err);
-  }
-
-  // Characters of the literal before the first code.
-  size_t preamble() const { return packed_.preamble.size(); }
-
-  // The compacted text for these codes and probe values.
-  std::string Text(const std::string& all_codes,
-                   const std::array<size_t, 3>& probe) const {
-    return Assemble(packed_, all_codes, probe);
-  }
-
-  // The stream of a text with `total` code characters, all stand-ins.
-  bool StreamFor(size_t total, const std::array<size_t, 3>& probe,
-                 Stream* stream, std::string* err) {
-    const std::string compacted = Text(std::string(total, kStandInCode), probe);
-    return MakeStream(compacted, total, probe, &maker_, stream, err);
-  }
-
-  // What the text fixes for targets, with `total` code characters.
-  bool Facts(size_t total, const std::array<size_t, 3>& probe, TextFacts* facts,
-             std::string* err) {
-    Stream stream;
-    if (!StreamFor(total, probe, &stream, err))
-      return false;
-    facts->preamble = preamble();
-    facts->text_slots = stream.chars.size();
-    facts->include_length = stream.include_length;
-    facts->define_word = stream.define_word;
-    facts->define_rest = stream.define_rest;
-    return true;
-  }
-
-  // Fits the pictures to a text with `total` code characters, all
-  // stand-ins, the drawings sized each round scaled to it first.
-  bool Evaluate(size_t total, const std::array<size_t, 3>& probe, Trial* trial,
-                std::string* err) {
-    Stream stream;
-    if (!StreamFor(total, probe, &stream, err))
-      return false;
-    const StreamFitter fitter(stream);
-    std::array<portrait::Fit, 3> fitted;
-    if (!Size(fitter, &fitted, err) || !FitAll(fitter, trial, err, &fitted))
-      return false;
-    trial->text = stream.chars.size();
-    if (measure_)
-      for (size_t k = 0; k < kPictures; ++k)
-        trial->figures[k] = FiguresOf(stream, trial->codes[k], trial->probe[k]);
-    return true;
-  }
-
-  // Whether each trial gets the figures of its pictures.
-  void set_measure(bool measure) { measure_ = measure; }
-  // Whether a drawing sized each round keeps the cells of the round before
-  // while the text still ends on their last row; otherwise every text is
-  // sized afresh, so that the same text always gives the same size.
-  void set_keep_cells(bool keep) { keep_cells_ = keep; }
-
-  // Fits the masks to one compacted text, made with `probe`, as the text
-  // cursor writes it.
-  bool Fit(const std::string& compacted, const std::array<size_t, 3>& probe,
-           Trial* trial, std::string* err) const {
-    Stream stream;
-    return BuildStream(compacted, maker_.parts, probe, &stream, err) &&
-           FitAll(StreamFitter(stream), trial, err);
-  }
-
-  // Evaluates `total`, again with the probe the fit gives when its digits
-  // differ from the guess. True in `settled` when the probe the fit gives
-  // has the digits the text was fitted with: only then is the fit its own.
-  bool Try(size_t total, std::array<size_t, 3>* probe, Trial* trial,
-           bool* settled, std::string* err) {
-    for (int pass = 0; pass < 2; ++pass) {
-      if (!Evaluate(total, *probe, trial, err))
-        return false;
-      const bool same_digits = DigitCounts(trial->probe) == DigitCounts(*probe);
-      *probe = trial->probe;
-      if (same_digits) {
-        *settled = true;
-        return true;
-      }
-    }
-    *settled = false;
-    return true;
-  }
-
-  // Whether the drawings sized each round keep the cells they have, each
-  // round, instead of being sized (see LeastOnCells).
-  void set_fixed_cells(bool fixed) { fixed_cells_ = fixed; }
-
-  // Gives each drawing sized each round its own cells, when some drawing
-  // is sized each round and every such drawing's own cells print within
-  // the buffer: then a text may end on the last row of each, as with masks
-  // the forge wrote. False, the cells as they were, otherwise.
-  bool TakeOwnCells() {
-    bool some = false;
-    for (size_t k = 0; k < kPictures; ++k) {
-      if (!pictures_[k].sized_each_round)
-        continue;
-      if (!MakeSizer(k)->PrintableOwnCells())
-        return false;
-      some = true;
-    }
-    if (!some)
-      return false;
-    for (size_t k = 0; k < kPictures; ++k)
-      if (pictures_[k].sized_each_round)
-        pictures_[k].mask = *pictures_[k].sizer->PrintableOwnCells();
-    return true;
-  }
-
- private:
-  // Fits the three masks with `fitter`; the probe values follow from the
-  // codes.
-  // `fitted`, when given, holds fits already made with `fitter` of the
-  // masks they are `complete` for.
-  bool FitAll(const StreamFitter& fitter, Trial* trial, std::string* err,
-              std::array<portrait::Fit, 3>* fitted = nullptr) const {
-    // A mask too small for the text still gives the codes of all its rows:
-    // the rounds go on, so that the text left over is told for the text at
-    // its fixed point, not for the short one of an early round. The first
-    // fault is the one told.
-    bool faulted = false;
-    for (size_t k = 0; k < 3; ++k) {
-      const Mask& mask = pictures_[k].mask;
-      portrait::Fit fit;
-      std::string why;
-      if (fitted && (*fitted)[k].complete)
-        fit = std::move((*fitted)[k]);
-      else if (!fitter.Fit(mask, &fit, &why) && !faulted) {
-        *err = why;
-        faulted = true;
-      }
-      if (!fit.complete && fit.chars_left == 0)
-        return false;
-      trial->codes[k] = std::move(fit.codes);
-      trial->rows_unused[k] = mask.rows.size() - fit.rows_used;
-      trial->chars_left[k] = fit.chars_left;
-      trial->cells_left[k] = fit.cells_left;
-    }
-    const size_t first = preamble();
-    trial->probe = {first, first + trial->codes[0].size(),
-                    first + trial->codes[0].size() + trial->codes[1].size()};
-    return true;
-  }
-
-  // The sizer of picture `k`, made once.
-  const Sizer* MakeSizer(size_t k) {
-    PictureDrawing& picture = pictures_[k];
-    if (!picture.sizer)
-      picture.sizer = std::make_shared<const Sizer>(
-          picture.drawing, fmt::format("picture {}", k + 1));
-    return picture.sizer.get();
-  }
-
-  // Scales the drawings sized each round so that the text of `fitter`'s
-  // stream fills them; `fitted` gets the fits made of their cells.
-  bool Size(const StreamFitter& fitter, std::array<portrait::Fit, 3>* fitted,
-            std::string* err) {
-    for (size_t k = 0; k < kPictures; ++k) {
-      PictureDrawing& picture = pictures_[k];
-      if (!picture.sized_each_round)
-        continue;
-      const Sizer* sizer = MakeSizer(k);
-      if (fixed_cells_)
-        continue;
-      // The cells of the round before serve as long as this text still
-      // ends on their last row.
-      portrait::Fit& fit = (*fitted)[k];
-      std::string why;
-      if (keep_cells_ && !picture.mask.rows.empty() &&
-          fitter.Fit(picture.mask, &fit, &why) &&
-          fit.rows_used == picture.mask.rows.size())
-        continue;
-      fit = portrait::Fit();
-      if (!sizer->Size(fitter, &picture.mask, err, nullptr, &fit))
-        return false;
-    }
-    return true;
-  }
-
-  const Source& base_;
-  const BaseParts& read_;
-  std::array<PictureDrawing, 3>& pictures_;
-  const PackedText packed_;
-  StreamMaker maker_;
-  bool measure_ = false;
-  bool keep_cells_ = true;
-  bool fixed_cells_ = false;
-};
-
-// Reads what the forge needs of `base`: the probe sites, and (unless the
-// caller has `checked` it) that the caption and main can stand in the
-// literal.
-bool ReadBase(const Source& base, const std::vector<std::string>& caption,
-              bool checked, BaseParts* read, std::string* err) {
+// Finds where the probe stands in the main of `base`, as written and as
+// stringized, once (unless the caller has `checked` it) the caption and main
+// are found to stand in the literal.
+bool ReadProbeSites(const Base& base, bool checked, ProbeSites* sites,
+                    std::string* err) {
   Diagnostic why;
-  if (!checked && !CheckBase(base, caption, &why)) {
+  if (!checked && !CheckBase(base, &why)) {
     *err = fmt::format("the source: {}", why.message);
     return false;
   }
-  read->caption = caption;
-  return FindProbe(base.main_raw, &read->raw_site, err) &&
-         FindProbe(base.main_text, &read->text_site, err);
+  return FindProbe(base.source.main_raw, &sites->raw, err) &&
+         FindProbe(base.source.main_text, &sites->text, err);
 }
-
-// Where the pictures would start in a text of `total` code characters
-// before any is fitted: a third of the codes each, and no fewer than
-// kFewestCodesGuessed (a picture of a few rows takes that many), so that
-// the guess has the digits of most texts.
-std::array<size_t, 3> FirstProbeGuess(size_t preamble, size_t total) {
-  const size_t share =
-      std::max((total - std::min(total, kMinSpareCodes)) / kPictures,
-               kFewestCodesGuessed);
-  return {preamble, preamble + share, preamble + 2 * share};
-}
-
-// Where the pictures would start in a text of `total` code characters, as
-// a guess from `trial`'s codes: each picture's share of them kept (the
-// first guess, for a trial not fitted). Only the digits of the guess count:
-// the text is fitted with them, and fitted again when the codes it gives
-// have others.
-std::array<size_t, 3> ProbeGuess(const Trial& trial, size_t preamble,
-                                 size_t total) {
-  if (trial.total() == 0)
-    return FirstProbeGuess(preamble, total);
-  const double codes = static_cast<double>(std::max<size_t>(trial.total(), 1));
-  const double scale =
-      static_cast<double>(total - std::min(total, kMinSpareCodes)) / codes;
-  std::array<size_t, 3> probe{};
-  double at = static_cast<double>(preamble);
-  for (size_t k = 0; k < kPictures; ++k) {
-    probe[k] = static_cast<size_t>(at);
-    at += static_cast<double>(trial.codes[k].size()) * scale;
-  }
-  return probe;
-}
-
-// Whether a text of `total` code characters holds `trial`'s codes with few
-// spare: as the fixed point leaves them, not as padding.
-bool FewSpare(size_t total, const Trial& trial) {
-  return total - trial.total() <= std::max(kMostSpare, total / kSpareShare);
-}
-
-// More codes make more text, which needs more codes. Grows the number of
-// code characters, `total`, from `first`, until the pictures fit in it with
-// at least the two spare codes left over; those spare codes, never read,
-// absorb the rest. `trial` gets the fit of the fixed point.
-bool FindFixedPoint(FixedPoint* point, size_t first, Trial* trial,
-                    size_t* total, size_t* rounds, std::string* err) {
-  const size_t min_spare = kMinSpareCodes;
-  *total = std::max(first, min_spare);
-  std::array<size_t, 3> probe = FirstProbeGuess(point->preamble(), *total);
-  size_t last_codes = 0;  // the round before
-  double last_text = 0;
-  // A text that held its codes with many spare, while the shorter one its
-  // codes want is tried: once only, so `tightened` stays.
-  size_t loose = 0;
-  bool tightened = false;
-  for (size_t round = 1;; ++round) {
-    bool settled = false;
-    if (!point->Try(*total, &probe, trial, &settled, err))
-      return false;
-    *rounds = round;
-    const bool holds = settled && trial->total() + min_spare <= *total;
-    if (holds && (round == 1 || tightened || FewSpare(*total, *trial)))
-      return true;
-    if (round == kMaxRounds) {
-      *err = "the picture codes and the text they hold reach no fixed point";
-      return false;
-    }
-    if (loose != 0) {
-      // The shorter text does not hold its codes: back to the one that did,
-      // and on from there as from any other text.
-      *total = std::exchange(loose, 0);
-      probe = ProbeGuess(*trial, point->preamble(), *total);
-      continue;
-    }
-    if (holds && !tightened) {
-      // A jump past the least text that holds its codes leaves many spare:
-      // once, the text its codes want.
-      loose = *total;
-      tightened = true;
-      *total = trial->total() + min_spare;
-      probe = ProbeGuess(*trial, point->preamble(), *total);
-      continue;
-    }
-    // Far from the fixed point, go where the codes' growth with the text
-    // says it lies, a little short of it: the codes grow as a power of the
-    // text's length, found from the two rounds before (after the first, the
-    // power a picture's codes grow by when both its rows and its runs grow
-    // with it). Near it, to the codes this text wants: moving a run end
-    // makes the count jitter by a few codes, so a guess there is no better,
-    // and a text a few codes longer than the least that holds them has them
-    // as spare codes.
-    const size_t wanted = trial->total() + min_spare;
-    size_t next = wanted;
-    if (wanted > *total + 4 * kJitter && trial->text > *total) {
-      const double codes = static_cast<double>(trial->total());
-      const double text = static_cast<double>(trial->text);
-      const double other = text - static_cast<double>(*total);
-      double power = kFirstCodeGrowth;
-      if (round > 1 && last_text > 0 && last_codes > 0 && text > last_text)
-        power = std::clamp(std::log(codes / static_cast<double>(last_codes)) /
-                               std::log(text / last_text),
-                           0.3, kMostCodeGrowth);
-      double x = static_cast<double>(wanted);
-      for (int step = 0; step < 32; ++step)
-        x = codes * std::pow((other + x) / text, power) +
-            static_cast<double>(min_spare);
-      const size_t guess = static_cast<size_t>(x);
-      next = std::max(wanted, guess - std::min(guess, kJitter));
-    }
-    last_text = static_cast<double>(trial->text);
-    last_codes = trial->total();
-    *total = std::max(*total + 1, next);
-    probe = ProbeGuess(*trial, point->preamble(), *total);
-  }
-}
-
-// With the cells of the drawings sized each round kept as they are, the
-// least text whose codes it holds with at least the two spare ones and
-// which ends on the last row of every one of them: for drawings that are
-// pictures already, as masks the forge wrote are. Texts fall in three
-// spans as they grow: short of a last row (or of room for their codes),
-// ending on every last row, and past one.
-class LeastOnCells {
- public:
-  LeastOnCells(FixedPoint* point, const std::array<PictureDrawing, 3>& pictures)
-      : point_(*point), pictures_(pictures) {
-    point_.set_fixed_cells(true);
-  }
-  ~LeastOnCells() { point_.set_fixed_cells(false); }
-
-  // Searched from the fewest code characters up: false when the one text
-  // cannot end on all their last rows, or only with many spare codes.
-  // `rounds` gets the texts tried.
-  bool FromBelow(Trial* trial, size_t* total, size_t* rounds) {
-    size_t short_of = 0, at = kMinSpareCodes;  // short_of: 0 for none yet
-    Kind kind = Classify(at);
-    while (kind == Kind::kShort) {
-      short_of = at;
-      // The text grows by about what the picture furthest from its last row
-      // lacks: a little less, as the text leaves some cells blank.
-      at = std::max({at + 1, at + lacks_ - lacks_ / kLackShare, wanted_});
-      kind = Classify(at);
-    }
-    const bool found = Least(short_of, at, kind, trial, total);
-    *rounds = rounds_;
-    return found;
-  }
-
- private:
-  enum class Kind { kShort, kWhole, kPast };
-  // How much less than the cells it lacks a short text grows by: 1 in
-  // kLackShare.
-  static constexpr size_t kLackShare = 16;
-
-  // What the text of `at` code characters does in the kept cells; `tried_`
-  // gets its fit, `lacks_` and `wanted_` what a short one lacks.
-  Kind Classify(size_t at) {
-    std::array<size_t, 3> probe = ProbeGuess(tried_, point_.preamble(), at);
-    bool settled = false;
-    std::string why;
-    ++rounds_;
-    if (!point_.Try(at, &probe, &tried_, &settled, &why))
-      return Kind::kPast;
-    lacks_ = 0;
-    for (size_t k = 0; k < kPictures; ++k) {
-      if (!pictures_[k].sized_each_round)
-        continue;
-      if (tried_.chars_left[k] > 0)
-        return Kind::kPast;
-      if (tried_.rows_unused[k] > 0) {
-        const size_t left = tried_.cells_left[k];
-        lacks_ = std::max(
-            lacks_,
-            left - std::min(left, RowCells(pictures_[k].mask.rows.back())) + 1);
-      }
-    }
-    wanted_ = tried_.total() + kMinSpareCodes;
-    return lacks_ == 0 && settled && wanted_ <= at ? Kind::kWhole
-                                                   : Kind::kShort;
-  }
-
-  // The least whole text above `short_of` (0: none) and up to `at`, which
-  // is whole or past, by halving.
-  bool Least(size_t short_of, size_t at, Kind kind, Trial* trial,
-             size_t* total) {
-    size_t whole = kind == Kind::kWhole ? at : 0, beyond = at;
-    Trial best = kind == Kind::kWhole ? tried_ : Trial();
-    while (beyond - short_of > 1) {
-      const size_t mid = short_of + (beyond - short_of) / 2;
-      const Kind got = Classify(mid);
-      if (got == Kind::kShort) {
-        short_of = mid;
-        continue;
-      }
-      beyond = mid;
-      if (got == Kind::kWhole) {
-        whole = mid;
-        best = tried_;
-      }
-    }
-    if (whole == 0 || whole != beyond || !FewSpare(whole, best))
-      return false;
-    *trial = std::move(best);
-    *total = whole;
-    return true;
-  }
-
-  FixedPoint& point_;
-  const std::array<PictureDrawing, 3>& pictures_;
-  Trial tried_;
-  size_t lacks_ = 0, wanted_ = 0;
-  size_t rounds_ = 0;
-};
 
 // The source text of the fixed point: the real codes in place of the
 // stand-ins, which must fit the same way. `compacted` gets its compacted
 // text; ReadBack checks it on the model and lays it out.
-bool WriteForged(const Source& base, const BaseParts& read,
+bool WriteForged(const Base& base, const ProbeSites& sites,
                  const FixedPoint& point, const Trial& trial, Forged* forged,
                  std::string* compacted, std::string* err) {
   forged->codes = trial.codes;
@@ -648,8 +117,8 @@ bool WriteForged(const Source& base, const BaseParts& read,
     return false;
   }
   const std::string main_raw =
-      WithProbeValues(base.main_raw, read.raw_site, forged->probe);
-  forged->source = RenderSource(base, all_codes, read.caption, main_raw);
+      WithProbeValues(base.source.main_raw, sites.raw, forged->probe);
+  forged->source = RenderSource(base, all_codes, main_raw);
   return true;
 }
 
@@ -712,21 +181,6 @@ bool ReadBack(Forged* forged, const std::string& compacted,
     return true;
   *err = missed;
   return false;
-}
-
-// Where the `index`th character of the caption's words stands in the text
-// `base` was read from: the caption ends the literal, before its quote.
-size_t CaptionAt(const Source& base, const std::vector<std::string>& caption,
-                 size_t index) {
-  size_t after = Packed(caption).size() - index - 1;  // characters after it
-  size_t k = base.literal.size() - 1;                 // the quote
-  while (k-- > 0) {
-    if (base.literal[k] == ' ')
-      continue;
-    if (after-- == 0)
-      return base.literal_at[k];
-  }
-  return base.open_quote;
 }
 
 // `drawing` with blank columns added on the right up to `columns`.
@@ -886,198 +340,6 @@ std::string MissedTargets(const Targets& targets, const Checked& checked) {
   return what.empty() ? what : "the forged source misses targets:" + what;
 }
 
-// The size asked of the pictures: the tallest's rows or the widest's
-// width, and what the pictures of a trial have of it.
-struct SizeAim {
-  const char* option;  // how the user asks for it
-  Figure figure;       // the figure it reads
-  size_t wanted = 0;
-  // The largest of the three pictures' figures.
-  size_t Of(const Trial& trial) const {
-    size_t most = 0;
-    for (const PictureFigures& f : trial.figures)
-      most = std::max(most, f[figure]);
-    return most;
-  }
-  // Which picture has it.
-  size_t Which(const Trial& trial) const {
-    size_t k = 0;
-    for (size_t j = 1; j < kPictures; ++j)
-      if (trial.figures[j][figure] > trial.figures[k][figure])
-        k = j;
-    return k;
-  }
-  // What it counts.
-  const char* Unit() const {
-    return figure == Figure::kRows ? "rows" : "columns";
-  }
-};
-
-// The pictures at `total` code characters, sized afresh and measured:
-// false when they cannot be, sized past the buffer or printing past it.
-bool SizeAt(FixedPoint* point, size_t total, std::array<size_t, 3>* probe,
-            Trial* trial, std::string* why) {
-  bool settled = false;
-  if (!point->Try(total, probe, trial, &settled, why))
-    return false;
-  for (const PictureFigures& f : trial->figures)
-    if (f[Figure::kPrinted] > kOutputLimit) {
-      *why = fmt::format("a picture would print more than {} characters",
-                         kOutputLimit);
-      return false;
-    }
-  return true;
-}
-
-// Pads the text from the fixed point `total` (whose pictures are `trial`)
-// until the pictures have the size `aim` asks: the fewest code characters
-// at which they reach it. Fails, saying the nearest size that can be
-// reached, when the text is too long for a smaller one, the buffer too
-// small for a larger one, or no length of the text gives that size.
-bool PadToSize(FixedPoint* point, const SizeAim& aim, size_t* total,
-               std::array<size_t, 3>* probe, Trial* trial, std::string* err) {
-  point->set_measure(true);
-  point->set_keep_cells(false);
-  if (!SizeAt(point, *total, probe, trial, err))
-    return false;
-  const size_t natural = aim.Of(*trial);
-  if (aim.wanted < natural) {
-    *err = fmt::format(
-        "{} {}: the text needs {} {} in {}, the fewest it can take; the "
-        "nearest size that can be reached is {} {}",
-        aim.option, aim.wanted, natural, aim.Unit(),
-        PictureName(aim.Which(*trial)), aim.option, natural);
-    return false;
-  }
-  if (aim.wanted == natural)
-    return true;
-  // Sizes at code characters from the fixed point up; a length that cannot
-  // be sized or printed lies past the buffer.
-  std::string why;
-  auto size_at = [&](size_t at, Trial* t) {
-    std::array<size_t, 3> p = *probe;
-    return SizeAt(point, at, &p, t, &why);
-  };
-  // Up by steps that double until the pictures reach the size or pass the
-  // buffer; then halve the step between the last length short of it and
-  // there.
-  size_t short_of = *total, end = 0;
-  Trial at;
-  for (size_t step = std::max<size_t>(64, *total / 8);; step *= 2) {
-    end = short_of + step;
-    if (!size_at(end, &at) || aim.Of(at) >= aim.wanted)
-      break;
-    short_of = end;
-  }
-  while (end - short_of > 1) {
-    const size_t mid = short_of + (end - short_of) / 2;
-    if (size_at(mid, &at) && aim.Of(at) < aim.wanted)
-      short_of = mid;
-    else
-      end = mid;
-  }
-  Trial below;
-  const size_t largest = size_at(short_of, &below) ? aim.Of(below) : natural;
-  if (!size_at(end, &at)) {
-    *err = fmt::format(
-        "{} {}: the pictures would print more than {} characters, the most "
-        "the program's buffer holds; the nearest size that can be reached "
-        "is {} {}",
-        aim.option, aim.wanted, kOutputLimit, aim.option, largest);
-    return false;
-  }
-  if (aim.Of(at) != aim.wanted) {
-    *err = fmt::format(
-        "{} {}: no length of the text gives that size: one code character "
-        "more takes the pictures from {} to {} {}; the nearest sizes that "
-        "can be reached are {} {} and {} {}",
-        aim.option, aim.wanted, largest, aim.Of(at), aim.Unit(), aim.option,
-        largest, aim.option, aim.Of(at));
-    return false;
-  }
-  *total = end;
-  std::array<size_t, 3> p = *probe;
-  if (!SizeAt(point, end, &p, trial, err))
-    return false;
-  *probe = p;
-  return true;
-}
-
-// Pads the text from the fixed point `total` (whose pictures, measured, are
-// `trial`) to about the most code characters at which the pictures, sized
-// afresh, still print within the buffer: within a 64th of the text. The
-// fixed point found again from there may need a little more text; should
-// it then print past the buffer, the padding backs off by halves of what it
-// added.
-bool PadToBuffer(FixedPoint* point, size_t* total, std::array<size_t, 3>* probe,
-                 Trial* trial, size_t* rounds, std::string* err) {
-  point->set_measure(true);
-  point->set_keep_cells(false);
-  std::string why;
-  auto fits = [&](size_t at) {
-    std::array<size_t, 3> p = *probe;
-    Trial t;
-    return SizeAt(point, at, &p, &t, &why);
-  };
-  // The pictures print about in proportion to the text: the first guess
-  // is the length at which the largest would print the buffer's worth,
-  // a little short of it; from there by steps that double, then halved
-  // to within a 64th of the text, a few codes of the padding.
-  Trial measured;
-  {
-    std::array<size_t, 3> p = *probe;
-    if (!SizeAt(point, *total, &p, &measured, err))
-      return false;
-  }
-  size_t largest = 0;
-  for (const PictureFigures& f : measured.figures)
-    largest = std::max(largest, f[Figure::kPrinted]);
-  size_t fitting = *total, end = 0;
-  const double text = static_cast<double>(std::max<size_t>(measured.text, 1));
-  const double grow = 0.97 * static_cast<double>(kOutputLimit) /
-                      static_cast<double>(std::max<size_t>(largest, 1));
-  const size_t guess =
-      *total + static_cast<size_t>(std::max(0.0, text * (grow - 1)));
-  if (guess > fitting && fits(guess))
-    fitting = guess;
-  else if (guess > fitting)
-    end = guess;
-  const size_t first_step = std::max<size_t>(16, fitting / 64);
-  for (size_t step = first_step; end == 0; step *= 2) {
-    if (fits(fitting + step))
-      fitting += step;
-    else
-      end = fitting + step;
-  }
-  const size_t close = std::max<size_t>(1, measured.text / 64);
-  while (end - fitting > close) {
-    const size_t mid = fitting + (end - fitting) / 2;
-    (fits(mid) ? fitting : end) = mid;
-  }
-  const size_t natural = *total;
-  const Trial natural_trial = *trial;
-  const std::array<size_t, 3> natural_probe = *probe;
-  for (size_t padded = fitting;; padded = natural + (padded - natural) / 2) {
-    Trial t;
-    size_t at = padded;
-    std::array<size_t, 3> p = *probe;
-    // The fixed point from there, held to the buffer where it settles.
-    if (padded == natural ||
-        (FindFixedPoint(point, padded, &t, &at, rounds, &why) &&
-         SizeAt(point, at, &p, &t, &why))) {
-      if (padded == natural) {
-        *trial = natural_trial;
-        *probe = natural_probe;
-        return FindFixedPoint(point, natural, trial, total, rounds, err);
-      }
-      *total = at;
-      *trial = t;
-      *probe = t.probe;
-      return true;
-    }
-  }
-}
-
 // Whether the targets fix the length of the text: its size, its parts,
 // where a picture starts, the codes it reads or the slots it offers.
 bool FixesTheLength(const Targets& targets) {
@@ -1091,84 +353,7 @@ bool FixesTheLength(const Targets& targets) {
   return false;
 }
 
-// Pads the text from the fixed point `total` until it reaches the last row
-// of a picture whose size the targets set: the fewest code characters at
-// which one of them is filled, so that none is holed where the one text
-// can fill it. The others keep what cells the text leaves them.
-bool PadToTargets(FixedPoint* point,
-                  const std::array<PictureDrawing, 3>& pictures, size_t* total,
-                  std::array<size_t, 3>* probe, std::string* err) {
-  point->set_keep_cells(false);
-  // Whether the text at `at` code characters reaches the last row of a
-  // picture of a set size, or runs past one.
-  std::string why;
-  auto reaches = [&](size_t at) {
-    std::array<size_t, 3> p = *probe;
-    Trial t;
-    bool settled = false;
-    if (!point->Try(at, &p, &t, &settled, &why))
-      return true;
-    for (size_t k = 0; k < kPictures; ++k)
-      if (!pictures[k].sized_each_round &&
-          (t.rows_unused[k] == 0 || t.chars_left[k] > 0))
-        return true;
-    return false;
-  };
-  if (reaches(*total))
-    return true;
-  size_t short_of = *total, end = 0;
-  for (size_t step = std::max<size_t>(64, *total / 8);; step *= 2) {
-    end = short_of + step;
-    if (reaches(end) || end > kPictures * kOutputLimit)
-      break;
-    short_of = end;
-  }
-  while (end - short_of > 1) {
-    const size_t mid = short_of + (end - short_of) / 2;
-    (reaches(mid) ? end : short_of) = mid;
-  }
-  // At `end` a picture is filled, or the text runs just past one: then
-  // the length before it holds them all.
-  std::array<size_t, 3> p = *probe;
-  Trial t;
-  bool settled = false;
-  bool past = !point->Try(end, &p, &t, &settled, &why);
-  for (size_t k = 0; k < kPictures && !past; ++k)
-    past = !pictures[k].sized_each_round && t.chars_left[k] > 0;
-  *total = past ? short_of : end;
-  p = *probe;
-  if (!point->Try(*total, &p, &t, &settled, err))
-    return false;
-  *probe = p;
-  return true;
-}
-
 }  // namespace
-
-std::string RenderSource(const Source& base, const std::string& codes,
-                         const std::vector<std::string>& caption,
-                         const std::string& main_raw) {
-  const std::string_view splice = "\\\n";
-  const std::string caption_line = kGap + Join(caption) + "\"";
-  std::string out;
-  out += base.include_line + "\n" + base.define_line + "\n" + base.declaration +
-         "\"";
-  for (const std::string& line :
-       {base.include_line + kGap, base.define_line + kGap,
-        base.declaration + "\"" + kGap}) {
-    AppendEscaped(line, &out);
-    out += splice;
-  }
-  for (size_t at = 0; at < codes.size(); at += kCodesPerLine) {
-    out += std::string_view(codes).substr(at, kCodesPerLine);
-    out += splice;
-  }
-  AppendEscaped(caption_line, &out);
-  out += "\" q(,";
-  out += main_raw;
-  out += ")\n";
-  return out;
-}
 
 std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
                                 const std::array<Mask, 3>& masks,
@@ -1221,37 +406,36 @@ bool ReadCaption(std::string_view text, const Source& base,
   return true;
 }
 
-bool CheckBase(const Source& base, const std::vector<std::string>& caption,
-               Diagnostic* err) {
-  const std::string joined = Packed(caption);
+bool CheckBase(const Base& base, Diagnostic* err) {
+  const std::string joined = PackedCaption(base.caption);
   size_t bad = FindUnquotable(joined, true);
   if (bad != std::string::npos) {
-    *err = Diagnostic{CaptionAt(base, caption, bad),
+    *err = Diagnostic{CaptionAt(base, bad),
                       fmt::format("{} in the caption: it cannot stand in the "
                                   "literal",
                                   Shown(joined[bad]))};
     return false;
   }
-  bad = FindUnquotable(base.main_text, false);
+  const Source& source = base.source;
+  bad = FindUnquotable(source.main_text, false);
   if (bad != std::string::npos) {
-    *err = Diagnostic{base.main_at[bad],
+    *err = Diagnostic{source.main_at[bad],
                       fmt::format("{} in the text of main: it cannot stand in "
                                   "the literal and the macro call",
-                                  Shown(base.main_text[bad]))};
+                                  Shown(source.main_text[bad]))};
     return false;
   }
-  return MainIsTheLayoutLoop(base, err);
+  return MainIsTheLayoutLoop(source, err);
 }
 
 std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks) {
   return {DrawingOf(masks[0]), DrawingOf(masks[1]), DrawingOf(masks[2])};
 }
 
-bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
-                 const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
-                 Forged* forged, std::string* err) {
-  BaseParts read;
-  if (!ReadBase(base, caption, aims.base_checked, &read, err))
+bool ForgeSource(const Base& base, const std::array<Drawing, 3>& drawings,
+                 const ForgeAims& aims, Forged* forged, std::string* err) {
+  ProbeSites sites;
+  if (!ReadProbeSites(base, aims.base_checked, &sites, err))
     return false;
   // Targets past what the program can print are refused before the
   // pictures and the text they ask for are built.
@@ -1262,7 +446,7 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
   }
   std::array<PictureDrawing, 3> pictures;
   StartDrawings(drawings, aims.targets, &pictures);
-  FixedPoint point(base, read, &pictures);
+  FixedPoint point(base, sites, &pictures);
   if (!point.Prepare(err))
     return false;
   Trial trial;
@@ -1341,33 +525,32 @@ bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
                               ? pictures[k].sizer->LastCells()
                               : pictures[k].drawing;
   std::string compacted;
-  return WriteForged(base, read, point, trial, forged, &compacted, err) &&
+  return WriteForged(base, sites, point, trial, forged, &compacted, err) &&
          ReadBack(forged, compacted, masks, targets, err);
 }
 
-bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
-                 size_t total_codes, const std::array<size_t, 3>& probe,
-                 Stream* stream, std::string* err) {
+bool ForgeStream(const Base& base, size_t total_codes,
+                 const std::array<size_t, 3>& probe, Stream* stream,
+                 std::string* err) {
   ProbeSite site;
-  if (!FindProbe(base.main_text, &site, err))
+  if (!FindProbe(base.source.main_text, &site, err))
     return false;
-  const PackedText packed = Pack(base, caption, site);
+  const PackedText packed = Pack(base, site);
   const std::string compacted =
       Assemble(packed, std::string(total_codes, kStandInCode), probe);
   StreamParts parts;
-  return PrepareStream(base, &site, &parts, err) &&
+  return PrepareStream(base.source, &site, &parts, err) &&
          BuildStream(compacted, parts, probe, stream, err);
 }
 
-bool FitAlone(const Source& base, const std::vector<std::string>& caption,
-              const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
-              std::string* err) {
+bool FitAlone(const Base& base, const Mask& mask, size_t total_codes, Fit* fit,
+              size_t* slots, std::string* err) {
   // Probe values of the usual number of digits for a text of this size.
-  const size_t pre = RemoveSpaces(StoredPreamble(base)).size();
+  const size_t pre = RemoveSpaces(StoredPreamble(base.source)).size();
   const std::array<size_t, 3> probe = {pre, pre + total_codes / 3,
                                        pre + total_codes - total_codes / 4};
   Stream stream;
-  if (!ForgeStream(base, caption, total_codes, probe, &stream, err) ||
+  if (!ForgeStream(base, total_codes, probe, &stream, err) ||
       !FitMask(stream, mask, fit, err))
     return false;
   *slots = stream.chars.size();

@@ -14,6 +14,7 @@
 #include "model/interpreter.h"
 #include "model/location.h"
 #include "drawing/mask.h"
+#include "make/base.h"
 #include "make/search.h"
 #include "model/source.h"
 #include "make/targets.h"
@@ -65,12 +66,11 @@ struct ForgeAims {
 [[nodiscard]] bool ReadCaption(std::string_view text, const Source& base,
                  std::vector<std::string>* caption, std::string* err);
 
-/// Checks that `base` and `caption` can give a source: a caption and a main
-/// that can stand in the literal, and a main that is the layout loop with
-/// its probe. On failure `err` has the offset in the text `base` was read
-/// from, and what stands there.
-[[nodiscard]] bool CheckBase(const Source& base, const std::vector<std::string>& caption,
-               Diagnostic* err);
+/// Checks that `base` can give a source: a caption and a main that can
+/// stand in the literal, and a main that is the layout loop with its probe.
+/// On failure `err` has the offset in the text `base` was read from, and
+/// what stands there.
+[[nodiscard]] bool CheckBase(const Base& base, Diagnostic* err);
 
 /// The file names of the three checked-in drawings, pictures 1 to 3.
 constexpr const char* kDrawingNames[] = {"kestrel.txt", "heron.txt",
@@ -79,8 +79,8 @@ constexpr const char* kDrawingNames[] = {"kestrel.txt", "heron.txt",
 /// The drawings of three masks, as the forge takes them.
 std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
 
-/// Forges a source from `base` (which gives the directives, the declaration
-/// and the text of main), the words of `caption` and the drawings of
+/// Forges a source from `base` (which gives the directives, the declaration,
+/// the text of main and the words of the caption) and the drawings of
 /// pictures 1, 2 and 3. Each drawing is scaled so that the text fills it
 /// and ends on its last row; with targets, a picture they name is searched
 /// at the size they give until its figures meet them. Fails, with the
@@ -88,9 +88,10 @@ std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
 /// cannot be met, targets contradict each other or the text, a search
 /// cannot meet its targets, or a picture would print more than
 /// kOutputLimit characters.
-[[nodiscard]] bool ForgeSource(const Source& base, const std::vector<std::string>& caption,
-                 const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
-                 Forged* forged, std::string* err);
+[[nodiscard]] bool ForgeSource(const Base& base,
+                               const std::array<Drawing, 3>& drawings,
+                               const ForgeAims& aims, Forged* forged,
+                               std::string* err);
 
 /// A fault the checker found in a forged source, as a fault of the tool:
 /// placed at the mask row and column of the picture code behind it, or at
@@ -99,26 +100,19 @@ std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
                                 const std::array<Mask, 3>& masks,
                                 const Fault& fault);
 
-/// Fits one mask alone to the text of `base` and `caption` with
-/// `total_codes` code characters in it, for sizing a new mask: the codes it
-/// would take, and in `slots` the characters the text needs without
-/// continuations.
-[[nodiscard]] bool FitAlone(const Source& base, const std::vector<std::string>& caption,
-              const Mask& mask, size_t total_codes, Fit* fit, size_t* slots,
-              std::string* err);
+/// Fits one mask alone to the text of `base` with `total_codes` code
+/// characters in it, for sizing a new mask: the codes it would take, and in
+/// `slots` the characters the text needs without continuations.
+[[nodiscard]] bool FitAlone(const Base& base, const Mask& mask,
+                            size_t total_codes, Fit* fit, size_t* slots,
+                            std::string* err);
 
-/// The stream of the text that `base` and `caption` give with `total_codes`
-/// code characters (stand-ins) and the probe values `probe`: what any
-/// picture of that text pours.
-[[nodiscard]] bool ForgeStream(const Source& base, const std::vector<std::string>& caption,
-                 size_t total_codes, const std::array<size_t, 3>& probe,
-                 Stream* stream, std::string* err);
-
-/// Lays out the source text: the directives, the literal split over lines
-/// at its parts and every 100 codes, and the macro call with main as given.
-std::string RenderSource(const Source& base, const std::string& codes,
-                         const std::vector<std::string>& caption,
-                         const std::string& main_raw);
+/// The stream of the text that `base` gives with `total_codes` code
+/// characters (stand-ins) and the probe values `probe`: what any picture of
+/// that text pours.
+[[nodiscard]] bool ForgeStream(const Base& base, size_t total_codes,
+                               const std::array<size_t, 3>& probe,
+                               Stream* stream, std::string* err);
 
 }  // namespace portrait
 

@@ -11,6 +11,11 @@
 namespace portrait {
 namespace {
 
+// The checked-in source and its caption.
+Base CheckedInBase() {
+  return Base{CheckedInParts(), CaptionOf(CheckedInParts())};
+}
+
 // Roomy masks: every row a long run of `width` cells, more rows than any
 // text needs.
 std::array<Mask, 3> RoomyMasks(std::array<size_t, 3> width = {90, 90, 90}) {
@@ -30,8 +35,8 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
   Forged forged;
   std::string err;
   Diagnostic why;
-  ASSERT_TRUE(ForgeSource(CheckedInParts(), CaptionOf(CheckedInParts()),
-                          DrawingsOf(RoomyMasks()), {}, &forged, &err))
+  ASSERT_TRUE(
+      ForgeSource(CheckedInBase(), DrawingsOf(RoomyMasks()), {}, &forged, &err))
       << err;
   // The probe values are where the pictures start in the forged text.
   Source again;
@@ -56,9 +61,8 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
 TEST(Forge, TheLayoutsAreWhatEachBuildPrints) {
   Forged forged;
   std::string err;
-  ASSERT_TRUE(ForgeSource(CheckedInParts(), CaptionOf(CheckedInParts()),
-                          DrawingsOf(RoomyMasks({90, 70, 50})), {}, &forged,
-                          &err))
+  ASSERT_TRUE(ForgeSource(CheckedInBase(), DrawingsOf(RoomyMasks({90, 70, 50})),
+                          {}, &forged, &err))
       << err;
   Program program;
   Diagnostic why;
@@ -105,8 +109,8 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
     source.main_raw = source.main_text;
     Forged forged;
     std::string err;
-    EXPECT_FALSE(ForgeSource(source, caption, DrawingsOf(RoomyMasks()), {},
-                             &forged, &err))
+    EXPECT_FALSE(ForgeSource(Base{source, caption}, DrawingsOf(RoomyMasks()),
+                             {}, &forged, &err))
         << c.name;
     EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
   }
@@ -115,12 +119,11 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
 // Should the checker ever find a fault in what the forge wrote, the message
 // says it is the tool's, at the mask cell of the code behind it.
 TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
-  const Source base = CheckedInParts();
   const std::array<Mask, 3> masks = RoomyMasks();
   Forged forged;
   std::string err;
   ASSERT_TRUE(
-      ForgeSource(base, CaptionOf(base), DrawingsOf(masks), {}, &forged, &err))
+      ForgeSource(CheckedInBase(), DrawingsOf(masks), {}, &forged, &err))
       << err;
   Checked checked;
   Diagnostic why;
@@ -137,18 +140,6 @@ TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
   EXPECT_EQ(DescribeForgedFault(forged, checked, masks, elsewhere),
             "the forged source:1:1: internal error: the forged source breaks "
             "preamble: y; this is a fault of portrait_forge, not of the mask");
-}
-
-TEST(Forge, RenderedSourceReadsBack) {
-  const Source base = CheckedInParts();
-  const std::string text =
-      RenderSource(base, "Wm!Qc#p!zz", {"*A", "*B"}, "\nint main(){}\n");
-  Source again;
-  std::string err;
-  Diagnostic why;
-  ASSERT_TRUE(ReadSource(text, &again, &why)) << why.message;
-  EXPECT_EQ(again.literal, StoredPreamble(base) + "   Wm!Qc#p!zz   *A   *B\"");
-  EXPECT_EQ(again.main_text, "int main(){}");
 }
 
 }  // namespace

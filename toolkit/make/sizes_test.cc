@@ -93,7 +93,7 @@ Mask Printed(const std::string& text) {
 }
 
 TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
-  const Source base = CheckedInParts();
+  const Base base{CheckedInParts(), CaptionOf(CheckedInParts())};
   const std::array<Drawing, 3> triples[] = {
       {DrawingOfShape("goblet", Goblet, 120, 150),
        DrawingOfShape("snowman", Snowman, 150, 120),
@@ -110,7 +110,7 @@ TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
       Forged forged;
       std::string err;
       const bool made =
-          ForgeSource(base, CaptionOf(base), drawings, aims, &forged, &err);
+          ForgeSource(base, drawings, aims, &forged, &err);
       if (scale > 1 && !made &&
           err.find("more than 9998 characters") != std::string::npos)
         continue;  // past what the buffer prints

@@ -16,13 +16,12 @@ namespace {
 Stream CheckedInStream() {
   const std::string text = CheckedInSource();
   std::string err;
-  Source base;
+  Base base;
   Diagnostic why;
-  EXPECT_TRUE(ReadSource(text, &base, &why)) << why.message;
-  std::vector<std::string> caption;
-  EXPECT_TRUE(ReadCaption(text, base, &caption, &err)) << err;
+  EXPECT_TRUE(ReadSource(text, &base.source, &why)) << why.message;
+  EXPECT_TRUE(ReadCaption(text, base.source, &base.caption, &err)) << err;
   Stream stream;
-  EXPECT_TRUE(ForgeStream(base, caption, 1301, {77, 438, 1042}, &stream, &err))
+  EXPECT_TRUE(ForgeStream(base, 1301, {77, 438, 1042}, &stream, &err))
       << err;
   return stream;
 }

@@ -95,8 +95,7 @@ namespace {
 // The least rung of RunPriceLadder at which `drawings` forge, and the
 // source forged there (filling the buffer when no size or targets are
 // asked); fails as the forge does when none does.
-bool SearchPrice(const Source& base, const std::vector<std::string>& caption,
-                 const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
+bool SearchPrice(const Base& base, const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
                  Forged* forged, std::string* err, uint32_t* price) {
   // The pictures fill the buffer once the price is found; while it is
   // searched, a price closes or not at the text's own length.
@@ -109,7 +108,7 @@ bool SearchPrice(const Source& base, const std::vector<std::string>& caption,
   std::string why;
   auto forges = [&](ptrdiff_t rung) {
     Forged tried;
-    if (!ForgeSource(base, caption,
+    if (!ForgeSource(base,
                      Priced(drawings, ladder[static_cast<size_t>(rung)]),
                      searching, &tried, &why))
       return false;
@@ -169,15 +168,14 @@ bool SearchPrice(const Source& base, const std::vector<std::string>& caption,
   filling.start_codes = made.spare;
   for (const std::string& codes : made.codes)
     filling.start_codes += codes.size();
-  return ForgeSource(base, caption,
+  return ForgeSource(base,
                      Priced(drawings, ladder[static_cast<size_t>(forging)]),
                      filling, forged, err);
 }
 
 }  // namespace
 
-bool ForgeWithTones(const Source& base, const std::vector<std::string>& caption,
-                    const std::array<Drawing, 3>& drawings,
+bool ForgeWithTones(const Base& base, const std::array<Drawing, 3>& drawings,
                     const ForgeAims& aims, Forged* forged, std::string* err,
                     uint32_t* price, uint16_t* lift) {
   uint32_t chosen = 0;
@@ -186,14 +184,14 @@ bool ForgeWithTones(const Source& base, const std::vector<std::string>& caption,
   if (lift)
     *lift = 0;
   if (!HasTone(drawings))
-    return ForgeSource(base, caption, drawings, aims, forged, err);
+    return ForgeSource(base, drawings, aims, forged, err);
   // A photograph of little ink needs a picture too large for the buffer to
   // hold the text, at any price: its shades are lifted, a step at a time,
   // until one holds it.
   std::string first;
   for (const uint16_t step : kLifts) {
     std::string why;
-    if (SearchPrice(base, caption, Lifted(drawings, step), aims, forged, &why,
+    if (SearchPrice(base, Lifted(drawings, step), aims, forged, &why,
                     &chosen)) {
       if (price)
         *price = chosen;

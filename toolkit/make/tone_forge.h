@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "drawing/drawing.h"
+#include "make/base.h"
 #include "make/forge.h"
 #include "model/source.h"
 
@@ -45,8 +46,7 @@ std::vector<uint32_t> RunPriceLadder();
 /// fifth of the way to full ink at a time, until one does. Fails as ForgeSource
 /// does when none succeeds even so. `price` and `lift`, when given, get the
 /// price and the lift chosen (0 with no tone drawing).
-[[nodiscard]] bool ForgeWithTones(const Source& base,
-                                  const std::vector<std::string>& caption,
+[[nodiscard]] bool ForgeWithTones(const Base& base,
                                   const std::array<Drawing, 3>& drawings,
                                   const ForgeAims& aims, Forged* forged,
                                   std::string* err, uint32_t* price = nullptr,

@@ -35,13 +35,12 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
   const std::array<Drawing, 3> drawings = {
       ToneOf(td::ShadedPortrait(300, 300)), ToneOf(td::Gradient(320, 240)),
       ToneOf(td::ShadedPortrait(200, 300))};
-  const Source base = CheckedInParts();
-  const std::vector<std::string> caption = CaptionOf(base);
+  const Base base{CheckedInParts(), CaptionOf(CheckedInParts())};
   Forged forged;
   std::string err;
   uint32_t price = 0;
   ASSERT_TRUE(
-      ForgeWithTones(base, caption, drawings, {}, &forged, &err, &price))
+      ForgeWithTones(base, drawings, {}, &forged, &err, &price))
       << err;
   const std::vector<uint32_t> ladder = RunPriceLadder();
   const auto rung = std::find(ladder.begin(), ladder.end(), price);
@@ -59,7 +58,7 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
   EXPECT_GT(largest, kOutputLimit - kOutputLimit / 20);
   // The rung below does not close.
   Forged none;
-  EXPECT_FALSE(ForgeSource(base, caption, Priced(drawings, *(rung - 1)), {},
+  EXPECT_FALSE(ForgeSource(base, Priced(drawings, *(rung - 1)), {},
                            &none, &err));
 }
 
@@ -85,7 +84,7 @@ TEST(ToneForge, APhotographBesideTwoMasksAndARowsAim) {
   aims.rows = 90;
   Forged forged;
   std::string err;
-  ASSERT_TRUE(ForgeWithTones(CheckedInParts(), CaptionOf(CheckedInParts()),
+  ASSERT_TRUE(ForgeWithTones(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
                              drawings, aims, &forged, &err))
       << err;
   size_t tallest = 0;
@@ -118,11 +117,11 @@ TEST(ToneForge, ADarkPhotographIsLiftedRatherThanRefused) {
   std::string err;
   uint32_t price = 0;
   uint16_t lift = 0;
-  ASSERT_TRUE(ForgeWithTones(CheckedInParts(), CaptionOf(CheckedInParts()),
+  ASSERT_TRUE(ForgeWithTones(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
                              drawings, {}, &forged, &err, &price, &lift))
       << err;
   EXPECT_GT(lift, 0);
-  EXPECT_FALSE(ForgeSource(CheckedInParts(), CaptionOf(CheckedInParts()),
+  EXPECT_FALSE(ForgeSource(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
                            Priced(drawings, RunPriceLadder().back()), {},
                            &forged, &err));
 }

@@ -186,7 +186,7 @@ bool ForgeFrom(const ForgeInputs& inputs,
     aims.targets = &inputs.targets;
   aims.rows = inputs.rows;
   aims.width = inputs.width;
-  return ForgeWithTones(inputs.base.source, inputs.base.caption, drawings, aims,
+  return ForgeWithTones(inputs.base, drawings, aims,
                         forged, err);
 }
 
