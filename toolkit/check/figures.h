@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "check/analysis.h"
+#include "model/codes.h"
 
 namespace portrait {
 
@@ -100,7 +101,7 @@ struct Figures {
   size_t codes_begin = 0;    ///< the preamble is [0, codes_begin)
   size_t caption_begin = 0;  ///< the codes are [codes_begin, caption_begin)
   size_t quote = 0;          ///< the double quote after the caption
-  std::array<PictureFigures, 3> pictures;
+  std::array<PictureFigures, kPictures> pictures;
 };
 
 /// The figures of the picture the model laid out, starting at `first_code`.

@@ -142,12 +142,12 @@ size_t EndOf(const Analysis& a, size_t k) {
 
 // A picture reads past its own codes into the next one's.
 bool Overflows(const Analysis& a, size_t k) {
-  const std::array<size_t, 3>& v = a.program.probe.value;
+  const std::array<size_t, kPictures>& v = a.program.probe.value;
   return EndOf(a, k) > v[k + 1] && v[k + 1] > v[k];
 }
 
 void CheckSlots(const Analysis& a, std::vector<Fault>* out) {
-  const std::array<size_t, 3>& v = a.program.probe.value;
+  const std::array<size_t, kPictures>& v = a.program.probe.value;
   for (size_t k = 0; k + 1 < kPictures; ++k) {
     if (a.status[k] == PictureStatus::kCutShort || !Overflows(a, k))
       continue;
@@ -167,7 +167,7 @@ void CheckSlots(const Analysis& a, std::vector<Fault>* out) {
 // Picture 1 starts at the first code; each of pictures 1 and 2 ends where
 // the next begins.
 void CheckProbe(const Analysis& a, std::vector<Fault>* out) {
-  const std::array<size_t, 3>& v = a.program.probe.value;
+  const std::array<size_t, kPictures>& v = a.program.probe.value;
   if (a.status[0] != PictureStatus::kCutShort && v[0] != a.codes_begin)
     Add(out, a.program.ProbeAt(0), Rule::kProbe,
         fmt::format("the probe value for c is {}, but picture 1 begins at "

@@ -274,7 +274,7 @@ TEST(Rules, FixedPointReadsEachPrintedTextAgain) {
 TEST(Rules, TokensAreBlamedOnThePictureThatBreaksThem) {
   const std::string good = Fixture();
   // In picture k, the `o` of the n-th `for` of main (from 0) becomes `x`.
-  using Breaks = std::array<std::pair<size_t, char>, 3>;
+  using Breaks = std::array<std::pair<size_t, char>, kPictures>;
   auto breaking = [](const Breaks& breaks) {
     return [breaks](Checked* c) {
       for (size_t k = 0; k < 3; ++k) {

@@ -110,7 +110,7 @@ void CheckPicture(const Analysis& a, size_t k, const Spelled& head,
 
 // When every picture parts from the file at the same token in the same way,
 // it is the file that breaks the program's tokens.
-bool BlameFile(const Analysis& a, const std::array<Divergence, 3>& divergences,
+bool BlameFile(const Analysis& a, const std::array<Divergence, kPictures>& divergences,
                const Spelled& head, const Spelled& tail,
                std::vector<Fault>* out) {
   for (size_t k = 0; k < kPictures; ++k)
@@ -148,7 +148,7 @@ void CheckTokens(const Analysis& a, std::vector<Fault>* out) {
     out->push_back(Fault{s.close_quote + 1, Rule::kTokens,
                          "nothing stands between the literal's closing quote "
                          "and q; C++11 reads them as one token"});
-  std::array<Divergence, 3> divergences;
+  std::array<Divergence, kPictures> divergences;
   for (size_t k = 0; k < kPictures; ++k)
     if (a.Complete(k))
       CheckPicture(a, k, head, tail, &divergences[k], out);

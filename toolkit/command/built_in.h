@@ -8,12 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "model/codes.h"
+
 namespace portrait {
 
 /// The checked-in source and drawings, as the build found them.
 struct BuiltIn {
   std::string_view source;                  ///< source/portrait.c
-  std::array<std::string_view, 3> drawings;  ///< pictures 1 to 3, as masks
+  std::array<std::string_view, kPictures> drawings;  ///< pictures 1 to 3, as masks
 };
 
 /// The inputs built into the toolkit.

@@ -70,8 +70,8 @@ struct ForgeOptions {
   std::string source;  // empty: the one near, else the built-in one
   std::string output;
   CLI::Option* output_given = nullptr;  // -o, even with an empty path
-  std::array<std::string, 3> masks;  // likewise
-  std::array<ShapeOptions, 3> shapes;  // each drawing's, once read
+  std::array<std::string, kPictures> masks;  // likewise
+  std::array<ShapeOptions, kPictures> shapes;  // each drawing's, once read
   std::string targets;      // a targets file, or none
   std::string write_masks;  // a directory for the cells found, or none
   ShapeCli shape;           // how images among the drawings are read
@@ -120,8 +120,8 @@ bool SizesClash(const ForgeOptions& opt, const Targets& targets) {
 // the targets, if any. Returns 0 when all are read, else an exit code: an
 // image whose shape fills no cell was read, but there is nothing to draw.
 int ReadForgeInputs(const ForgeOptions& opt, Base* base,
-                    std::array<Drawing, 3>* drawings, Targets* targets,
-                    std::array<std::string, 3>* notes) {
+                    std::array<Drawing, kPictures>* drawings, Targets* targets,
+                    std::array<std::string, kPictures>* notes) {
   std::string text, err;
   if (!ReadBaseFile(opt.source, BaseCheck::kForging, &text, base))
     return kExitInput;
@@ -169,9 +169,9 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
 // What the forge made of each drawing, on standard error: for a tone
 // picture its tone figure against `drawings[k]`, the drawing it was made
 // from.
-void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
+void ReportForged(const Forged& forged, const std::array<Drawing, kPictures>& drawings,
                   const ShapeOptions& shape, uint32_t price, uint16_t lift) {
-  const std::array<Drawing, 3> priced = Priced(drawings, price);
+  const std::array<Drawing, kPictures> priced = Priced(drawings, price);
   for (size_t k = 0; k < kPictures; ++k) {
     const Layout& l = forged.layouts[k];
     const Mask& mask = forged.masks[k];
@@ -224,11 +224,11 @@ void ReportForged(const Forged& forged, const std::array<Drawing, 3>& drawings,
 // each image was read (`notes`), the figures of each picture, its tone
 // figure or its overlap, and the background.
 void ReportForgedJson(const Forged& forged,
-                      const std::array<Drawing, 3>& drawings,
-                      const std::array<std::string, 3>& notes,
+                      const std::array<Drawing, kPictures>& drawings,
+                      const std::array<std::string, kPictures>& notes,
                       const ShapeOptions& shape, uint32_t price,
                       uint16_t lift) {
-  const std::array<Drawing, 3> priced = Priced(drawings, price);
+  const std::array<Drawing, kPictures> priced = Priced(drawings, price);
   nlohmann::ordered_json report;
   report["background"] =
       shape.background == Background::kDark ? "dark" : "light";
@@ -404,9 +404,9 @@ int RunForge(ForgeOptions opt) {
     return kExitInput;
   std::string err;
   Base base;
-  std::array<Drawing, 3> drawings;
+  std::array<Drawing, kPictures> drawings;
   Targets targets;
-  std::array<std::string, 3> notes;
+  std::array<std::string, kPictures> notes;
   if (const int status =
           ReadForgeInputs(opt, &base, &drawings, &targets, &notes))
     return status;
@@ -432,7 +432,7 @@ int RunForge(ForgeOptions opt) {
       given && !opt.to_stdout ? opt.output : std::string(kStandardOutput);
   if (!WriteForged(opt, out, forged))
     return kExitInput;
-  const std::array<Drawing, 3> laid = Lifted(drawings, lift);
+  const std::array<Drawing, kPictures> laid = Lifted(drawings, lift);
   if (opt.json)
     ReportForgedJson(forged, laid, notes, opt.shape.Resolved(), price, lift);
   else if (!opt.quiet)

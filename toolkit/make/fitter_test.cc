@@ -126,11 +126,11 @@ TEST(Fitter, SeveralMasksFitAsEachAlone) {
   stream.after[20] = Place::kRequired;
   for (size_t p = 12; p <= 14; ++p)
     stream.after[p] = Place::kForbidden;
-  const std::array<Mask, 3> masks = {
+  const std::array<Mask, kPictures> masks = {
       MakeMask("########\n########\n########\n########\n########\n"),
       MakeMask("## ####  #####\n##########\n##########\n##########\n"),
       MakeMask(std::string(40, '#') + "\n")};
-  std::array<Fit, 3> fits;
+  std::array<Fit, kPictures> fits;
   std::string err;
   ASSERT_TRUE(FitMasks(stream, masks, fits, &err)) << err;
   for (size_t k = 0; k < 3; ++k) {

@@ -38,7 +38,7 @@ constexpr size_t kSearchRounds = 3;
 // forged probe values in it, and ran every picture to its end. Its layouts
 // are then what RunLayout gives for the forged text and probe.
 bool LaidOutAsForged(const Checked& checked, const std::string& compacted,
-                     const std::array<size_t, 3>& probe, bool read) {
+                     const std::array<size_t, kPictures>& probe, bool read) {
   if (!read || checked.program.compacted != compacted ||
       checked.program.probe.value != probe)
     return false;
@@ -53,9 +53,9 @@ bool LaidOutAsForged(const Checked& checked, const std::string& compacted,
 // same program is checked on the rendered source, by the checker. The
 // layouts are those of `laid_out` when it holds them, else run here into
 // `layouts`.
-bool Verify(const std::string& compacted, const std::array<Mask, 3>& masks,
-            const std::array<size_t, 3>& probe, const Checked* laid_out,
-            std::array<Layout, 3>* layouts, std::string* err) {
+bool Verify(const std::string& compacted, const std::array<Mask, kPictures>& masks,
+            const std::array<size_t, kPictures>& probe, const Checked* laid_out,
+            std::array<Layout, kPictures>* layouts, std::string* err) {
   for (size_t k = 0; k < kPictures; ++k) {
     if (!laid_out && !RunLayout(compacted, probe[k], &(*layouts)[k], err)) {
       *err = fmt::format("{}: picture {}: {}", masks[k].name, k + 1, *err);
@@ -124,7 +124,7 @@ bool WriteForged(const Base& base, const ProbeSites& sites,
 
 // Fails, naming the first mask too small for the text at the fixed point,
 // and the text left after its last row.
-bool TooSmall(const std::array<Mask, 3>& masks, const Trial& trial,
+bool TooSmall(const std::array<Mask, kPictures>& masks, const Trial& trial,
               std::string* err) {
   for (size_t k = 0; k < kPictures; ++k) {
     if (trial.chars_left[k] == 0)
@@ -146,7 +146,7 @@ std::string MissedTargets(const Targets& targets, const Checked& checked);
 // layouts come first, from the checker's own run when it laid out that
 // text; `forged` then gets the layouts.
 bool ReadBack(Forged* forged, const std::string& compacted,
-              const std::array<Mask, 3>& masks, const Targets* targets,
+              const std::array<Mask, kPictures>& masks, const Targets* targets,
               std::string* err) {
   Checked checked;
   Diagnostic why;
@@ -197,9 +197,9 @@ Drawing Widened(const Drawing& drawing, size_t columns) {
 // The drawing each picture starts from: sized to the text each round, or,
 // with targets that give its rows, scaled once to that size (and to the
 // widest row they give, else to the drawing's proportions).
-void StartDrawings(const std::array<Drawing, 3>& drawings,
+void StartDrawings(const std::array<Drawing, kPictures>& drawings,
                    const Targets* targets,
-                   std::array<PictureDrawing, 3>* pictures) {
+                   std::array<PictureDrawing, kPictures>* pictures) {
   for (size_t k = 0; k < kPictures; ++k) {
     PictureDrawing& picture = (*pictures)[k];
     const Drawing& given = drawings[k];
@@ -237,8 +237,8 @@ void StartDrawings(const std::array<Drawing, 3>& drawings,
 // The code characters and probe values that the targets settle, when they
 // give the codes each picture reads (or where each starts).
 bool PlannedText(const Targets& targets, size_t preamble, size_t* total,
-                 std::array<size_t, 3>* probe) {
-  std::array<size_t, 3> counts{};
+                 std::array<size_t, kPictures>* probe) {
+  std::array<size_t, kPictures> counts{};
   for (size_t k = 0; k < kPictures; ++k) {
     const PictureTargets& aim = targets.pictures[k];
     const std::optional<size_t>& read = aim[Figure::kCodesRead];
@@ -293,8 +293,8 @@ std::string SearchMissed(size_t k, const Searched& searched,
 // are kept from then on.
 bool SearchPictures(FixedPoint* point, const Targets& targets,
                     const ForgeAims& aims, size_t total,
-                    const std::array<size_t, 3>& probe,
-                    std::array<PictureDrawing, 3>* pictures, Forged* forged,
+                    const std::array<size_t, kPictures>& probe,
+                    std::array<PictureDrawing, kPictures>* pictures, Forged* forged,
                     std::string* err) {
   Stream stream;
   if (!point->StreamFor(total, probe, &stream, err))
@@ -356,7 +356,7 @@ bool FixesTheLength(const Targets& targets) {
 }  // namespace
 
 std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
-                                const std::array<Mask, 3>& masks,
+                                const std::array<Mask, kPictures>& masks,
                                 const Fault& fault) {
   const std::string what = fmt::format(
       "internal error: the forged source breaks {}: {}; this is a "
@@ -428,11 +428,11 @@ bool CheckBase(const Base& base, Diagnostic* err) {
   return MainIsTheLayoutLoop(source, err);
 }
 
-std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks) {
+std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& masks) {
   return {DrawingOf(masks[0]), DrawingOf(masks[1]), DrawingOf(masks[2])};
 }
 
-bool ForgeSource(const Base& base, const std::array<Drawing, 3>& drawings,
+bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawings,
                  const ForgeAims& aims, Forged* forged, std::string* err) {
   ProbeSites sites;
   if (!ReadProbeSites(base, aims.base_checked, &sites, err))
@@ -444,14 +444,14 @@ bool ForgeSource(const Base& base, const std::array<Drawing, 3>& drawings,
                        aims.targets->name, *err);
     return false;
   }
-  std::array<PictureDrawing, 3> pictures;
+  std::array<PictureDrawing, kPictures> pictures;
   StartDrawings(drawings, aims.targets, &pictures);
   FixedPoint point(base, sites, &pictures);
   if (!point.Prepare(err))
     return false;
   Trial trial;
   size_t total = 0;
-  std::array<size_t, 3> probe{};
+  std::array<size_t, kPictures> probe{};
   const Targets* targets = aims.targets;
   const bool planned =
       targets && PlannedText(*targets, point.preamble(), &total, &probe);
@@ -513,7 +513,7 @@ bool ForgeSource(const Base& base, const std::array<Drawing, 3>& drawings,
       probe = trial.probe;
     }
   }
-  std::array<Mask, 3> masks;
+  std::array<Mask, kPictures> masks;
   for (size_t k = 0; k < kPictures; ++k)
     masks[k] = pictures[k].mask;
   if (!TooSmall(masks, trial, err))
@@ -530,7 +530,7 @@ bool ForgeSource(const Base& base, const std::array<Drawing, 3>& drawings,
 }
 
 bool ForgeStream(const Base& base, size_t total_codes,
-                 const std::array<size_t, 3>& probe, Stream* stream,
+                 const std::array<size_t, kPictures>& probe, Stream* stream,
                  std::string* err) {
   ProbeSite site;
   if (!FindProbe(base.source.main_text, &site, err))
@@ -547,7 +547,7 @@ bool FitAlone(const Base& base, const Mask& mask, size_t total_codes, Fit* fit,
               size_t* slots, std::string* err) {
   // Probe values of the usual number of digits for a text of this size.
   const size_t pre = RemoveSpaces(StoredPreamble(base.source)).size();
-  const std::array<size_t, 3> probe = {pre, pre + total_codes / 3,
+  const std::array<size_t, kPictures> probe = {pre, pre + total_codes / 3,
                                        pre + total_codes - total_codes / 4};
   Stream stream;
   if (!ForgeStream(base, total_codes, probe, &stream, err) ||

@@ -11,6 +11,7 @@
 #include "check/checker.h"
 #include "drawing/drawing.h"
 #include "make/fitter.h"
+#include "model/codes.h"
 #include "model/interpreter.h"
 #include "model/location.h"
 #include "drawing/mask.h"
@@ -24,19 +25,19 @@ namespace portrait {
 /// What a forge run produced.
 struct Forged {
   std::string source;                   ///< the new source text
-  std::array<std::string, 3> codes;     ///< each picture's codes
-  std::array<size_t, 3> probe{};        ///< where each picture starts
-  std::array<Layout, 3> layouts;        ///< what each build prints
-  std::array<size_t, 3> rows_unused{};  ///< mask rows the text did not reach
-  std::array<size_t, 3> cells_left{};   ///< mask cells the text did not reach
+  std::array<std::string, kPictures> codes;     ///< each picture's codes
+  std::array<size_t, kPictures> probe{};        ///< where each picture starts
+  std::array<Layout, kPictures> layouts;        ///< what each build prints
+  std::array<size_t, kPictures> rows_unused{};  ///< mask rows the text did not reach
+  std::array<size_t, kPictures> cells_left{};   ///< mask cells the text did not reach
   size_t spare = 0;                     ///< spare codes after picture 3
   size_t rounds = 0;                    ///< fitting rounds to the fixed point
-  std::array<Mask, 3> masks;            ///< the cells each picture filled
+  std::array<Mask, kPictures> masks;            ///< the cells each picture filled
   /// Each drawing at its mask's size; a drawing the forge sized to the
   /// text gives its filled cells there, full and blank.
-  std::array<Drawing, 3> drawings;
-  std::array<bool, 3> searched{};       ///< its cells were searched
-  std::array<Departure, 3> departures;  ///< how far those went from the
+  std::array<Drawing, kPictures> drawings;
+  std::array<bool, kPictures> searched{};       ///< its cells were searched
+  std::array<Departure, kPictures> departures;  ///< how far those went from the
                                         ///< drawing
 };
 
@@ -77,7 +78,7 @@ constexpr const char* kDrawingNames[] = {"kestrel.txt", "heron.txt",
                                          "glass.txt"};
 
 /// The drawings of three masks, as the forge takes them.
-std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
+std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& masks);
 
 /// Forges a source from `base` (which gives the directives, the declaration,
 /// the text of main and the words of the caption) and the drawings of
@@ -89,7 +90,7 @@ std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
 /// cannot meet its targets, or a picture would print more than
 /// kOutputLimit characters.
 [[nodiscard]] bool ForgeSource(const Base& base,
-                               const std::array<Drawing, 3>& drawings,
+                               const std::array<Drawing, kPictures>& drawings,
                                const ForgeAims& aims, Forged* forged,
                                std::string* err);
 
@@ -97,7 +98,7 @@ std::array<Drawing, 3> DrawingsOf(const std::array<Mask, 3>& masks);
 /// placed at the mask row and column of the picture code behind it, or at
 /// its place in the forged source when no code is.
 std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
-                                const std::array<Mask, 3>& masks,
+                                const std::array<Mask, kPictures>& masks,
                                 const Fault& fault);
 
 /// Fits one mask alone to the text of `base` with `total_codes` code
@@ -111,7 +112,7 @@ std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
 /// characters (stand-ins) and the probe values `probe`: what any picture of
 /// that text pours.
 [[nodiscard]] bool ForgeStream(const Base& base, size_t total_codes,
-                               const std::array<size_t, 3>& probe,
+                               const std::array<size_t, kPictures>& probe,
                                Stream* stream, std::string* err);
 
 }  // namespace portrait

@@ -18,8 +18,8 @@ Base CheckedInBase() {
 
 // Roomy masks: every row a long run of `width` cells, more rows than any
 // text needs.
-std::array<Mask, 3> RoomyMasks(std::array<size_t, 3> width = {90, 90, 90}) {
-  std::array<Mask, 3> masks;
+std::array<Mask, kPictures> RoomyMasks(std::array<size_t, kPictures> width = {90, 90, 90}) {
+  std::array<Mask, kPictures> masks;
   std::string err;
   for (size_t k = 0; k < 3; ++k) {
     std::string text =
@@ -119,7 +119,7 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
 // Should the checker ever find a fault in what the forge wrote, the message
 // says it is the tool's, at the mask cell of the code behind it.
 TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
-  const std::array<Mask, 3> masks = RoomyMasks();
+  const std::array<Mask, kPictures> masks = RoomyMasks();
   Forged forged;
   std::string err;
   ASSERT_TRUE(

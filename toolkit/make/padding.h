@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "model/codes.h"
+
 namespace portrait {
 
 /// `count` spare codes to follow `codes`, the three pictures' codes. Up to
@@ -14,7 +16,7 @@ namespace portrait {
 /// over again, as though the codes went on, with kSpareCode changed and no
 /// two question marks side by side, and then kMinSpareCodes of kSpareCode,
 /// after which a reader of a printed text finds the caption.
-std::string Padding(size_t count, const std::array<std::string, 3>& codes);
+std::string Padding(size_t count, const std::array<std::string, kPictures>& codes);
 
 }  // namespace portrait
 

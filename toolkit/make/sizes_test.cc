@@ -94,7 +94,7 @@ Mask Printed(const std::string& text) {
 
 TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
   const Base base{CheckedInParts(), CaptionOf(CheckedInParts())};
-  const std::array<Drawing, 3> triples[] = {
+  const std::array<Drawing, kPictures> triples[] = {
       {DrawingOfShape("goblet", Goblet, 120, 150),
        DrawingOfShape("snowman", Snowman, 150, 120),
        DrawingOfShape("star", Star, 100, 200)},

@@ -27,8 +27,8 @@ constexpr uint32_t kTypicalPrice = 360'000;
 // large, and a run there changes less of it. A run's worth to a picture's
 // tone figure goes as its cells (the text over its share of ink) times the
 // variance of its shades; the weights are that, over their mean.
-std::array<double, 3> Weights(const std::array<Drawing, 3>& drawings) {
-  std::array<double, 3> weights{};
+std::array<double, kPictures> Weights(const std::array<Drawing, kPictures>& drawings) {
+  std::array<double, kPictures> weights{};
   double sum = 0;
   size_t tones = 0;
   for (size_t k = 0; k < drawings.size(); ++k) {
@@ -54,10 +54,10 @@ std::array<double, 3> Weights(const std::array<Drawing, 3>& drawings) {
 
 }  // namespace
 
-std::array<Drawing, 3> Priced(const std::array<Drawing, 3>& drawings,
+std::array<Drawing, kPictures> Priced(const std::array<Drawing, kPictures>& drawings,
                               uint32_t price) {
-  const std::array<double, 3> weights = Weights(drawings);
-  std::array<Drawing, 3> priced = drawings;
+  const std::array<double, kPictures> weights = Weights(drawings);
+  std::array<Drawing, kPictures> priced = drawings;
   for (size_t k = 0; k < priced.size(); ++k)
     if (priced[k].rule.tone)
       priced[k].rule.run_price =
@@ -65,7 +65,7 @@ std::array<Drawing, 3> Priced(const std::array<Drawing, 3>& drawings,
   return priced;
 }
 
-bool HasTone(const std::array<Drawing, 3>& drawings) {
+bool HasTone(const std::array<Drawing, kPictures>& drawings) {
   for (const Drawing& d : drawings)
     if (d.rule.tone)
       return true;
@@ -79,9 +79,9 @@ std::vector<uint32_t> RunPriceLadder() {
   return ladder;
 }
 
-std::array<Drawing, 3> Lifted(const std::array<Drawing, 3>& drawings,
+std::array<Drawing, kPictures> Lifted(const std::array<Drawing, kPictures>& drawings,
                               uint16_t lift) {
-  std::array<Drawing, 3> lifted = drawings;
+  std::array<Drawing, kPictures> lifted = drawings;
   for (Drawing& d : lifted)
     if (d.rule.tone && lift > 0)
       for (uint16_t& c : d.coverage)
@@ -95,7 +95,7 @@ namespace {
 // The least rung of RunPriceLadder at which `drawings` forge, and the
 // source forged there (filling the buffer when no size or targets are
 // asked); fails as the forge does when none does.
-bool SearchPrice(const Base& base, const std::array<Drawing, 3>& drawings, const ForgeAims& aims,
+bool SearchPrice(const Base& base, const std::array<Drawing, kPictures>& drawings, const ForgeAims& aims,
                  Forged* forged, std::string* err, uint32_t* price) {
   // The pictures fill the buffer once the price is found; while it is
   // searched, a price closes or not at the text's own length.
@@ -175,7 +175,7 @@ bool SearchPrice(const Base& base, const std::array<Drawing, 3>& drawings, const
 
 }  // namespace
 
-bool ForgeWithTones(const Base& base, const std::array<Drawing, 3>& drawings,
+bool ForgeWithTones(const Base& base, const std::array<Drawing, kPictures>& drawings,
                     const ForgeAims& aims, Forged* forged, std::string* err,
                     uint32_t* price, uint16_t* lift) {
   uint32_t chosen = 0;

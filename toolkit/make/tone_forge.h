@@ -12,12 +12,13 @@
 #include "drawing/drawing.h"
 #include "make/base.h"
 #include "make/forge.h"
+#include "model/codes.h"
 #include "model/source.h"
 
 namespace portrait {
 
 /// Whether any of `drawings` is a tone drawing (its rule the tone rule).
-bool HasTone(const std::array<Drawing, 3>& drawings);
+bool HasTone(const std::array<Drawing, kPictures>& drawings);
 
 /// `drawings` with each tone drawing's run priced at `price` times its
 /// weight: the pictures share one text, so a photograph that asks for
@@ -25,13 +26,13 @@ bool HasTone(const std::array<Drawing, 3>& drawings);
 /// run's worth to a picture's tone figure goes as its cells (the text over
 /// its share of ink) times the variance of its shades; the weights are
 /// that, over their mean.
-std::array<Drawing, 3> Priced(const std::array<Drawing, 3>& drawings,
+std::array<Drawing, kPictures> Priced(const std::array<Drawing, kPictures>& drawings,
                               uint32_t price);
 
 /// `drawings` with each tone drawing's shades lifted by `lift` thousandths
 /// of what each cell lacks of full ink: more ink, so that a smaller picture
 /// holds the text.
-std::array<Drawing, 3> Lifted(const std::array<Drawing, 3>& drawings,
+std::array<Drawing, kPictures> Lifted(const std::array<Drawing, kPictures>& drawings,
                               uint16_t lift);
 
 /// The prices of a run the search tries, in order, the cheapest first.
@@ -47,7 +48,7 @@ std::vector<uint32_t> RunPriceLadder();
 /// does when none succeeds even so. `price` and `lift`, when given, get the
 /// price and the lift chosen (0 with no tone drawing).
 [[nodiscard]] bool ForgeWithTones(const Base& base,
-                                  const std::array<Drawing, 3>& drawings,
+                                  const std::array<Drawing, kPictures>& drawings,
                                   const ForgeAims& aims, Forged* forged,
                                   std::string* err, uint32_t* price = nullptr,
                                   uint16_t* lift = nullptr);

@@ -32,7 +32,7 @@ Drawing ToneOf(const Image& image) {
 // below it does not, and the pictures fill the buffer as far as it goes:
 // each prints within it, and within a twentieth of it.
 TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
-  const std::array<Drawing, 3> drawings = {
+  const std::array<Drawing, kPictures> drawings = {
       ToneOf(td::ShadedPortrait(300, 300)), ToneOf(td::Gradient(320, 240)),
       ToneOf(td::ShadedPortrait(200, 300))};
   const Base base{CheckedInParts(), CaptionOf(CheckedInParts())};
@@ -63,8 +63,8 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
 }
 
 // The checked-in drawings.
-std::array<Mask, 3> CheckedInMasks() {
-  std::array<Mask, 3> masks;
+std::array<Mask, kPictures> CheckedInMasks() {
+  std::array<Mask, kPictures> masks;
   for (size_t k = 0; k < kPictures; ++k) {
     const std::string path =
         std::string(PORTRAIT_PICTURES "/") + kDrawingNames[k];
@@ -78,7 +78,7 @@ std::array<Mask, 3> CheckedInMasks() {
 // A photograph beside two masks: the masks keep their shapes, the
 // photograph its tones, and the rows asked are met.
 TEST(ToneForge, APhotographBesideTwoMasksAndARowsAim) {
-  std::array<Drawing, 3> drawings = DrawingsOf(CheckedInMasks());
+  std::array<Drawing, kPictures> drawings = DrawingsOf(CheckedInMasks());
   drawings[1] = ToneOf(td::ShadedPortrait(240, 240));
   ForgeAims aims;
   aims.rows = 90;
@@ -110,7 +110,7 @@ Image Night(size_t w, size_t h) {
 // So dark a photograph that no price holds the text within the buffer has
 // its shades lifted until one does: it never makes the forge refuse.
 TEST(ToneForge, ADarkPhotographIsLiftedRatherThanRefused) {
-  const std::array<Drawing, 3> drawings = {ToneOf(Night(400, 300)),
+  const std::array<Drawing, kPictures> drawings = {ToneOf(Night(400, 300)),
                                            ToneOf(td::ShadedPortrait(300, 300)),
                                            ToneOf(Night(300, 400))};
   Forged forged;

@@ -71,7 +71,7 @@ bool FindProbe(std::string_view main_text, ProbeSite* site, std::string* err) {
 }
 
 std::string WithProbeValues(std::string_view main_text, const ProbeSite& site,
-                            const std::array<size_t, 3>& values) {
+                            const std::array<size_t, kPictures>& values) {
   std::string out;
   size_t from = 0;
   for (size_t k = 0; k < 3; ++k) {

@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "model/codes.h"
+
 namespace portrait {
 
 /// The three dialects the one source text is built in.
 enum class Dialect { kC = 0, kCxx98 = 1, kCxx11 = 2 };
 
 /// All dialects, in picture order.
-constexpr std::array<Dialect, 3> kDialects = {Dialect::kC, Dialect::kCxx98,
+constexpr std::array<Dialect, kPictures> kDialects = {Dialect::kC, Dialect::kCxx98,
                                               Dialect::kCxx11};
 
 /// "c", "c++98" or "c++11".
@@ -25,9 +27,9 @@ const char* DialectName(Dialect dialect);
 /// Where the probe `sizeof('y')>1?A:*d?B:C` stands in a text of main: the
 /// offsets and lengths of A, B and C, and their values.
 struct ProbeSite {
-  std::array<size_t, 3> offset{};
-  std::array<size_t, 3> length{};
-  std::array<size_t, 3> value{};
+  std::array<size_t, kPictures> offset{};
+  std::array<size_t, kPictures> length{};
+  std::array<size_t, kPictures> value{};
 };
 
 /// Finds the probe in `main_text`, however it is spaced. Fails when the
@@ -36,7 +38,7 @@ struct ProbeSite {
 
 /// Returns `main_text` with the probe's three values replaced.
 std::string WithProbeValues(std::string_view main_text, const ProbeSite& site,
-                            const std::array<size_t, 3>& values);
+                            const std::array<size_t, kPictures>& values);
 
 }  // namespace portrait
 

@@ -24,7 +24,7 @@ constexpr std::string_view kCallClose = " )";
 // required, any other allowed. The token starting at offset `probe_at[k]`
 // of `spaced` stands for probe value k.
 bool MarkTokens(const std::string& spaced,
-                const std::array<size_t, 3>* probe_at,
+                const std::array<size_t, kPictures>* probe_at,
                 std::vector<MarkedToken>* marked, std::string* err) {
   std::vector<Token> tokens;
   if (!Lex(spaced, &tokens, err))
@@ -52,7 +52,7 @@ bool MarkTokens(const std::string& spaced,
 // The spelling of `t` in the stream: its own characters, or the probe
 // value it stands for in `values`.
 std::string_view Spelled(const MarkedToken& t,
-                         const std::array<std::string, 3>& values) {
+                         const std::array<std::string, kPictures>& values) {
   return t.probe < 0 ? std::string_view(t.packed) : values[t.probe];
 }
 
@@ -60,9 +60,9 @@ std::string_view Spelled(const MarkedToken& t,
 // and each token's mark stands after it but the last one's. `length` gets
 // the characters they take. Fails when the stream does not hold them there.
 bool ApplyMarks(const std::vector<MarkedToken>& tokens,
-                const std::array<size_t, 3>& probe, size_t at, Stream* stream,
+                const std::array<size_t, kPictures>& probe, size_t at, Stream* stream,
                 size_t* length, std::string* err) {
-  const std::array<std::string, 3> values = {std::to_string(probe[0]),
+  const std::array<std::string, kPictures> values = {std::to_string(probe[0]),
                                              std::to_string(probe[1]),
                                              std::to_string(probe[2])};
   const std::string& chars = stream->chars;
@@ -188,7 +188,7 @@ bool MarkPreamble(const StreamParts& prepared, Stream* stream,
 }
 
 // After the closing quote: the macro call and main.
-bool MarkCall(const StreamParts& prepared, const std::array<size_t, 3>& probe,
+bool MarkCall(const StreamParts& prepared, const std::array<size_t, kPictures>& probe,
               Stream* stream, std::string* err) {
   const size_t closing = stream->closing_quote;
   size_t length = 0;
@@ -205,7 +205,7 @@ bool MarkCall(const StreamParts& prepared, const std::array<size_t, 3>& probe,
 // Builds the stream of `compacted` with the text cursor; `quotes` gets
 // where its quotes fall.
 bool Build(const std::string& compacted, const StreamParts& prepared,
-           const std::array<size_t, 3>& probe, Stream* stream, Quotes* quotes,
+           const std::array<size_t, kPictures>& probe, Stream* stream, Quotes* quotes,
            std::string* err) {
   if (!EmitText(compacted, stream, quotes, err))
     return false;
@@ -219,7 +219,7 @@ bool Build(const std::string& compacted, const StreamParts& prepared,
 // read the second time, right after the opening quote (the sixth quote),
 // and the probe tokens are found after the closing one.
 bool Keep(const std::string& compacted, size_t codes,
-          const std::array<size_t, 3>& probe, StreamMaker* maker,
+          const std::array<size_t, kPictures>& probe, StreamMaker* maker,
           std::string* err) {
   Quotes quotes;
   Stream& kept = maker->kept;
@@ -232,7 +232,7 @@ bool Keep(const std::string& compacted, size_t codes,
   if (kept.chars.find_first_not_of(kStandInCode, maker->codes_at) <
       maker->codes_at + codes)
     return true;
-  const std::array<size_t, 3> counts = DigitCounts(probe);
+  const std::array<size_t, kPictures> counts = DigitCounts(probe);
   size_t at = kept.closing_quote, found = 0;
   for (const MarkedToken& t : maker->parts.call) {
     if (t.probe >= 0) {
@@ -249,7 +249,7 @@ bool Keep(const std::string& compacted, size_t codes,
 // of `probe`, which have the digit counts of the kept values. After a
 // stand-in, inside the literal, a break may always stand and continues it.
 void Stretch(const StreamMaker& maker, size_t codes,
-             const std::array<size_t, 3>& probe, Stream* stream) {
+             const std::array<size_t, kPictures>& probe, Stream* stream) {
   const Stream& kept = maker.kept;
   const size_t at = maker.codes_at, rest = at + maker.codes;
   const size_t size = kept.chars.size() + codes - maker.codes;
@@ -283,7 +283,7 @@ void Stretch(const StreamMaker& maker, size_t codes,
 
 }  // namespace
 
-std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values) {
+std::array<size_t, kPictures> DigitCounts(const std::array<size_t, kPictures>& values) {
   return {fmt::formatted_size("{}", values[0]),
           fmt::formatted_size("{}", values[1]),
           fmt::formatted_size("{}", values[2])};
@@ -301,7 +301,7 @@ bool PrepareStream(const Source& parts, const ProbeSite* probe,
   prepared->define_rest = RemoveSpaces(parts.define_line.substr(word)).size();
   prepared->head =
       RemoveSpaces(parts.include_line) + RemoveSpaces(parts.define_line);
-  std::array<size_t, 3> probe_at{};
+  std::array<size_t, kPictures> probe_at{};
   for (size_t k = 0; probe && k < 3; ++k)
     probe_at[k] = kCallOpen.size() + probe->offset[k];
   const std::string call =
@@ -315,14 +315,14 @@ bool PrepareStream(const Source& parts, const ProbeSite* probe,
 }
 
 bool BuildStream(const std::string& compacted, const StreamParts& prepared,
-                 const std::array<size_t, 3>& probe, Stream* stream,
+                 const std::array<size_t, kPictures>& probe, Stream* stream,
                  std::string* err) {
   Quotes quotes;
   return Build(compacted, prepared, probe, stream, &quotes, err);
 }
 
 bool MakeStream(const std::string& compacted, size_t codes,
-                const std::array<size_t, 3>& probe, StreamMaker* maker,
+                const std::array<size_t, kPictures>& probe, StreamMaker* maker,
                 Stream* stream, std::string* err) {
   if (maker->has_kept && DigitCounts(probe) == DigitCounts(maker->probe)) {
     Stretch(*maker, codes, probe, stream);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/codes.h"
 #include "model/probe.h"
 #include "model/source.h"
 
@@ -71,7 +72,7 @@ struct StreamParts {
 /// that do not match the text.
 [[nodiscard]] bool BuildStream(const std::string& compacted,
                                const StreamParts& prepared,
-                               const std::array<size_t, 3>& probe,
+                               const std::array<size_t, kPictures>& probe,
                                Stream* stream, std::string* err);
 
 /// The code the forge fits its texts with before it knows their codes: the
@@ -89,8 +90,8 @@ struct StreamMaker {
   Stream kept;                       ///< the stream the cursor wrote last
   size_t codes_at = 0;               ///< where its stand-ins start
   size_t codes = 0;                  ///< how many it holds
-  std::array<size_t, 3> probe{};     ///< the probe values it holds
-  std::array<size_t, 3> probe_at{};  ///< where their digits start in it
+  std::array<size_t, kPictures> probe{};     ///< the probe values it holds
+  std::array<size_t, kPictures> probe_at{};  ///< where their digits start in it
   bool has_kept = false;             ///< whether `kept` may be stretched
 };
 
@@ -98,12 +99,12 @@ struct StreamMaker {
 /// (kStandInCode) and whose probe holds `probe`, made with `maker`, whose
 /// parts are prepared. The same as BuildStream with maker->parts.
 [[nodiscard]] bool MakeStream(const std::string& compacted, size_t codes,
-                              const std::array<size_t, 3>& probe,
+                              const std::array<size_t, kPictures>& probe,
                               StreamMaker* maker, Stream* stream,
                               std::string* err);
 
 /// The number of decimal digits of each of the probe values `values`.
-std::array<size_t, 3> DigitCounts(const std::array<size_t, 3>& values);
+std::array<size_t, kPictures> DigitCounts(const std::array<size_t, kPictures>& values);
 
 /// Builds the stream of `compacted`, whose preamble and main are spelled out
 /// with their spaces in `parts` (include_line, define_line, declaration and

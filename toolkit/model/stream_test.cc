@@ -70,7 +70,7 @@ TEST_F(StreamTest, InsideTheLiteral) {
 // values, as the forge makes it; `parts` gets base with main spelled with
 // the values.
 std::string StandInText(const Source& base, size_t codes,
-                        const std::array<size_t, 3>& probe, Source* parts) {
+                        const std::array<size_t, kPictures>& probe, Source* parts) {
   std::string old_codes, err;
   std::vector<std::string> caption;
   ProbeSite site;
@@ -105,7 +105,7 @@ TEST_F(StreamTest, MadeStreamsAreTheCursorsStreams) {
   struct Case {
     const char* what;
     size_t codes;
-    std::array<size_t, 3> probe;
+    std::array<size_t, kPictures> probe;
   };
   const Case cases[] = {
       {"the first, kept", 1300, {77, 502, 1009}},

@@ -147,7 +147,7 @@ bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
 
 // The three drawings of the request, read as its shape options say; what
 // was read from images goes to `notes`.
-bool DrawingsOf(const val& request, std::array<Drawing, 3>* drawings,
+bool DrawingsOf(const val& request, std::array<Drawing, kPictures>* drawings,
                 val* notes, std::string* err) {
   ShapeOptions shape;
   if (!ShapeOf(request["shape"], &shape, err))
@@ -259,7 +259,7 @@ val ResultOf(const PageResult& result, const val& notes) {
 // width, height, pixels}] x 3, shape, targets, targetsName}.
 val Forge(const val& request) {
   std::string err;
-  std::array<Drawing, 3> drawings;
+  std::array<Drawing, kPictures> drawings;
   val notes = val::array();
   if (!DrawingsOf(request, &drawings, &notes, &err))
     return Failure(err);
@@ -274,7 +274,7 @@ val Forge(const val& request) {
 // Shows a source made from drawings: request as Forge's, without targets.
 val Show(const val& request) {
   std::string err;
-  std::array<Drawing, 3> drawings;
+  std::array<Drawing, kPictures> drawings;
   val notes = val::array();
   if (!DrawingsOf(request, &drawings, &notes, &err))
     return Failure(err);
@@ -291,7 +291,7 @@ val Show(const val& request) {
 // native forge in one process. -1 when the forge fails.
 double BenchForge(const val& request, int runs) {
   std::string err;
-  std::array<Drawing, 3> drawings;
+  std::array<Drawing, kPictures> drawings;
   val notes = val::array();
   ForgeInputs inputs;
   Forged forged;

@@ -70,7 +70,7 @@ std::string NotAnImage(std::string_view b, const std::string& name) {
 // Checks `text` and fills what the page shows of it into `result`, the
 // overlaps aside.
 bool Show(const std::string& file, const std::string& text,
-          const std::array<Drawing, 3>& drawings, PageResult* result,
+          const std::array<Drawing, kPictures>& drawings, PageResult* result,
           std::string* err) {
   Checked checked;
   Diagnostic why;
@@ -178,7 +178,7 @@ bool ReadForgeInputs(const std::string& file, const std::string& text,
 }
 
 bool ForgeFrom(const ForgeInputs& inputs,
-               const std::array<Drawing, 3>& drawings, Forged* forged,
+               const std::array<Drawing, kPictures>& drawings, Forged* forged,
                std::string* err) {
   ForgeAims aims;
   aims.base_checked = true;  // ReadForgeInputs checked it
@@ -191,7 +191,7 @@ bool ForgeFrom(const ForgeInputs& inputs,
 }
 
 bool ForgeForPage(const ForgeInputs& inputs,
-                  const std::array<Drawing, 3>& drawings, PageResult* result,
+                  const std::array<Drawing, kPictures>& drawings, PageResult* result,
                   std::string* err) {
   Forged forged;
   if (!ForgeFrom(inputs, drawings, &forged, err) ||
@@ -208,7 +208,7 @@ bool ForgeForPage(const ForgeInputs& inputs,
 }
 
 bool ShowForPage(const std::string& file, const std::string& text,
-                 const std::array<Drawing, 3>& drawings, PageResult* result,
+                 const std::array<Drawing, kPictures>& drawings, PageResult* result,
                  std::string* err) {
   if (!Show(file, text, drawings, result, err))
     return false;

@@ -17,6 +17,7 @@
 #include "make/base.h"
 #include "make/forge.h"
 #include "make/targets.h"
+#include "model/codes.h"
 
 namespace portrait {
 
@@ -66,7 +67,7 @@ struct PagePicture {
 /// A source as the page shows it.
 struct PageResult {
   std::string source;
-  std::array<PagePicture, 3> pictures;
+  std::array<PagePicture, kPictures> pictures;
   bool holds = false;   ///< every rule holds
   std::string verdict;  ///< as check prints it: faults, or all holds
   std::string figures;  ///< as stats prints them
@@ -93,18 +94,18 @@ struct ForgeInputs {
 
 /// Forges a source from `inputs` and three drawings, as the command does.
 [[nodiscard]] bool ForgeFrom(const ForgeInputs& inputs,
-                             const std::array<Drawing, 3>& drawings,
+                             const std::array<Drawing, kPictures>& drawings,
                              Forged* forged, std::string* err);
 
 /// Forges a source from `inputs` and three drawings, then shows it.
 /// Errors are worded as the command words them.
 [[nodiscard]] bool ForgeForPage(const ForgeInputs& inputs,
-                                const std::array<Drawing, 3>& drawings,
+                                const std::array<Drawing, kPictures>& drawings,
                                 PageResult* result, std::string* err);
 
 /// Shows the source `text` named `file`, made from `drawings`.
 [[nodiscard]] bool ShowForPage(const std::string& file, const std::string& text,
-                               const std::array<Drawing, 3>& drawings,
+                               const std::array<Drawing, kPictures>& drawings,
                                PageResult* result, std::string* err);
 
 }  // namespace portrait
