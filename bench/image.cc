@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 #include "images/drawing_file.h"
 #include "images/image_file.h"
 #include "make/base.h"
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
   if (!portrait::ReadFile(path, &jpeg, &err, portrait::kMaxImageFileBytes))
     Fail(err);
   portrait::Base base;
-  portrait::BaseFault fault;
+  portrait::BaseReadFailure fault;
   if (!portrait::ReadBase(text, portrait::BaseCheck::kRead, &base, &fault))
     Fail("cannot read the source: " + fault.diagnostic.message);
 

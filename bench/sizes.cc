@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 #include "images/drawing_file.h"
 #include "make/base.h"
 #include "make/forge.h"
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     Fail(err);
   portrait::Base base;
-  portrait::BaseFault fault;
+  portrait::BaseReadFailure fault;
   if (!portrait::ReadBase(text, portrait::BaseCheck::kRead, &base, &fault))
     Fail("cannot read the source: " + fault.diagnostic.message);
   namespace td = portrait::testdata;

@@ -92,7 +92,7 @@ portrait::Forged Forged(const std::array<Drawing, 3>& drawings,
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     Fail(err);
   portrait::Base base;
-  portrait::BaseFault fault;
+  portrait::BaseReadFailure fault;
   if (!portrait::ReadBase(text, portrait::BaseCheck::kForging, &base, &fault))
     Fail(fault.diagnostic.message);
   portrait::Forged forged;

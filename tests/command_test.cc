@@ -110,7 +110,7 @@ TEST(Command, Messages) {
     int status;
     std::string said;  // part of standard error; empty: nothing said
   } cases[] = {
-      {{"bogus"}, 2, "unknown command 'bogus'; the commands are forge"},
+      {{"bogus"}, 2, "unknown verb 'bogus'; the verbs are forge"},
       {{"fit", "--codes", "-1", kMask}, 2, "--codes: takes a whole number from 0 to 29994 in decimal, not '-1'"},
       {{"fit", "--codes", "18446744073709551615", kMask},
        2,

@@ -56,7 +56,7 @@ bool ReadBaseFile(const std::string& given, BaseCheck check, std::string* text,
     *text = std::string(BuiltInInputs().source);
   else if (!ReadInput(given, text))
     return false;
-  BaseFault fault;
+  BaseReadFailure fault;
   if (ReadBase(*text, check, base, &fault))
     return true;
   if (fault.placed)
@@ -528,7 +528,7 @@ VerbRun SetUpForge(CLI::App* cmd) {
                   "spaces (default: the --source file's)")
       ->each([opt](const std::string&) { opt->caption_given = true; })
       ->check(CLI::Validator(
-          [](std::string& text) { return CaptionFault(text); }, "TEXT"));
+          [](std::string& text) { return CaptionRefusal(text); }, "TEXT"));
   cmd->add_flag("--stdout", opt->to_stdout,
                 "Print the new source text on standard output, as without "
                 "-o");

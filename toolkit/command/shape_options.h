@@ -6,7 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 
 namespace portrait {
 

@@ -79,7 +79,7 @@ int Main(int argc, char** argv) {
   if (argc > 1 && argv[1][0] != '-' &&
       std::find(verbs.begin(), verbs.end(), argv[1]) == verbs.end()) {
     Complain(
-        fmt::format("unknown command '{}'; the commands are {} (see "
+        fmt::format("unknown verb '{}'; the verbs are {} (see "
                     "--help)",
                     argv[1], fmt::join(verbs, ", ")));
     return kExitInput;

@@ -10,7 +10,7 @@
 
 #include "drawing/drawing.h"
 #include "drawing/image.h"
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 
 namespace portrait {
 

@@ -8,7 +8,7 @@
 
 #include "drawing/image.h"
 #include "drawing/mask.h"
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 
 namespace portrait {
 

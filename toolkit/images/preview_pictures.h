@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 #include "images/preview.h"
 #include "model/codes.h"
 

@@ -8,7 +8,7 @@
 namespace portrait {
 
 bool ReadBase(std::string_view text, BaseCheck check, Base* base,
-              BaseFault* fault) {
+              BaseReadFailure* fault) {
   Base read;
   if (!ReadSource(text, &read.source, &fault->diagnostic)) {
     fault->placed = true;
@@ -16,7 +16,7 @@ bool ReadBase(std::string_view text, BaseCheck check, Base* base,
   }
   std::string err;
   if (!ReadCaption(text, read.source, &read.caption, &err)) {
-    *fault = BaseFault{Diagnostic{kNoPlace, std::move(err)}, false};
+    *fault = BaseReadFailure{Diagnostic{kNoPlace, std::move(err)}, false};
     return false;
   }
   if (check == BaseCheck::kForging &&

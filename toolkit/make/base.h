@@ -26,7 +26,7 @@ enum class BaseCheck {
 
 /// Why a base could not be read: at a place in its text, or, for the
 /// caption, about the text as a whole.
-struct BaseFault {
+struct BaseReadFailure {
   Diagnostic diagnostic;
   bool placed = true;  ///< false: the caption could not be read
 };
@@ -34,7 +34,7 @@ struct BaseFault {
 /// Reads `text` into `base` as `check` asks. On failure `fault` says why,
 /// and `base` is left as it was.
 [[nodiscard]] bool ReadBase(std::string_view text, BaseCheck check, Base* base,
-                            BaseFault* fault);
+                            BaseReadFailure* fault);
 
 }  // namespace portrait
 

@@ -20,7 +20,7 @@ std::string WithLiteral(const std::string& rest) {
 TEST(Base, ReadsTheSourceAndTheWordsOfItsCaption) {
   const std::string text = Fixture();
   Base base;
-  BaseFault fault;
+  BaseReadFailure fault;
   ASSERT_TRUE(ReadBase(text, BaseCheck::kForging, &base, &fault))
       << fault.diagnostic.message;
   std::string codes, err;
@@ -53,7 +53,7 @@ TEST(Base, SaysWhyAndKeepsTheBaseAsItWas) {
   for (const auto& c : cases) {
     Base base;
     base.caption = {"kept"};
-    BaseFault fault;
+    BaseReadFailure fault;
     EXPECT_EQ(ReadBase(c.text, c.check, &base, &fault), c.reads) << c.name;
     if (c.reads)
       continue;

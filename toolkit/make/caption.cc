@@ -15,7 +15,7 @@ constexpr const char* kCaptionRule =
 
 }  // namespace
 
-std::string CaptionFault(const std::string& text) {
+std::string CaptionRefusal(const std::string& text) {
   if (text.find_first_not_of(' ') == std::string::npos)
     return fmt::format("{} it; this one is {}", kCaptionRule,
                        text.empty() ? "empty" : "only spaces");

@@ -11,7 +11,7 @@ namespace portrait {
 /// Why `text` cannot be the caption, in the words of --caption's message;
 /// empty when it can: words of the characters 33 to 126 apart by spaces,
 /// without a double quote, a backslash or two question marks side by side.
-std::string CaptionFault(const std::string& text);
+std::string CaptionRefusal(const std::string& text);
 
 /// The words of a caption given as one text, apart by spaces.
 std::vector<std::string> CaptionWords(const std::string& text);

@@ -30,7 +30,7 @@ TEST(Caption, FaultsNamed) {
       {"   ", "the caption is words"},
   };
   for (const auto& c : cases) {
-    const std::string fault = CaptionFault(c.text);
+    const std::string fault = CaptionRefusal(c.text);
     EXPECT_EQ(fault.substr(0, c.starts.size()), c.starts) << c.text;
     EXPECT_EQ(fault.empty(), c.starts.empty()) << c.text;
   }

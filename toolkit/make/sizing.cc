@@ -37,8 +37,8 @@ constexpr size_t kMoreRows = 3;
 // Cells a run keeps when cells are taken from its ends.
 constexpr size_t kKeptInRun = 2;
 
-// How the text takes the drawing at one size.
-struct Trial {
+// How the text takes the drawing at one size tried.
+struct SizeTried {
   size_t rows = 0, columns = 0;  // the size tried
   // The cells: the sizer's own at that size, kept as long as it is, or
   // cells of the trial's own.
@@ -57,7 +57,7 @@ struct Trial {
 };
 
 // The text of `fitter` poured into `t`'s cells, at the size they stand for.
-void Pour(const StreamFitter& fitter, Trial* t) {
+void Pour(const StreamFitter& fitter, SizeTried* t) {
   std::string why;
   const Mask& mask = t->mask();
   t->fits = fitter.Fit(mask, &t->fit, &why);
@@ -67,9 +67,9 @@ void Pour(const StreamFitter& fitter, Trial* t) {
 }
 
 // The text of `fitter` poured into `mask`, the size it stands for.
-Trial FitInto(const StreamFitter& fitter, Mask mask, size_t rows,
+SizeTried FitInto(const StreamFitter& fitter, Mask mask, size_t rows,
               size_t columns) {
-  Trial t;
+  SizeTried t;
   t.rows = rows;
   t.columns = columns;
   t.own = std::move(mask);
@@ -190,7 +190,7 @@ class Tries {
       : fitter_(fitter), sizer_(sizer), table_(table) {}
 
   // The drawing at `rows` x `columns`.
-  const Trial& At(size_t rows, size_t columns) {
+  const SizeTried& At(size_t rows, size_t columns) {
     auto [it, made] = tried_.try_emplace({rows, columns});
     if (!made)
       return it->second;
@@ -207,7 +207,7 @@ class Tries {
     return it->second;
   }
   // The drawing at `rows` rows, in its proportions.
-  const Trial& At(size_t rows) {
+  const SizeTried& At(size_t rows) {
     return At(rows, ColumnsFor(table_.shape(), rows));
   }
 
@@ -217,7 +217,7 @@ class Tries {
   const StreamFitter& fitter_;
   const Sizer& sizer_;
   const SummedArea& table_;
-  std::map<std::pair<size_t, size_t>, Trial> tried_;
+  std::map<std::pair<size_t, size_t>, SizeTried> tried_;
 };
 
 // The cells of `table`'s drawing at its own size, its rule's threshold
@@ -320,13 +320,13 @@ size_t FewestRows(Tries* tries, size_t start) {
 // than three quarters of the row's cells blank: a last row of one word
 // under a wide drawing is a picture short of its drawing. No fewer than
 // `fewest` columns.
-const Trial* FilledFurther(Tries* tries, const Trial& on_last, size_t fewest) {
-  const Trial* best = &on_last;
+const SizeTried* FilledFurther(Tries* tries, const SizeTried& on_last, size_t fewest) {
+  const SizeTried* best = &on_last;
   for (size_t columns = on_last.columns; columns > fewest;) {
     const size_t last_row = RowCells(best->mask().rows.back());
     if (4 * best->fit.cells_left <= 3 * last_row)
       break;
-    const Trial& narrower = tries->At(on_last.rows, --columns);
+    const SizeTried& narrower = tries->At(on_last.rows, --columns);
     if (!narrower.on_last || narrower.fit.cells_left >= best->fit.cells_left)
       break;
     best = &narrower;
@@ -340,11 +340,11 @@ const Trial* FilledFurther(Tries* tries, const Trial& on_last, size_t fewest) {
 // fitting trial with the fewest cells left after the text among those
 // columns: the text runs past the last row at the columns found, so it fits
 // from one more on.
-const Trial* NarrowedToLast(Tries* tries, const SummedArea& table, size_t rows,
-                            const Trial** snug) {
+const SizeTried* NarrowedToLast(Tries* tries, const SummedArea& table, size_t rows,
+                            const SizeTried** snug) {
   const size_t columns = ColumnsFor(table.shape(), rows);
   const size_t fewest = columns - std::min(columns - 1, columns / kNarrowing);
-  const Trial& full = tries->At(rows, columns);
+  const SizeTried& full = tries->At(rows, columns);
   *snug = &full;
   if (full.Reaches())
     return full.on_last ? FilledFurther(tries, full, fewest) : nullptr;
@@ -365,7 +365,7 @@ const Trial* NarrowedToLast(Tries* tries, const SummedArea& table, size_t rows,
     *snug = &tries->At(rows, fewest);
     return nullptr;
   }
-  const Trial& t = tries->At(rows, reaches);
+  const SizeTried& t = tries->At(rows, reaches);
   if (t.on_last)
     return FilledFurther(tries, t, fewest);
   *snug = &tries->At(rows, reaches + 1);
@@ -375,13 +375,13 @@ const Trial* NarrowedToLast(Tries* tries, const SummedArea& table, size_t rows,
 // `from` (where the text fits and ends before the last row) with the
 // fewest cells taken from the ends of its rows at which the text ends on
 // the last row; false when no count of cells does.
-bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
-                     Trial* out) {
+bool StretchedToLast(const StreamFitter& fitter, const SizeTried& from,
+                     SizeTried* out) {
   const size_t most = ThinnableCells(from.mask());
   if (most == 0)
     return false;
-  std::map<size_t, Trial> tried;  // by the count of cells taken
-  auto at = [&](size_t count) -> const Trial& {
+  std::map<size_t, SizeTried> tried;  // by the count of cells taken
+  auto at = [&](size_t count) -> const SizeTried& {
     auto [it, made] = tried.try_emplace(count);
     if (made)
       it->second =
@@ -409,7 +409,7 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
         off % 2 == 0 ? reaches + off / 2 : reaches - (off + 1) / 2;
     if (count > most || count == 0)
       continue;
-    const Trial& t = at(count);
+    const SizeTried& t = at(count);
     if (t.on_last) {
       *out = t;
       return true;
@@ -420,11 +420,11 @@ bool StretchedToLast(const StreamFitter& fitter, const Trial& from,
         off % 2 == 0 ? reaches + off / 2 : reaches - (off + 1) / 2;
     if (count > most)
       continue;
-    const Trial& t = at(count);
+    const SizeTried& t = at(count);
     if (t.fits || t.fit.chars_left == 0 || t.fit.chars_left > kMaxShift)
       continue;
     for (size_t more = t.fit.chars_left; more <= 3 * kMaxShift; ++more) {
-      Trial wide = FitInto(fitter, WidenedLastRow(t.mask(), more), from.rows,
+      SizeTried wide = FitInto(fitter, WidenedLastRow(t.mask(), more), from.rows,
                            from.columns);
       if (wide.on_last) {
         *out = std::move(wide);
@@ -546,16 +546,16 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
   // proportions at which it does; else the fewest cells taken from the
   // ends of rows; else a row or two more.
   // The trials stay in `tries`, so the one chosen is pointed at, not copied.
-  const Trial* best = &tries.At(rows);
-  Trial stretched;
-  const Trial* snug = nullptr;
-  if (const Trial* narrowed = NarrowedToLast(&tries, table_, rows, &snug)) {
+  const SizeTried* best = &tries.At(rows);
+  SizeTried stretched;
+  const SizeTried* snug = nullptr;
+  if (const SizeTried* narrowed = NarrowedToLast(&tries, table_, rows, &snug)) {
     best = narrowed;
   } else if (StretchedToLast(fitter, *snug, &stretched)) {
     best = &stretched;
   } else {
     for (size_t more = 1; more < kMoreRows; ++more)
-      if (const Trial* t = NarrowedToLast(&tries, table_, rows + more, &snug)) {
+      if (const SizeTried* t = NarrowedToLast(&tries, table_, rows + more, &snug)) {
         best = t;
         break;
       }

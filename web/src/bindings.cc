@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "drawing/cell_rule.h"
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 #include "make/caption.h"
 #include "model/codes.h"
 #include "page_forge.h"
@@ -207,7 +207,7 @@ bool InputsOf(const val& request, ForgeInputs* inputs, std::string* err) {
   const val caption = request["caption"];
   if (!caption.isUndefined()) {
     const std::string text = caption.as<std::string>();
-    const std::string fault = CaptionFault(text);
+    const std::string fault = CaptionRefusal(text);
     if (!fault.empty()) {
       *err = "--caption: " + fault;
       return false;

@@ -166,7 +166,7 @@ bool ReadForgeInputs(const std::string& file, const std::string& text,
                      const std::string& targets_name,
                      const std::string& targets, ForgeInputs* inputs,
                      std::string* err) {
-  BaseFault fault;
+  BaseReadFailure fault;
   if (!ReadBase(text, BaseCheck::kForging, &inputs->base, &fault)) {
     *err = fault.placed ? Format(file, text, fault.diagnostic)
                         : fmt::format("{}: {}", file, fault.diagnostic.message);

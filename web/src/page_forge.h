@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "drawing/drawing.h"
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 #include "make/base.h"
 #include "make/forge.h"
 #include "make/targets.h"

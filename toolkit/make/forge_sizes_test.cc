@@ -92,7 +92,7 @@ Mask Printed(const std::string& text) {
   return printed;
 }
 
-TEST(Sizes, WholeAndFaithfulAtTheSizesAsked) {
+TEST(ForgeSizes, WholeAndFaithfulAtTheSizesAsked) {
   const Base base{CheckedInParts(), CaptionOf(CheckedInParts())};
   const std::array<Drawing, kPictures> triples[] = {
       {DrawingOfShape("goblet", Goblet, 120, 150),

@@ -2,8 +2,8 @@
 // each character cell they cover. The shape is the image's opaque part
 // where it has transparent pixels; otherwise its pixels on one side of a
 // brightness threshold in linear light, the side the border does not hold.
-#ifndef PORTRAIT_DRAWING_SILHOUETTE_H_
-#define PORTRAIT_DRAWING_SILHOUETTE_H_
+#ifndef PORTRAIT_DRAWING_SHAPE_H_
+#define PORTRAIT_DRAWING_SHAPE_H_
 
 #include <cstddef>
 #include <string>
@@ -99,4 +99,4 @@ std::string Describe(const ShapeFound& found, const ShapeOptions& options);
 
 }  // namespace portrait
 
-#endif  // PORTRAIT_DRAWING_SILHOUETTE_H_
+#endif  // PORTRAIT_DRAWING_SHAPE_H_

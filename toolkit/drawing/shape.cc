@@ -1,4 +1,4 @@
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 
 #include <fmt/core.h>
 

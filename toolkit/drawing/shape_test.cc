@@ -1,4 +1,4 @@
-#include "drawing/silhouette.h"
+#include "drawing/shape.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +83,7 @@ size_t FilledFrom(const Drawing& drawing, size_t from) {
   return filled;
 }
 
-TEST(Silhouette, FromImageToCells) {
+TEST(Shape, FromImageToCells) {
   struct Case {
     const char* what;
     Image image;
@@ -193,7 +193,7 @@ TEST(Silhouette, FromImageToCells) {
   }
 }
 
-TEST(Silhouette, HalfAlphaIsOpaque) {
+TEST(Shape, HalfAlphaIsOpaque) {
   // Alpha 128 of 255 is past half: opaque; 127 is not.
   Image image{
       .name = "half.png", .width = 6, .height = 1, .channels = 4, .pixels = {}};
@@ -204,7 +204,7 @@ TEST(Silhouette, HalfAlphaIsOpaque) {
   EXPECT_EQ(Cells(read.drawing), (std::vector<std::string>{"###"}));
 }
 
-TEST(Silhouette, NeitherSideOfTheDrawingPassesItsBound) {
+TEST(Shape, NeitherSideOfTheDrawingPassesItsBound) {
   // 40 x 400 pixels in cells ten times as wide as high would be 4000 rows.
   std::vector<std::string> rows(400, "." + std::string(38, '#') + ".");
   rows.front() = rows.back() = std::string(40, '.');
@@ -215,7 +215,7 @@ TEST(Silhouette, NeitherSideOfTheDrawingPassesItsBound) {
   EXPECT_EQ(read.drawing.columns, 1u);
 }
 
-TEST(Silhouette, ThresholdsPartTheTwoClasses) {
+TEST(Shape, ThresholdsPartTheTwoClasses) {
   // Two classes of sRGB 50 and 200 (levels 8 and 148 in linear light):
   // Otsu's level parts them midway, where a little noise in either class
   // still falls on its side; a level given or the mean can put the line
@@ -244,7 +244,7 @@ TEST(Silhouette, ThresholdsPartTheTwoClasses) {
       << above.err;
 }
 
-TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
+TEST(Shape, AnOutlineOrShadesInsteadOfTheWholeShape) {
   const Image block = Art(
       {"........", ".######.", ".######.", ".######.", ".######.", "........"});
   const Read outline = ReadShape(block, {.font_ratio = 1.0, .outline = 1});
@@ -278,7 +278,7 @@ TEST(Silhouette, AnOutlineOrShadesInsteadOfTheWholeShape) {
   EXPECT_LE(half_filled, 40u);
 }
 
-TEST(Silhouette, DescribesWhatItFound) {
+TEST(Shape, DescribesWhatItFound) {
   EXPECT_EQ(
       Describe({.from_alpha = false, .level = 87, .dark_shape = true}, {}),
       "a dark shape on a light ground, threshold 87 of 255 in linear "
