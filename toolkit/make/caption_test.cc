@@ -14,7 +14,7 @@ TEST(Caption, WordsApartBySpaces) {
   EXPECT_EQ(CaptionWords("  a   b "), (std::vector<std::string>{"a", "b"}));
 }
 
-TEST(Caption, FaultsNamed) {
+TEST(Caption, RefusalsNamed) {
   const struct {
     std::string text;
     std::string starts;  // the message's start, empty when it can stand
@@ -24,6 +24,8 @@ TEST(Caption, FaultsNamed) {
       {"a\"b", "a double quote cannot stand"},
       {"a\\b", "a backslash cannot stand"},
       {"a\tb", "the byte 9 cannot stand"},
+      {"a\x7f" "b", "the byte 127 cannot stand"},
+      {"~", ""},
       {"caf\xc3\xa9", "the byte 195 cannot stand"},
       {"why??", "two question marks side by side"},
       {"", "the caption is words"},

@@ -119,6 +119,29 @@ TEST(Fitter, ContinuedRowsWriteTheirLastCharacterAgain) {
   EXPECT_EQ(fit.cells_left, 1u);
 }
 
+// The cells left are those after the text's end in its last row, and
+// every cell of each row it never reaches, the first of them too.
+TEST(Fitter, CellsLeftCountEveryRowUnreached) {
+  const struct {
+    const char* rows;
+    size_t rows_used, cells_left;
+  } cases[] = {
+      // The text ends one cell short of the end of its second row.
+      {"####\n####\n", 4, 1},
+      {"####\n####\n############\n", 4, 1 + 12},
+      {"####\n####\n############\n##\n", 4, 1 + 12 + 2},
+      {"####\n####\n############\n##\n###\n", 4, 1 + 12 + 2 + 3},
+  };
+  const Stream stream = MakeStream(3 + 7);
+  for (const auto& c : cases) {
+    Fit fit;
+    std::string err;
+    ASSERT_TRUE(FitMask(stream, MakeMask(c.rows), &fit, &err)) << err;
+    EXPECT_EQ(fit.rows_used, c.rows_used) << c.rows;
+    EXPECT_EQ(fit.cells_left, c.cells_left) << c.rows;
+  }
+}
+
 TEST(Fitter, SeveralMasksFitAsEachAlone) {
   // Required breaks and a token both masks meet at other places.
   Stream stream = MakeStream(3 + 30);

@@ -116,6 +116,24 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
   }
 }
 
+// What the literal can hold stands in the caption, a comma among it: only
+// main's text is a macro argument.
+TEST(Forge, ForgesACaptionOfWhatTheLiteralHolds) {
+  for (const char* word : {"a,b", ",", "(x,y);"}) {
+    Base base = CheckedInBase();
+    base.caption.push_back(word);
+    Forged forged;
+    std::string err;
+    EXPECT_TRUE(ForgeSource(base, DrawingsOf(RoomyMasks()), {}, &forged, &err))
+        << word << ": " << err;
+    // The caption ends the literal: its last word, the quote escaped in
+    // it, then the literal's own.
+    EXPECT_NE(forged.source.find(std::string("   ") + word + "\\\"\""),
+              std::string::npos)
+        << word;
+  }
+}
+
 // Should the checker ever find a fault in what the forge wrote, the message
 // says it is the tool's, at the mask cell of the code behind it.
 TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {

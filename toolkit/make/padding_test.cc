@@ -31,6 +31,12 @@ TEST(Padding, LengthensTheTextLikeTheCodesBeforeIt) {
     EXPECT_EQ(padding, c.padding) << c.count;
     EXPECT_EQ(padding.size(), c.count) << c.count;
   }
+  // Picture 3's last code and the padding's first meet as "??" at the
+  // seam.
+  const std::array<std::string, kPictures> ends_in_question = {"?m!", "Vm",
+                                                               "c?"};
+  EXPECT_EQ(Padding(5, ends_in_question), ">m!zz");
+  EXPECT_EQ(Padding(10, ends_in_question), ">m!Vmc?>zz");
   // Long paddings keep to the same rules all along.
   const std::string long_one = Padding(5000, codes);
   EXPECT_EQ(long_one.size(), 5000u);

@@ -166,6 +166,25 @@ TEST(Search, DistanceCountsEveryTargetMissed) {
   EXPECT_EQ(Distance(got, targets), 2u + 3u + 1u + 1u);
 }
 
+// Each first code that differs is one away, and so is each code one of
+// the two runs of first codes has and the other has not.
+TEST(Search, DistanceCountsFirstCodesOfEitherLength) {
+  PictureTargets targets;
+  targets.first_codes = "#]!#]#]!";
+  const struct {
+    const char* got;
+    size_t distance;
+  } cases[] = {
+      {"#]!#]#]!", 0}, {"$]!#]#]!", 1}, {"#]!#]#]", 1},
+      {"#]!#]#]!!!", 2}, {"$]!", 1 + 5}, {"", 8},
+  };
+  for (const auto& c : cases) {
+    PictureFigures got;
+    got.first_codes = c.got;
+    EXPECT_EQ(Distance(got, targets), c.distance) << c.got;
+  }
+}
+
 TEST(Search, StartsFromTheDirectivesAndTheSlotsAskedFor) {
   const Drawing drawing =
       DrawingOf(ParsedMask("####################\n####################\n"

@@ -153,6 +153,28 @@ TEST(TargetsFile, RefusesWhatIsNotATargetsFile) {
   }
 }
 
+// Brackets in a string nest nothing, an escaped quote in it among them.
+TEST(TargetsFile, BracketsInAStringAreNotNested) {
+  const std::string brackets(20, '[');
+  const struct {
+    std::string written;  // the string as the file writes it
+    std::string read;
+  } cases[] = {
+      {brackets, brackets},
+      {"\\\"" + brackets, "\"" + brackets},
+      {"\\\\\\\"{" + brackets, "\\\"{" + brackets},
+  };
+  for (const auto& c : cases) {
+    Targets t;
+    std::string err;
+    const std::string json =
+        R"({"pictures": [{"picture": 1, "first_codes": ")" + c.written +
+        "\"}]}";
+    ASSERT_TRUE(ParseTargets(json, "t.json", &t, &err)) << json << ": " << err;
+    EXPECT_EQ(t.pictures[0].first_codes, c.read) << json;
+  }
+}
+
 // A whole number may be written as a float, with an exponent, or as -0.
 TEST(TargetsFile, ReadsAWholeNumberHoweverItIsWritten) {
   struct Case {
