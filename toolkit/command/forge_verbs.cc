@@ -171,7 +171,10 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
 // from.
 void ReportForged(const Forged& forged, const std::array<Drawing, kPictures>& drawings,
                   const ShapeOptions& shape, uint32_t price, uint16_t lift) {
-  const std::array<Drawing, kPictures> priced = Priced(drawings, price);
+  // The priced drawings, read for the tone pictures alone.
+  const std::array<Drawing, kPictures> priced =
+      HasTone(drawings) ? Priced(drawings, price)
+                        : std::array<Drawing, kPictures>();
   for (size_t k = 0; k < kPictures; ++k) {
     const Layout& l = forged.layouts[k];
     const Mask& mask = forged.masks[k];
@@ -228,7 +231,10 @@ void ReportForgedJson(const Forged& forged,
                       const std::array<std::string, kPictures>& notes,
                       const ShapeOptions& shape, uint32_t price,
                       uint16_t lift) {
-  const std::array<Drawing, kPictures> priced = Priced(drawings, price);
+  // The priced drawings, read for the tone pictures alone.
+  const std::array<Drawing, kPictures> priced =
+      HasTone(drawings) ? Priced(drawings, price)
+                        : std::array<Drawing, kPictures>();
   nlohmann::ordered_json report;
   report["background"] =
       shape.background == Background::kDark ? "dark" : "light";
@@ -432,7 +438,10 @@ int RunForge(ForgeOptions opt) {
       given && !opt.to_stdout ? opt.output : std::string(kStandardOutput);
   if (!WriteForged(opt, out, forged))
     return kExitInput;
-  const std::array<Drawing, kPictures> laid = Lifted(drawings, lift);
+  // The drawings as the forge took them: lifted only when it lifted them.
+  const std::array<Drawing, kPictures> lifted =
+      lift > 0 ? Lifted(drawings, lift) : std::array<Drawing, kPictures>();
+  const std::array<Drawing, kPictures>& laid = lift > 0 ? lifted : drawings;
   if (opt.json)
     ReportForgedJson(forged, laid, notes, opt.shape.Resolved(), price, lift);
   else if (!opt.quiet)

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace portrait {
 
 size_t Drawing::Cells() const {
-  return std::count_if(coverage.begin(), coverage.end(),
-                       [](uint16_t c) { return c >= kHalfCover; });
+  // Summed without a branch, so that the compiler can do many at once.
+  size_t cells = 0;
+  for (const uint16_t c : coverage)
+    cells += c >= kHalfCover;
+  return cells;
 }
 
 namespace {
@@ -270,6 +274,15 @@ Tally Count(const Mask& mask, const Drawing& drawing) {
   return tally;
 }
 
+// The share of the cells filled in either that are filled in both, in
+// percent: 100 when neither fills any.
+double OverlapOf(const Tally& tally) {
+  const size_t either = tally.mask + tally.drawing - tally.both;
+  if (either == 0)
+    return 100.0;
+  return 100.0 * static_cast<double>(tally.both) / static_cast<double>(either);
+}
+
 }  // namespace
 
 size_t CellsChanged(const Mask& mask, const Drawing& drawing) {
@@ -278,14 +291,43 @@ size_t CellsChanged(const Mask& mask, const Drawing& drawing) {
 }
 
 double Overlap(const Mask& mask, const Drawing& drawing) {
-  const Tally tally = Count(mask, drawing);
-  const size_t either = tally.mask + tally.drawing - tally.both;
-  if (either == 0)
-    return 100.0;
-  return 100.0 * static_cast<double>(tally.both) / static_cast<double>(either);
+  return OverlapOf(Count(mask, drawing));
 }
 
 double PrintedOverlap(const std::string& text, const Drawing& drawing) {
+  // A printed text of one byte a cell, as every build prints, is counted
+  // as it stands, cell for cell as its mask would be; any other is read as
+  // a mask.
+  Tally tally;
+  bool one_byte_cells = true;
+  const std::string_view all(text);
+  for (size_t row = 0, at = 0; at <= all.size() && one_byte_cells; ++row) {
+    const size_t end = std::min(all.find('\n', at), all.size());
+    const std::string_view line = all.substr(at, end - at);
+    at = end + 1;
+    // The drawing's cells under the line; none past its rows or columns.
+    const uint16_t* under =
+        row < drawing.rows ? drawing.coverage.data() + row * drawing.columns
+                           : nullptr;
+    const size_t covered = under ? std::min(line.size(), drawing.columns) : 0;
+    for (size_t c = 0; c < line.size(); ++c) {
+      const auto u = static_cast<unsigned char>(line[c]);
+      // A byte outside the printable ones, or a tab or a CR, is left to
+      // the mask's reader.
+      if (u - 32u > 126u - 32u) {
+        one_byte_cells = false;
+        break;
+      }
+      if (u == ' ')
+        continue;
+      ++tally.mask;
+      tally.both += c < covered && under[c] >= kHalfCover;
+    }
+  }
+  if (one_byte_cells) {
+    tally.drawing = drawing.Cells();
+    return OverlapOf(tally);
+  }
   Mask printed;
   std::string err;
   if (!ParseMask(text, drawing.name, &printed, &err))

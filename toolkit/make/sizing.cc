@@ -226,8 +226,17 @@ class Tries {
 double CellsAtOwnSize(const Drawing& shape) {
   uint64_t cells = 0;
   const bool shaded = shape.rule.dither || shape.rule.tone;
-  for (uint16_t c : shape.coverage)
-    cells += shaded ? c : (c >= shape.rule.threshold ? kFullCover : 0);
+  // Each kind summed without a branch, so that the compiler can do many
+  // cells at once.
+  if (shaded) {
+    for (const uint16_t c : shape.coverage)
+      cells += c;
+  } else {
+    const uint16_t threshold = shape.rule.threshold;
+    for (const uint16_t c : shape.coverage)
+      cells += c >= threshold;
+    cells *= kFullCover;
+  }
   return static_cast<double>(cells) / kFullCover;
 }
 

@@ -157,20 +157,24 @@ bool RunLayout(const std::string& compacted, size_t start, Layout* layout,
 }
 
 size_t CountRows(const std::string& text) {
-  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  // Row by row, each row's end found by memchr.
+  size_t rows = 1;
+  for (size_t at = text.find('\n'); at != std::string::npos;
+       at = text.find('\n', at + 1))
+    ++rows;
+  return rows;
 }
 
 size_t WidestRow(const std::string& text) {
-  size_t widest = 0, width = 0;
-  for (char c : text) {
-    if (c == '\n') {
-      widest = std::max(widest, width);
-      width = 0;
-    } else {
-      ++width;
-    }
+  // Row by row, each row's end found by memchr.
+  size_t widest = 0;
+  for (size_t at = 0;;) {
+    const size_t end = text.find('\n', at);
+    if (end == std::string::npos)
+      return std::max(widest, text.size() - at);
+    widest = std::max(widest, end - at);
+    at = end + 1;
   }
-  return std::max(widest, width);
 }
 
 }  // namespace portrait
