@@ -103,7 +103,9 @@ int main(int argc, char** argv) {
               draw + forge);
   std::printf("  beyond decoding, three images    %8.1f ms\n",
               3 * draw + forge);
-  std::printf("the forge command on three such images (each read in turn):\n");
+  std::printf(
+      "forge -q on three such images (each read in turn), and on the "
+      "text masks:\n");
   std::printf("  peak memory                      %8.1f MiB\n", peak / 1024.0);
   std::printf("  the same command on text masks   %8.1f MiB\n", floor / 1024.0);
 

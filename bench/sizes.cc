@@ -1,7 +1,8 @@
-// The cost of sizing: the default forge from the checked-in drawings beside
-// one `gcc -c` of the source (instructions as callgrind counts them, and
-// the median wall time, in one run), and the forge at twice and three times
-// the natural rows from three 512 x 512 images, beyond decoding them.
+// The cost of sizing: the default forge from the checked-in drawings, as a
+// user runs it (its report on standard error included), beside one `gcc -c`
+// of the source (instructions as callgrind counts them, and the median wall
+// time, in one run), and the forge at twice and three times the natural
+// rows from three 512 x 512 images, beyond decoding them.
 //   bench_sizes [RUNS]   RUNS: timed runs of each, default 21
 #include <fmt/core.h>
 
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   const std::string pictures = PORTRAIT_PICTURES_DIR;
   const std::vector<std::string> forge = {
       PORTRAIT_FORGE, "forge",
-      "-q",           "--stdout",
+      "--stdout",
       "--source",     PORTRAIT_SOURCE_FILE,
       "--c",          pictures + "/kestrel.txt",
       "--cxx98",      pictures + "/heron.txt",
@@ -68,9 +69,9 @@ int main(int argc, char** argv) {
   fmt::print(
       "| the default forge, checked-in drawings | instructions | ms    |\n"
       "|----------------------------------------|--------------|-------|\n"
-      "| forge --stdout                         | {:12} | {:5.2f} |\n"
+      "| forge --stdout, its report on stderr   | {:12} | {:5.2f} |\n"
       "| gcc -c source/portrait.c               | {:12} | {:5.2f} |\n"
-      "| ratio (goal under 0.10)                | {:12.3f} | {:5.3f} |\n",
+      "| ratio (goal at most 0.10)              | {:12.3f} | {:5.3f} |\n",
       forge_ir, f, gcc_ir, g,
       gcc_ir ? static_cast<double>(forge_ir) / static_cast<double>(gcc_ir)
              : 0.0,

@@ -201,7 +201,7 @@ void Costs(size_t runs) {
       "## The forge of three 512-pixel photographs beside one gcc -c\n\n"
       "| command                          | instructions |\n"
       "|----------------------------------|--------------|\n"
-      "| forge of three photographs       | %12llu |\n"
+      "| forge -q of three photographs    | %12llu |\n"
       "| gcc -c source/portrait.c         | %12llu |\n"
       "| ratio (goal at most 3)           | %12.2f |\n\n",
       forge_ir, gcc_ir,
@@ -226,7 +226,7 @@ void Costs(size_t runs) {
   std::printf(
       "| command                          | cpu ms |\n"
       "|----------------------------------|--------|\n"
-      "| forge --c large.jpg              | %6.1f |\n"
+      "| forge -q --c large.jpg           | %6.1f |\n"
       "| jp2a --width=150 large.jpg       | %6.1f |\n"
       "| ratio, pair by pair (goal 1.5)   | %6.2f |\n"
       "(medians of %zu runs each)\n",

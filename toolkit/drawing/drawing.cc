@@ -7,12 +7,21 @@
 
 namespace portrait {
 
-size_t Drawing::Cells() const {
-  // Summed without a branch, so that the compiler can do many at once.
-  size_t cells = 0;
-  for (const uint16_t c : coverage)
-    cells += c >= kHalfCover;
-  return cells;
+size_t Drawing::Cells() const { return CountAtLeast(coverage, kHalfCover); }
+
+size_t CountAtLeast(const std::vector<uint16_t>& coverage, uint16_t level) {
+  // Counted in parts short enough for a 16-bit count, without a branch: the
+  // compiler then counts many values at once.
+  constexpr size_t kPart = UINT16_MAX;
+  size_t count = 0;
+  for (size_t at = 0; at < coverage.size();) {
+    const size_t end = std::min(coverage.size(), at + kPart);
+    uint16_t part = 0;
+    for (; at < end; ++at)
+      part += coverage[at] >= level;
+    count += part;
+  }
+  return count;
 }
 
 namespace {
@@ -296,43 +305,45 @@ double Overlap(const Mask& mask, const Drawing& drawing) {
 
 double PrintedOverlap(const std::string& text, const Drawing& drawing) {
   // A printed text of one byte a cell, as every build prints, is counted
-  // as it stands, cell for cell as its mask would be; any other is read as
-  // a mask.
+  // as it stands, cell for cell as its mask would be; any other (a byte
+  // outside the printable ones, or a tab or a CR) is read as a mask. The
+  // bytes are told apart without a branch, many at a time.
+  unsigned char other = 0;
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    other |= static_cast<unsigned char>(u != '\n' && u - 32u > 126u - 32u);
+  }
+  if (other != 0) {
+    Mask printed;
+    std::string err;
+    if (!ParseMask(text, drawing.name, &printed, &err))
+      printed.rows.clear();
+    return Overlap(printed, drawing);
+  }
   Tally tally;
-  bool one_byte_cells = true;
+  tally.drawing = drawing.Cells();
   const std::string_view all(text);
-  for (size_t row = 0, at = 0; at <= all.size() && one_byte_cells; ++row) {
+  for (size_t row = 0, at = 0; at <= all.size(); ++row) {
     const size_t end = std::min(all.find('\n', at), all.size());
     const std::string_view line = all.substr(at, end - at);
     at = end + 1;
-    // The drawing's cells under the line; none past its rows or columns.
+    // The cells of the line over the drawing's, then those past its rows
+    // or columns.
+    const size_t covered =
+        row < drawing.rows ? std::min(line.size(), drawing.columns) : 0;
     const uint16_t* under =
-        row < drawing.rows ? drawing.coverage.data() + row * drawing.columns
-                           : nullptr;
-    const size_t covered = under ? std::min(line.size(), drawing.columns) : 0;
-    for (size_t c = 0; c < line.size(); ++c) {
-      const auto u = static_cast<unsigned char>(line[c]);
-      // A byte outside the printable ones, or a tab or a CR, is left to
-      // the mask's reader.
-      if (u - 32u > 126u - 32u) {
-        one_byte_cells = false;
-        break;
-      }
-      if (u == ' ')
+        covered > 0 ? drawing.coverage.data() + row * drawing.columns
+                    : nullptr;
+    for (size_t c = 0; c < covered; ++c) {
+      if (line[c] == ' ')
         continue;
       ++tally.mask;
-      tally.both += c < covered && under[c] >= kHalfCover;
+      tally.both += under[c] >= kHalfCover;
     }
+    for (size_t c = covered; c < line.size(); ++c)
+      tally.mask += line[c] != ' ';
   }
-  if (one_byte_cells) {
-    tally.drawing = drawing.Cells();
-    return OverlapOf(tally);
-  }
-  Mask printed;
-  std::string err;
-  if (!ParseMask(text, drawing.name, &printed, &err))
-    printed.rows.clear();
-  return Overlap(printed, drawing);
+  return OverlapOf(tally);
 }
 
 size_t ColumnsFor(const Drawing& drawing, size_t rows) {

@@ -39,6 +39,9 @@ struct Drawing {
   size_t Cells() const;
 };
 
+/// How many of `coverage` are at least `level`.
+size_t CountAtLeast(const std::vector<uint16_t>& coverage, uint16_t level);
+
 /// The drawing of a mask: kFullCover in its cells, 0 elsewhere; as wide as
 /// its widest row and with as many rows as it has.
 Drawing DrawingOf(const Mask& mask);

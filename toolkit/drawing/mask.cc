@@ -54,7 +54,10 @@ void ParseOneByteRow(std::string_view line, std::vector<Run>* runs) {
   const auto cell = [](char c) { return c != ' '; };
   for (auto at = std::find_if(line.begin(), line.end(), cell);
        at != line.end();) {
-    const auto after = std::find(at, line.end(), ' ');
+    // The run's end found by memchr, which reads many bytes at a time.
+    const size_t from = static_cast<size_t>(at - line.begin());
+    const auto after =
+        line.begin() + std::min(line.find(' ', from), line.size());
     runs->push_back(Run{static_cast<size_t>(at - line.begin()),
                         static_cast<size_t>(after - at)});
     at = std::find_if(after, line.end(), cell);

@@ -61,20 +61,23 @@ void SummedArea::Line(uint64_t q, uint64_t r, const std::vector<Place>& across,
   }
 }
 
-const std::vector<uint64_t>& SummedArea::Bands(uint64_t to_rows) const {
+const uint64_t* SummedArea::Bands(uint64_t to_rows) const {
   if (band_rows_ == to_rows)
-    return bands_;
+    return bands_.get();
   // The integral above a line `r` units into old row `q`, at the edge of
   // each old column: linear between the rows of sums it lies between.
   const size_t stride = columns_ + 1;
   const std::vector<SummedArea::Place> down = Places(rows_, to_rows);
   std::vector<uint64_t> top(stride);  // the line above the band
-  bands_.resize(to_rows * stride);
+  if (bands_room_ < to_rows * stride) {
+    bands_room_ = to_rows * stride;
+    bands_.reset(new uint64_t[bands_room_]);
+  }
   for (size_t i = 0; i <= to_rows; ++i) {
     const uint64_t* above = sums_.data() + down[i].cell * stride;
     const uint64_t* below = down[i].part != 0 ? above + stride : above;
     const uint64_t r = down[i].part, upper = to_rows - r;
-    uint64_t* band = i != 0 ? bands_.data() + (i - 1) * stride : nullptr;
+    uint64_t* band = i != 0 ? bands_.get() + (i - 1) * stride : nullptr;
     for (size_t p = 0; p < stride; ++p) {
       const uint64_t line = upper * above[p] + r * below[p];
       if (band)
@@ -83,7 +86,7 @@ const std::vector<uint64_t>& SummedArea::Bands(uint64_t to_rows) const {
     }
   }
   band_rows_ = to_rows;
-  return bands_;
+  return bands_.get();
 }
 
 template <typename EachRow>
@@ -108,12 +111,12 @@ void SummedArea::ForEachRow(size_t rows, size_t columns, EachRow row) const {
     }
     return;
   }
-  const std::vector<uint64_t>& bands = Bands(rows);
+  const uint64_t* bands = Bands(rows);
   const size_t stride = columns_ + 1;
   for (size_t i = 0; i < rows; ++i) {
     // Along the band of new row i, the integral left of a place `s` units
     // into old column p adds s / columns of the column's own to its edge.
-    const uint64_t* band = bands.data() + i * stride;
+    const uint64_t* band = bands + i * stride;
     auto left_of = [&](const Place& at) {
       const uint64_t edge = band[at.cell];
       return columns * edge +

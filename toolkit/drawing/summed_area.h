@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "drawing/drawing.h"
@@ -53,7 +54,7 @@ class SummedArea {
   // 1 / to_rows of a row and one column, modulo 2^64: along a new row it
   // is linear between these edges, so any columns at these rows cost two
   // products a cell. Kept for the rows asked last.
-  const std::vector<uint64_t>& Bands(uint64_t to_rows) const;
+  const uint64_t* Bands(uint64_t to_rows) const;
 
   // Calls `row(i, sums)` for each new row i of `rows` x `columns`, with the
   // `columns` sums of its cells in units of 1 / (rows_ * columns_) of a
@@ -72,7 +73,10 @@ class SummedArea {
   // the columns are searched at the same rows; else lines along the new
   // columns alone cost less.
   mutable uint64_t band_rows_ = 0, asked_rows_ = 0;
-  mutable std::vector<uint64_t> bands_;
+  // Room for `bands_room_` integrals, left unset when made: each is
+  // written before it is read, so none is cleared first.
+  mutable std::unique_ptr<uint64_t[]> bands_;
+  mutable size_t bands_room_ = 0;
 };
 
 }  // namespace portrait

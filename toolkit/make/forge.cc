@@ -124,12 +124,13 @@ bool WriteForged(const Base& base, const ProbeSites& sites,
 
 // Fails, naming the first mask too small for the text at the fixed point,
 // and the text left after its last row.
-bool TooSmall(const std::array<Mask, kPictures>& masks, const Trial& trial,
-              std::string* err) {
+bool TooSmall(const std::array<PictureDrawing, kPictures>& pictures,
+              const Trial& trial, std::string* err) {
   for (size_t k = 0; k < kPictures; ++k) {
     if (trial.chars_left[k] == 0)
       continue;
-    *err = FormatAt(masks[k].name, masks[k].rows.size(), 1,
+    const Mask& mask = pictures[k].mask;
+    *err = FormatAt(mask.name, mask.rows.size(), 1,
                     fmt::format("the mask is too small: {} characters of text "
                                 "are left after its last row",
                                 trial.chars_left[k]));
@@ -513,20 +514,18 @@ bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawing
       probe = trial.probe;
     }
   }
-  std::array<Mask, kPictures> masks;
-  for (size_t k = 0; k < kPictures; ++k)
-    masks[k] = pictures[k].mask;
-  if (!TooSmall(masks, trial, err))
+  if (!TooSmall(pictures, trial, err))
     return false;
   forged->spare = total - trial.total();
-  forged->masks = masks;
+  for (size_t k = 0; k < kPictures; ++k)
+    forged->masks[k] = pictures[k].mask;
   for (size_t k = 0; k < kPictures; ++k)
     forged->drawings[k] = pictures[k].sized_each_round
                               ? pictures[k].sizer->LastCells()
                               : pictures[k].drawing;
   std::string compacted;
   return WriteForged(base, sites, point, trial, forged, &compacted, err) &&
-         ReadBack(forged, compacted, masks, targets, err);
+         ReadBack(forged, compacted, forged->masks, targets, err);
 }
 
 bool ForgeStream(const Base& base, size_t total_codes,

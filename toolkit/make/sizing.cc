@@ -232,10 +232,7 @@ double CellsAtOwnSize(const Drawing& shape) {
     for (const uint16_t c : shape.coverage)
       cells += c;
   } else {
-    const uint16_t threshold = shape.rule.threshold;
-    for (const uint16_t c : shape.coverage)
-      cells += c >= threshold;
-    cells *= kFullCover;
+    cells = CountAtLeast(shape.coverage, shape.rule.threshold) * kFullCover;
   }
   return static_cast<double>(cells) / kFullCover;
 }
