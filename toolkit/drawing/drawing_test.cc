@@ -188,5 +188,36 @@ TEST(Drawing, CellsChangedAndOverlap) {
   EXPECT_DOUBLE_EQ(PrintedOverlap("x\t\n a", d), 0.0);
 }
 
+// A printed text's overlap is its mask's: each character but a space a
+// cell, whatever the rows and columns of the drawing, and a text that is
+// no mask fills none.
+TEST(Drawing, PrintedOverlapIsThatOfTheTextsMask) {
+  // (0,1) is exactly half cover, (1,0) just under it.
+  const Drawing d = Grid({{1000, 500, 0}, {499, 1000, 1000}});
+  const std::string texts[] = {
+      "x=\n a",       "xxxx\nx\nxxx\nxx",   "  \n\n",  "",
+      "x\r\n aa",     "\xc3\xa9x\n a",      "\x7f x",  "x\tx",
+      "xxx\n\n\n\nx", "xx\n xx\n",
+  };
+  for (const std::string& text : texts) {
+    Mask mask;
+    std::string err;
+    if (!ParseMask(text, "printed", &mask, &err))
+      mask = Mask{};
+    EXPECT_DOUBLE_EQ(PrintedOverlap(text, d), Overlap(mask, d)) << text;
+  }
+}
+
+// Counted at or above a level, one value more than a 16-bit count holds
+// among them.
+TEST(Drawing, CountsTheValuesAtOrAboveALevel) {
+  std::vector<uint16_t> values(70000, 500);
+  values.push_back(499);
+  values.push_back(1000);
+  EXPECT_EQ(CountAtLeast(values, 500), 70001u);
+  EXPECT_EQ(CountAtLeast(values, 501), 1u);
+  EXPECT_EQ(CountAtLeast({}, 0), 0u);
+}
+
 }  // namespace
 }  // namespace portrait

@@ -134,8 +134,17 @@ TEST(Interpreter, StopsWhereTheBufferEnds) {
 }
 
 TEST(Interpreter, RowsAndWidth) {
-  EXPECT_EQ(CountRows("a\nbcd\n"), 3u);
-  EXPECT_EQ(WidestRow("a\nbcd\nef"), 3u);
+  const struct {
+    const char* text;
+    size_t rows, widest;
+  } cases[] = {
+      {"", 1, 0},           {"a", 1, 1},          {"a\nbcd\n", 3, 3},
+      {"a\nbcd\nef", 3, 3}, {"\n\nabcd", 3, 4},   {"abcd\n\n", 3, 4},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CountRows(c.text), c.rows) << c.text;
+    EXPECT_EQ(WidestRow(c.text), c.widest) << c.text;
+  }
 }
 
 }  // namespace
