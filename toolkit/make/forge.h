@@ -1,5 +1,8 @@
-// Writing the source text anew from three masks: the picture codes and the
-// probe values as a fixed point, checked on the model before it is written.
+// Writing the source text anew from a base and three drawings: the forge's
+// rounds, which search the pictures with targets, find the fixed point of
+// the picture codes and the probe values (fixed_point.h) and lengthen the
+// text to the size asked (lengthen.h), and the source rendered (render.h)
+// and checked on the model before it is written; and the checks of a base.
 #ifndef PORTRAIT_MAKE_FORGE_H_
 #define PORTRAIT_MAKE_FORGE_H_
 
