@@ -220,6 +220,12 @@ TEST(Checker, NotASourceOfThisKind) {
   const size_t probe = off_the_end.find("? 77 :");
   ASSERT_NE(probe, std::string::npos);
   off_the_end.replace(probe + 2, 2, "1770");
+  // A probe value of the text's length is past its last character; its
+  // two digits more make the text two longer.
+  const std::string length =
+      std::to_string(MustRead(good).program.compacted.size() + 2);
+  std::string at_the_end = good;
+  at_the_end.replace(probe + 2, 2, length);
   // A literal that holds the first lines and nothing after them: their
   // three quotes, and no codes, caption or fourth quote.
   std::string first_lines_only = good;
@@ -229,7 +235,7 @@ TEST(Checker, NotASourceOfThisKind) {
   struct Case {
     const char* what;
     std::string text;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"empty", "", "1:1: the first line is not an #include"},
@@ -250,6 +256,9 @@ TEST(Checker, NotASourceOfThisKind) {
        "3:34: the literal of N holds 3 double quotes and ends with one"},
       {"codes that run past the end of the text", off_the_end,
        "picture 1 (c): the picture codes run past the end of the text"},
+      {"a probe value at the text's end", at_the_end,
+       "picture 1 (c): the probe value " + length +
+           " lies past the end of the text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -107,6 +107,17 @@ TEST(Rules, EachRuleFailsAtItsPlace) {
       {"Fh#jQm!", "Fh#\\\"Qm!",
        "f.c:10:25: code alphabet: a double quote in the codes of picture 1",
        false},
+      // Each picture's first code is its own, and picture 1's is no part of
+      // the first lines, where a double quote would pass.
+      {"Fh#jQm!", "Fh#j\\tm!",
+       "f.c:10:26: code alphabet: the byte 9 (\\t) in the codes of picture 2",
+       false},
+      {"e&eCm!=c", "e&e\\tm!=c",
+       "f.c:15:33: code alphabet: the byte 9 (\\t) in the codes of picture 3",
+       false},
+      {"\nNm!Hc#p!", "\n\\\"m!Hc#p!",
+       "f.c:6:1: code alphabet: a double quote in the codes of picture 1",
+       false},
       {"o = o_;", "o = o_,", "f.c:29:9: plain text: `,` in the text of main",
        false},
       // The layout loop changed in a number, a word, an operator: the model
@@ -180,6 +191,12 @@ TEST(Rules, EveryWhiteSpaceACompilerTakes) {
   }
   EXPECT_EQ(Listed(Edited(good, "#define q(R,b) #b", "#define\tq(R,b)\t#b")),
             "");
+}
+
+// The caption is printed inside the literal only, never read as a macro
+// argument: a comma there breaks no rule, as one in main does.
+TEST(Rules, ACommaInTheCaptionIsPlainText) {
+  EXPECT_EQ(Listed(Edited(Fixture(), "*Kestrel", "*Kes,rel")), "");
 }
 
 // Checks the analysis of the fixture, changed by `change`, with the check
@@ -273,16 +290,19 @@ TEST(Rules, FixedPointReadsEachPrintedTextAgain) {
 // The pictures as the model has them, a character of main changed in place.
 TEST(Rules, TokensAreBlamedOnThePictureThatBreaksThem) {
   const std::string good = Fixture();
-  // In picture k, the `o` of the n-th `for` of main (from 0) becomes `x`.
+  // In picture k, the character `offset` into the n-th `for` of main (from
+  // 0) becomes the one given; '\0' leaves the picture as it is.
   using Breaks = std::array<std::pair<size_t, char>, kPictures>;
-  auto breaking = [](const Breaks& breaks) {
-    return [breaks](Checked* c) {
+  auto breaking = [](const Breaks& breaks, size_t offset) {
+    return [breaks, offset](Checked* c) {
       for (size_t k = 0; k < 3; ++k) {
+        if (breaks[k].second == '\0')
+          continue;
         std::string& t = c->layouts[k].text;
         size_t at = t.find("int main");
         for (size_t n = 0; n <= breaks[k].first; ++n)
           at = t.find("for", at + 1);
-        t[at + 1] = breaks[k].second;
+        t[at + offset] = breaks[k].second;
       }
     };
   };
@@ -291,6 +311,7 @@ TEST(Rules, TokensAreBlamedOnThePictureThatBreaksThem) {
     const char* what;
     Breaks breaks;
     std::string faults;
+    size_t offset = 1;  // the `o`
   } cases[] = {
       {"each picture a different for, the same way",
        {{{0, ' '}, {1, ' '}, {2, ' '}}},
@@ -318,10 +339,18 @@ TEST(Rules, TokensAreBlamedOnThePictureThatBreaksThem) {
        "f.c:30:3: " + rule +
            "the source writes `for` where every picture prints `f`; white "
            "space here splits or joins a token\n"},
+      // Blamed where the joined token goes past the file's, not at its end.
+      {"a for joined to what follows, in one picture",
+       {{{1, '\0'}, {1, '\0'}, {1, 'x'}}},
+       "f.c:18:50: " + rule +
+           "row 33 of picture 3 (c++11) joins `for` and what follows into "
+           "`forxi` with nothing between them\n",
+       3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(CheckedAlone(Rule::kTokens, breaking(c.breaks), good), c.faults);
+    EXPECT_EQ(CheckedAlone(Rule::kTokens, breaking(c.breaks, c.offset), good),
+              c.faults);
   }
 }
 

@@ -70,6 +70,33 @@ TEST(Source, DecodesEscapesAndKnowsWhereEachCharacterComesFrom) {
   EXPECT_EQ(text[s.close_paren], ')');
 }
 
+// An octal escape takes at most three digits; a hex escape every hex digit
+// that follows.
+TEST(Source, EscapesEndWhereACompilerEndsThem) {
+  const struct {
+    const char* escaped;
+    std::string stored;
+  } cases[] = {
+      {"\\101", "A"},
+      {"\\1012", "A2"},
+      {"\\7", "\a"},
+      {"\\08", std::string("\0" "8", 2)},
+      {"\\x41", "A"},
+      {"\\x41g", "Ag"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.escaped);
+    Source s;
+    Diagnostic why;
+    ASSERT_TRUE(ReadSource(std::string("#include<stdio.h>\n#define q\n"
+                                       "char N[]=\"") +
+                               c.escaped + "\" q(,m)",
+                           &s, &why))
+        << why.message;
+    EXPECT_EQ(s.literal, c.stored);
+  }
+}
+
 TEST(Source, AByteOrderMarkIsSkippedAsCompilersSkipIt) {
   Source s;
   Diagnostic why;
@@ -105,6 +132,8 @@ TEST(Source, Errors) {
       {head + "char N[]=\"a\nb\" q(,m)", "3:12: a line of the literal ends"},
       {head + "char N[]=\"a\\q\" q(,m)", "3:12: unknown escape \\q"},
       {head + "char N[]=\"a\\\x01\" q(,m)", "3:12: unknown escape \\x01"},
+      // \x takes one hex digit at least; with none it is no escape.
+      {head + "char N[]=\"a\\xg\" q(,m)", "3:12: unknown escape \\x in"},
       {head + "char N[]=\"a\" p(,m)", "3:14: no macro call q(,"},
       {head + "char N[]=\"a\" q(,m",
        "3:18: the macro call does not end with )"},
