@@ -122,6 +122,13 @@ TEST(CellRule, CoverageKeepsItsOrderAroundTheNewHalf) {
   const Drawing settled =
       Settled(Picture({"1#26."}, CellRule{.threshold = 200}));
   EXPECT_EQ(settled.coverage, (std::vector<uint16_t>{250, 1000, 500, 750, 0}));
+  // Cells error diffusion turned stay just either side of half: the
+  // search gives them up before cells the drawing is sure of.
+  const Drawing light = Settled(Picture({"3333"}, CellRule{.dither = true}));
+  EXPECT_EQ(light.coverage, (std::vector<uint16_t>{300, 300, 300, kHalfCover}));
+  const Drawing dark = Settled(Picture({"7777"}, CellRule{.dither = true}));
+  EXPECT_EQ(dark.coverage,
+            (std::vector<uint16_t>{700, 700, 700, kHalfCover - 1}));
   // Cells tidying turned are decided: the speck blank, the hole full.
   const Drawing tidied = Settled(Picture(
       {"#....", ".....", "###..", "#.#..", "###.."}, CellRule{.tidy = true}));

@@ -234,6 +234,13 @@ TEST(Shape, ThresholdsPartTheTwoClasses) {
       ReadShape(image, {.threshold = ThresholdKind::kMean, .font_ratio = 1.0});
   ASSERT_TRUE(mean.ok);
   EXPECT_EQ(mean.found.level, (4 * dark + 28 * light) / 32);
+  // A pixel at the level given is dark: at the dark class's own level the
+  // square is still the shape.
+  const Read at =
+      ReadShape(image, {.threshold = ThresholdKind::kLevel, .level = dark,
+                        .font_ratio = 1.0});
+  ASSERT_TRUE(at.ok) << at.err;
+  EXPECT_EQ(Cells(at.drawing), (std::vector<std::string>{"##", "##"}));
   // A level above both takes every pixel as dark: the ground is dark, and no
   // pixel is of the light shape.
   const Read above =
@@ -242,6 +249,32 @@ TEST(Shape, ThresholdsPartTheTwoClasses) {
   EXPECT_NE(above.err.find("art.png: the shape fills no cell"),
             std::string::npos)
       << above.err;
+}
+
+// The pixels' grid becomes the nearest grid of cells: a side of 1.5 cells
+// is 2, of 2.49 is 2, never under 1.
+TEST(Shape, CellsOfPixelsRoundsEachSide) {
+  const struct {
+    size_t rows, columns;
+    double font_ratio;
+    size_t cell_rows, cell_columns;
+  } cases[] = {
+      {3, 4, 0.5, 2, 4},      // 1.5 rows
+      {7, 5, 0.5, 4, 5},      // 3.5
+      {249, 3, 0.01, 2, 3},   // 2.49
+      {1, 1, 0.1, 1, 1},      // 0.1, at least one
+      {10, 1000, 1.0, 2, 200},  // at most 200 cells a side
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    Drawing pixels;
+    pixels.rows = c.rows;
+    pixels.columns = c.columns;
+    pixels.coverage.assign(c.rows * c.columns, kFullCover);
+    const Drawing cells = CellsOfPixels(pixels, c.font_ratio, 200);
+    EXPECT_EQ(cells.rows, c.cell_rows);
+    EXPECT_EQ(cells.columns, c.cell_columns);
+  }
 }
 
 TEST(Shape, AnOutlineOrShadesInsteadOfTheWholeShape) {

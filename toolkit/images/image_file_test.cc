@@ -328,6 +328,13 @@ const StoredPng kStoredPngs[] = {
      {0, 1, 1},
      4,
      {255, 0, 0, 0, 9, 9, 9, 128, 9, 9, 9, 128}},
+    // A tRNS shorter than the PLTE: the entries past it are opaque.
+    {"palette past a short tRNS",
+     {.color_type = 3, .palette = {255, 0, 0, 0, 255, 0, 9, 9, 9}, .trns = {0}},
+     3,
+     {0, 1, 2},
+     4,
+     {255, 0, 0, 0, 0, 255, 0, 255, 9, 9, 9, 255}},
     {"palette of 2 bits",
      {.color_type = 3,
       .bit_depth = 2,
