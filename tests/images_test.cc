@@ -530,7 +530,7 @@ TEST(ImageFiles, EachDrawingTakesOptionsOfItsOwn) {
        {"--c " + dark + ":wobble: 'wobble' is not an option of a drawing"}},
       {{dark, dark + ":outline=500", dark},
        2,
-       {"--cxx98 " + dark + ":outline=500: outline takes 1 to 100, not '500'"}},
+       {"--cxx98 " + dark + ":outline=500: outline takes a whole number from 1 to 100 in decimal, not '500'"}},
   };
   for (const auto& c : kCases) {
     const Ran ran = RunProgram(

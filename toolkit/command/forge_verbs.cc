@@ -84,10 +84,6 @@ struct ForgeOptions {
   bool json = false;  // the report as JSON
 };
 
-// The most rows a picture can print within the buffer: each is a
-// character at least, and a newline.
-constexpr size_t kMostForgeRows = kOutputLimit / 2;
-
 // Whether the targets fix the length of the text, or the size `option`
 // asks for: then --rows or --width cannot pad it.
 bool SizesClash(const ForgeOptions& opt, const Targets& targets) {
@@ -527,10 +523,10 @@ VerbRun SetUpForge(CLI::App* cmd) {
                       "it fills them, and the other pictures follow from it "
                       "and their own shapes (default: the fewest the text "
                       "fills)")
-          ->transform(WholeIn(1, kMostForgeRows));
+          ->transform(Limited("forge", "--rows"));
   cmd->add_option("--width", opt->width,
                   "Columns of the widest picture instead, likewise")
-      ->transform(WholeIn(1, kOutputLimit))
+      ->transform(Limited("forge", "--width"))
       ->excludes(rows);
   cmd->add_option("--caption", opt->caption,
                   "The caption after the picture codes, words apart by "
@@ -562,7 +558,7 @@ VerbRun SetUpFit(CLI::App* cmd) {
   cmd->add_option("--codes", opt->codes,
                   "Code characters of all pictures in the text")
       ->capture_default_str()
-      ->transform(WholeIn(0, kPictures * kOutputLimit));
+      ->transform(Limited("fit", "--codes"));
   return [opt] { return RunFit(*opt); };
 }
 

@@ -190,11 +190,11 @@ VerbRun SetUpMask(CLI::App* cmd) {
                       fmt::format("Columns of the mask (default {}); the rows "
                                   "follow the image's proportions",
                                   kDefaultMaskWidth))
-          ->transform(WholeIn(1, kMostMaskSide));
+          ->transform(Limited("mask", "--width"));
   CLI::Option* rows =
       cmd->add_option("--rows", opt->rows,
                       "Rows of the mask instead; the columns follow")
-          ->transform(WholeIn(1, kMostMaskSide))
+          ->transform(Limited("mask", "--rows"))
           ->excludes(width);
   cmd->add_flag("--terminal", opt->terminal,
                 "As wide as the terminal instead (COLUMNS, or 80, when "
@@ -225,7 +225,7 @@ VerbRun SetUpPreview(CLI::App* cmd) {
   cmd->add_option("--font-size", opt->style.pixel_size,
                   "The font's size in pixels")
       ->capture_default_str()
-      ->transform(WholeIn(4, 64));
+      ->transform(Limited("preview", "--font-size"));
   cmd->add_flag("-q,--quiet", opt->quiet, "Do not report the image's size");
   return [opt] { return RunPreview(*opt); };
 }

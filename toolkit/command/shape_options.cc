@@ -9,70 +9,58 @@
 
 #include <sys/stat.h>
 
+#include "make/option_limits.h"
+
 namespace portrait {
 
 namespace {
 
-// Accepts otsu, mean or a level from 0 to 255.
+// Accepts otsu, mean or a level from 0 to 255, the level given on in
+// decimal.
 const CLI::Validator kThreshold(
     [](std::string& value) -> std::string {
       if (value == "otsu" || value == "mean")
         return "";
-      const bool digits = !value.empty() && value.size() <= 3 &&
-                          std::all_of(value.begin(), value.end(), [](char c) {
-                            return c >= '0' && c <= '9';
-                          });
-      if (digits && std::stoi(value) <= 255)
+      const OptionLimit& level = LimitOf("", "--threshold");
+      size_t n = 0;
+      std::string err;
+      if (ReadWhole(level, value, &n, &err)) {
+        value = std::to_string(n);
         return "";
-      return "takes otsu, mean or a level from 0 to 255, not '" + value + "'";
+      }
+      return fmt::format("takes otsu, mean or a level from {:g} to {:g}, not "
+                         "'{}'",
+                         level.low, level.high, value);
     },
     "otsu|mean|0-255");
 
-// Accepts a finite number from `low` to `high`, with one message for any
-// other: a range check alone passes NaN, which compares false with any
-// bound, and two checks joined give two messages.
-CLI::Validator FiniteIn(double low, double high) {
-  const std::string range = fmt::format("{:g} to {:g}", low, high);
-  return CLI::Validator(
-      [low, high, range](std::string& value) -> std::string {
-        double number = 0;
-        try {
-          size_t used = 0;
-          number = std::stod(value, &used);
-          if (used != value.size())
-            number = std::nan("");
-        } catch (const std::exception&) {
-          number = std::nan("");
-        }
-        if (std::isfinite(number) && number >= low && number <= high)
-          return "";
-        return "takes a finite number from " + range + ", not '" + value + "'";
-      },
-      fmt::format("FLOAT in [{:g} - {:g}]", low, high));
+// The message of a drawing's own option `key` refused, as its option's.
+std::string Refused(const char* key, const std::string& value) {
+  std::string err;
+  double n = 0;
+  static_cast<void>(
+      ReadNumber(LimitOf("", std::string("--") + key), value, &n, &err));
+  return std::string(key) + " " + err;
 }
 
 }  // namespace
 
-CLI::Validator WholeIn(size_t low, size_t high) {
-  const std::string range = fmt::format("{} to {}", low, high);
+CLI::Validator Limited(std::string_view verb, std::string_view option) {
+  const OptionLimit& limit = LimitOf(verb, option);
+  const bool whole = limit.kind == NumberKind::kWhole;
   return CLI::Validator(
-      [low, high, range](std::string& value) -> std::string {
-        const bool digits =
-            !value.empty() && value.size() <= 18 &&
-            std::all_of(value.begin(), value.end(),
-                        [](char c) { return c >= '0' && c <= '9'; });
-        if (digits) {
-          const unsigned long long n = std::stoull(value);
-          if (n >= low && n <= high) {
-            // Read in decimal: without its leading zeros, as no octal.
-            value = std::to_string(n);
-            return "";
-          }
-        }
-        return "takes a whole number from " + range + " in decimal, not '" +
-               value + "'";
+      [&limit, whole](std::string& value) -> std::string {
+        double n = 0;
+        std::string err;
+        if (!ReadNumber(limit, value, &n, &err))
+          return err;
+        // Given on in plain decimal, which CLI11 reads as it is.
+        value = whole ? std::to_string(static_cast<size_t>(n))
+                      : fmt::format("{}", n);
+        return "";
       },
-      fmt::format("UINT in [{} - {}]", low, high));
+      fmt::format("{} in [{:g} - {:g}]", whole ? "UINT" : "FLOAT", limit.low,
+                  limit.high));
 }
 
 ShapeOptions ShapeCli::Resolved() const {
@@ -105,10 +93,14 @@ bool DrawingSpec(const std::string& option, const std::string& given,
   *path = given.substr(0, colon);
   const std::string words = given.substr(colon + 1);
   const auto refuse = [&](const std::string& why) {
+    const OptionLimit& outline = LimitOf("", "--outline");
+    const OptionLimit& coverage = LimitOf("", "--coverage");
     *err = fmt::format("{} {}: {}; a drawing's own options are tone, shape, "
                        "invert, dither, brightness, threshold=otsu|mean|0-255, "
-                       "outline=1-100 and coverage=0.001-1, apart by commas",
-                       option, given, why);
+                       "outline={:g}-{:g} and coverage={:g}-{:g}, apart by "
+                       "commas",
+                       option, given, why, outline.low, outline.high,
+                       coverage.low, coverage.high);
     return false;
   };
   size_t begin = 0;
@@ -133,28 +125,23 @@ bool DrawingSpec(const std::string& option, const std::string& given,
     } else if (flag && key == "brightness") {
       options->brightness = true;
     } else if (!flag && key == "threshold") {
-      if (!kThreshold(value).empty() || value.empty())
-        return refuse(fmt::format("threshold takes otsu, mean or a level from "
-                                  "0 to 255, not '{}'",
-                                  value));
+      const std::string why = kThreshold(value);
+      if (!why.empty())
+        return refuse("threshold " + why);
       ShapeCli one;
       one.threshold = value;
       const ShapeOptions read = one.Resolved();
       options->threshold = read.threshold;
       options->level = read.level;
     } else if (!flag && key == "outline") {
-      const bool digits =
-          !value.empty() && value.size() <= 3 &&
-          std::all_of(value.begin(), value.end(),
-                      [](char c) { return c >= '0' && c <= '9'; });
-      if (!digits || std::stoi(value) < 1 || std::stoi(value) > 100)
-        return refuse(fmt::format("outline takes 1 to 100, not '{}'", value));
-      options->outline = static_cast<size_t>(std::stoi(value));
+      std::string err;
+      if (!ReadWhole(LimitOf("", "--outline"), value, &options->outline, &err))
+        return refuse(Refused("outline", value));
     } else if (!flag && key == "coverage") {
-      if (!FiniteIn(0.001, 1.0)(value).empty())
-        return refuse(fmt::format(
-            "coverage takes a finite number from 0.001 to 1, not '{}'", value));
-      options->coverage = std::stod(value);
+      std::string err;
+      if (!ReadNumber(LimitOf("", "--coverage"), value, &options->coverage,
+                      &err))
+        return refuse(Refused("coverage", value));
     } else {
       return refuse(fmt::format("'{}' is not an option of a drawing", word));
     }
@@ -193,15 +180,15 @@ void AddShapeOptions(CLI::App* cmd, ShapeCli& opt) {
   cmd->add_option("--font-ratio", opt.options.font_ratio,
                   "A character cell's width over its height")
       ->capture_default_str()
-      ->check(FiniteIn(0.1, 10.0));
+      ->transform(Limited("", "--font-ratio"));
   cmd->add_option("--coverage", opt.options.coverage,
                   "The share of a cell the shape must cover to fill it")
       ->capture_default_str()
-      ->check(FiniteIn(0.001, 1.0));
+      ->transform(Limited("", "--coverage"));
   cmd->add_option("--outline", opt.options.outline,
                   "Draw an outline this many cells thick instead of the "
                   "whole shape")
-      ->transform(WholeIn(1, 100));
+      ->transform(Limited("", "--outline"));
   cmd->add_flag("--brightness", opt.options.brightness,
                 "Read an image with transparent pixels by its brightness, "
                 "composited over white, rather than by its transparency");

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <string_view>
 
 #include "drawing/shape.h"
 
@@ -22,11 +23,12 @@ struct ShapeCli {
   ShapeOptions Resolved() const;
 };
 
-/// Accepts a whole number from `low` to `high` written in decimal digits
-/// alone, with one message for anything else, and gives it on without its
-/// leading zeros: CLI11 would read 0100 as octal and 0x56 as hexadecimal.
-/// A transform (->transform), since it rewrites the value.
-CLI::Validator WholeIn(size_t low, size_t high);
+/// Accepts the value of `option` of `verb` ("" for a shape option) within
+/// its bounds in the table of option limits (make/option_limits.h), with
+/// the table's one message for anything else, and gives it on in plain
+/// decimal: CLI11 would read 0100 as octal and 0x56 as hexadecimal. A
+/// transform (->transform), since it rewrites the value.
+CLI::Validator Limited(std::string_view verb, std::string_view option);
 
 /// A drawing as an option names it: PATH, or PATH:WORDS where WORDS, apart
 /// by commas, set the shape options for that drawing alone: tone, shape,

@@ -5,7 +5,6 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -19,7 +18,9 @@ namespace portrait {
 
 namespace {
 
-constexpr std::array<Verb, 7> kVerbs = {{
+// Counted by the compiler: a row added is a verb, with nothing else to
+// change here.
+constexpr Verb kVerbs[] = {
     {"forge",
      "Write the source text anew from the three drawings (text masks or PNG "
      "or JPEG images), each scaled so that the program text fills it.",
@@ -40,7 +41,7 @@ constexpr std::array<Verb, 7> kVerbs = {{
     {"preview",
      "Render what the three builds print, side by side, into a PNG image.",
      SetUpPreview},
-}};
+};
 
 // SetUpCommand, with the options of each verb `full` says.
 template <typename Full>
