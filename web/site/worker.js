@@ -88,10 +88,12 @@ async function drawingsOf(portrait, request) {
   return { ok: true, drawings };
 }
 
-// The most rows and columns the command takes asked; the reach is found
-// from the forge's refusals of 1 and of these.
-const kMostRows = 4999;
-const kMostWidth = 9998;
+// The most of `option` ("--rows" or "--width") the forge takes, from the
+// command's table of option limits; the reach is found from the forge's
+// refusals of 1 and of these.
+function most(portrait, option) {
+  return portrait.optionLimits().find((l) => l.verb === 'forge' && l.option === option).high;
+}
 
 // The nearest size the forge reaches for `size` ("rows" or "width") asked
 // at `asked`: `asked` itself when the forge takes it, else the one its
@@ -125,8 +127,9 @@ async function run(id, op, request) {
   if (!result.ok || !request.reach)
     return;
   const reach = {};
-  for (const [size, most] of [['rows', kMostRows], ['width', kMostWidth]])
-    reach[size] = [reached(portrait, given, size, 1), reached(portrait, given, size, most)];
+  for (const size of ['rows', 'width'])
+    reach[size] = [reached(portrait, given, size, 1),
+      reached(portrait, given, size, most(portrait, `--${size}`))];
   self.postMessage({ id, reach });
 }
 

@@ -1,6 +1,6 @@
 // The page's entry points into the toolkit, as JavaScript calls them
-// (embind): what a file is, a source forged from three drawings, and what a
-// source shows.
+// (embind): what a file is, a source forged from three drawings, what a
+// source shows, and the bounds of the options.
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
@@ -8,14 +8,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "drawing/cell_rule.h"
 #include "drawing/shape.h"
 #include "make/caption.h"
+#include "make/option_limits.h"
 #include "model/codes.h"
 #include "page_forge.h"
 
@@ -64,35 +63,27 @@ std::string TextOf(const val& value) {
                           : val::global("String")(value).as<std::string>();
 }
 
-// Reads `value` into `number` as the command reads the option `option`: a
-// finite number from `low` to `high`, or its message.
-bool FiniteIn(const char* option, const val& value, double low, double high,
-              double* number, std::string* err) {
-  const std::string text = TextOf(value);
-  char* end = nullptr;
-  *number = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !std::isfinite(*number) ||
-      *number < low || *number > high) {
-    *err = fmt::format("{}: takes a finite number from {} to {}, not '{}'",
-                       option, low, high, text);
-    return false;
-  }
-  return true;
+// Reads `value` into `number` as the command reads the shape option
+// `option`: within its bounds in the table of option limits, in its words.
+bool NumberOf(const char* option, const val& value, double* number,
+              std::string* err) {
+  if (ReadNumber(LimitOf("", option), TextOf(value), number, err))
+    return true;
+  *err = std::string(option) + ": " + *err;
+  return false;
 }
 
-// Reads the outline, 0 for none or 1 to 100 cells, as the command reads
-// --outline.
+// Reads the outline, 0 for none, else as the command reads --outline.
 bool OutlineOf(const val& value, size_t* outline, std::string* err) {
   const std::string text = TextOf(value);
-  const bool digits = !text.empty() && text.size() <= 3 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits || std::stoi(text) > 100) {
-    *err = "--outline: takes a whole number from 1 to 100 in decimal, not '" +
-           text + "'";
-    return false;
+  if (text == "0") {
+    *outline = 0;
+    return true;
   }
-  *outline = static_cast<size_t>(std::stoi(text));
-  return true;
+  if (ReadWhole(LimitOf("", "--outline"), text, outline, err))
+    return true;
+  *err = "--outline: " + *err;
+  return false;
 }
 
 // The shape options of the request's `shape`: {readAs: "auto" | "tone" |
@@ -125,23 +116,22 @@ bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
   } else if (threshold == "mean") {
     options->threshold = ThresholdKind::kMean;
   } else {
-    const bool digits =
-        !threshold.empty() && threshold.size() <= 3 &&
-        threshold.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoi(threshold) > 255) {
-      *err = "--threshold: takes otsu, mean or a level from 0 to 255, not '" +
-             threshold + "'";
+    const OptionLimit& level = LimitOf("", "--threshold");
+    size_t n = 0;
+    if (!ReadWhole(level, threshold, &n, err)) {
+      *err = fmt::format("--threshold: takes otsu, mean or a level from {:g} "
+                         "to {:g}, not '{}'",
+                         level.low, level.high, threshold);
       return false;
     }
     options->threshold = ThresholdKind::kLevel;
-    options->level = std::stoi(threshold);
+    options->level = static_cast<int>(n);
   }
   options->invert = shape["invert"].as<bool>();
   options->dither = shape["dither"].as<bool>();
-  return FiniteIn("--font-ratio", shape["fontRatio"], 0.1, 10,
-                  &options->font_ratio, err) &&
-         FiniteIn("--coverage", shape["coverage"], 0.001, 1, &options->coverage,
+  return NumberOf("--font-ratio", shape["fontRatio"], &options->font_ratio,
                   err) &&
+         NumberOf("--coverage", shape["coverage"], &options->coverage, err) &&
          OutlineOf(shape["outline"], &options->outline, err);
 }
 
@@ -176,22 +166,21 @@ bool DrawingsOf(const val& request, std::array<Drawing, kPictures>* drawings,
 }
 
 // The size `value` (the request's `rows` or `width`) into `size`: 0 (or
-// none) for the size the drawings give, else as the command reads
-// `option`, worded `what` a whole number takes.
-bool SizeOf(const val& value, const char* option, const char* what,
-            size_t* size, std::string* err) {
+// none) for the size the drawings give, else as the command reads the
+// forge's `option`.
+bool SizeOf(const val& value, const char* option, size_t* size,
+            std::string* err) {
   if (value.isUndefined())
     return true;
   const std::string text = TextOf(value);
-  const bool digits = !text.empty() && text.size() <= 5 &&
-                      text.find_first_not_of("0123456789") == std::string::npos;
-  if (!digits) {
-    *err = std::string(option) + ": takes a whole number of " + what +
-           ", not '" + text + "'";
-    return false;
+  if (text == "0") {
+    *size = 0;
+    return true;
   }
-  *size = static_cast<size_t>(std::stoul(text));
-  return true;
+  if (ReadWhole(LimitOf("forge", option), text, size, err))
+    return true;
+  *err = std::string(option) + ": " + *err;
+  return false;
 }
 
 // What the request forges from besides its drawings: {file, source,
@@ -214,8 +203,8 @@ bool InputsOf(const val& request, ForgeInputs* inputs, std::string* err) {
     }
     inputs->base.caption = CaptionWords(text);
   }
-  if (!SizeOf(request["rows"], "--rows", "rows", &inputs->rows, err) ||
-      !SizeOf(request["width"], "--width", "columns", &inputs->width, err))
+  if (!SizeOf(request["rows"], "--rows", &inputs->rows, err) ||
+      !SizeOf(request["width"], "--width", &inputs->width, err))
     return false;
   if (inputs->rows > 0 && inputs->width > 0) {
     *err = "--rows excludes --width";
@@ -311,9 +300,27 @@ double BenchForge(const val& request, int runs) {
   return times.empty() ? 0 : times[times.size() / 2];
 }
 
+// The table of option limits, for the page's fields: [{verb, option,
+// whole, low, high, unit}], verb "" for the shape options.
+val OptionLimitsOf() {
+  val out = val::array();
+  for (const OptionLimit& limit : OptionLimits()) {
+    val row = val::object();
+    row.set("verb", std::string(limit.verb));
+    row.set("option", std::string(limit.option));
+    row.set("whole", limit.kind == NumberKind::kWhole);
+    row.set("low", limit.low);
+    row.set("high", limit.high);
+    row.set("unit", std::string(limit.unit));
+    out.call<void>("push", row);
+  }
+  return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(portrait) {
+  emscripten::function("optionLimits", &OptionLimitsOf);
   emscripten::function("benchForge", &BenchForge);
   emscripten::function("sniff", &Sniff);
   emscripten::function("forge", &Forge);

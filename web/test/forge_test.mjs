@@ -105,7 +105,10 @@ test('the rows asked are the tallest picture\'s, or the nearest is named', () =>
   assert.match(tallest(natural - 1),
     new RegExp(`^--rows ${natural - 1}: .*the nearest size that can be reached is --rows ${natural}$`));
   assert.match(tallest(1000), /^--rows 1000: .*the nearest size that can be reached is --rows \d+$/);
-  assert.equal(tallest('-3'), "--rows: takes a whole number of rows, not '-3'");
+  assert.equal(tallest('-3'), "--rows: takes a whole number from 1 to 4999 in decimal, not '-3'");
+  // The command's bounds and words, from the same table.
+  assert.equal(tallest(5000), "--rows: takes a whole number from 1 to 4999 in decimal, not '5000'");
+  assert.equal(tallest(' 40'), "--rows: takes a whole number from 1 to 4999 in decimal, not ' 40'");
 });
 
 test('the width asked is the widest picture\'s, and not with rows', () => {
@@ -118,9 +121,19 @@ test('the width asked is the widest picture\'s, and not with rows', () => {
   assert.equal(widest({ width: natural + 3 }), natural + 3);
   assert.match(widest({ width: natural - 1 }),
     new RegExp(`^--width ${natural - 1}: .*the nearest size that can be reached is --width ${natural}$`));
-  assert.equal(widest({ width: '1.5' }), "--width: takes a whole number of columns, not '1.5'");
+  assert.equal(widest({ width: '1.5' }), "--width: takes a whole number from 1 to 9998 in decimal, not '1.5'");
   assert.equal(widest({ rows: 0, width: 0 }), natural);
   assert.equal(widest({ rows: 90, width: natural + 3 }), '--rows excludes --width');
+});
+
+test('the bounds of the options are the command\'s', () => {
+  const limits = portrait.optionLimits();
+  const of = (verb, option) => limits.find((l) => l.verb === verb && l.option === option);
+  assert.deepEqual(of('forge', '--rows'),
+    { verb: 'forge', option: '--rows', whole: true, low: 1, high: 4999, unit: 'rows' });
+  assert.deepEqual(of('', '--font-ratio'),
+    { verb: '', option: '--font-ratio', whole: false, low: 0.1, high: 10, unit: '' });
+  assert.equal(of('forge', '--width').high, 9998);
 });
 
 test('bad options and pixels are refused with a message', () => {
