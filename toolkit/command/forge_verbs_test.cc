@@ -83,6 +83,15 @@ TEST(ForgeVerbs, FitReportsTheCodes) {
   EXPECT_EQ(fit.out.rfind("codes ", 0), 0u) << fit.out;
   EXPECT_NE(fit.out.find("\noverlap "), std::string::npos) << fit.out;
   EXPECT_EQ(RunVerbs({"fit", PORTRAIT_PICTURES "/preview.png"}).status, 2);
+  // A mask whose first rows cannot hold the directives cannot be fitted.
+  const std::filesystem::path dir = FreshFolder("fit");
+  WriteText(dir / "one.txt", "#\n");
+  const Said tiny = RunVerbs({"fit", (dir / "one.txt").string()});
+  EXPECT_EQ(tiny.status, 1);
+  EXPECT_NE(tiny.err.find("one.txt:2:1: the first two rows hold the "
+                          "directives and must have filled cells"),
+            std::string::npos)
+      << tiny.err;
   EXPECT_EQ(RunVerbs({"fit", "--codes", "29995", PORTRAIT_PICTURES
                       "/heron.txt"})
                 .status,

@@ -18,8 +18,8 @@ TEST(HelpFormat, LinesAreBrokenBetweenWordsUnderWhereTheirWordsBegin) {
   } cases[] = {
       {"a line that fits stays", "  --rows UINT  Rows of the picture\n", 40,
        "  --rows UINT  Rows of the picture\n"},
-      {"a line of exactly the width stays", std::string(40, 'x') + "\n", 40,
-       std::string(40, 'x') + "\n"},
+      {"a line of exactly the width stays, its spaces too", "a  b\n", 4,
+       "a  b\n"},
       {"an option's description goes on under the description",
        "  --rows UINT  Rows of the tallest picture, padded\n", 30,
        "  --rows UINT  Rows of the\n"

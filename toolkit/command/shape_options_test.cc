@@ -176,6 +176,11 @@ TEST(ShapeOptions, ADrawingsOwnOptions) {
   EXPECT_EQ(own.coverage, 0.25);
   EXPECT_EQ(own.read_as, ReadAs::kTone);
   EXPECT_TRUE(own.brightness);
+  EXPECT_FALSE(own.dither);
+  ASSERT_TRUE(
+      DrawingSpec("--c", "a.png:dither", ShapeOptions{}, &path, &own, &err));
+  EXPECT_TRUE(own.dither);
+  EXPECT_FALSE(own.brightness);
   ASSERT_TRUE(DrawingSpec("--c", "a.png:shape", ShapeOptions{}, &path, &own,
                           &err));
   EXPECT_EQ(own.read_as, ReadAs::kShape);
