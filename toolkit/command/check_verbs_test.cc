@@ -79,7 +79,8 @@ TEST(CheckVerbs, ExitStatuses) {
       {{"stats", past}, 0, "faults found; portrait_forge check lists them"},
       {{"stats", not_one}, 2, "the first line is not an #include"},
       {{"show", "--dialect", "c++98", good}, 0, ""},
-      {{"show", "--dialect", "c++98", past}, 1,
+      {{"show", "--dialect", "c++98", past},
+       1,
        "picture 2 (c++98) prints more than 9998 characters; the build "
        "overruns its buffer"},
       {{"show", "--dialect", "c", past}, 0, ""},

@@ -63,15 +63,14 @@ TEST(ForgeVerbs, ExitStatuses) {
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(made.err, "");
   EXPECT_EQ(RunVerbs({"check", "-q", out}).status, 0);
-  const Said small = RunVerbs({"forge", "-q", "-o", (dir / "small.c").string(),
-                               "--rows", "1"});
+  const Said small = RunVerbs(
+      {"forge", "-q", "-o", (dir / "small.c").string(), "--rows", "1"});
   EXPECT_EQ(small.status, 1);
   EXPECT_NE(small.err.find("nothing was written"), std::string::npos)
       << small.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "small.c"));
-  const Said unread =
-      RunVerbs({"forge", "-q", "-o", (dir / "x.c").string(), "--c",
-                (dir / "gone.txt").string()});
+  const Said unread = RunVerbs({"forge", "-q", "-o", (dir / "x.c").string(),
+                                "--c", (dir / "gone.txt").string()});
   EXPECT_EQ(unread.status, 2);
   EXPECT_EQ(RunVerbs({"forge", "-q", "-o", ""}).status, 2);
 }
@@ -92,10 +91,10 @@ TEST(ForgeVerbs, FitReportsTheCodes) {
                           "directives and must have filled cells"),
             std::string::npos)
       << tiny.err;
-  EXPECT_EQ(RunVerbs({"fit", "--codes", "29995", PORTRAIT_PICTURES
-                      "/heron.txt"})
-                .status,
-            2);
+  EXPECT_EQ(
+      RunVerbs({"fit", "--codes", "29995", PORTRAIT_PICTURES "/heron.txt"})
+          .status,
+      2);
 }
 
 }  // namespace

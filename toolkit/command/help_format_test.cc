@@ -53,8 +53,8 @@ TEST(HelpFormat, TheWidthIsColumnsOffATerminal) {
   const struct {
     const char* columns;  // nullptr: unset
     size_t width;
-  } cases[] = {{"100", 100}, {"40", 40}, {"39", 40}, {"0", 80},
-               {"wide", 80}, {"90x", 80}, {"", 80},  {nullptr, 80}};
+  } cases[] = {{"100", 100}, {"40", 40},  {"39", 40}, {"0", 80},
+               {"wide", 80}, {"90x", 80}, {"", 80},   {nullptr, 80}};
   for (const auto& c : cases) {
     if (c.columns)
       setenv("COLUMNS", c.columns, 1);

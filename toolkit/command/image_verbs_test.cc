@@ -31,11 +31,13 @@ TEST(ImageVerbs, PreviewExitStatuses) {
       {{PORTRAIT_SOURCE_FILE, "--font-size", "4"}, 0, "cells of"},
       {{past}, 1, "prints more than 9998 characters"},
       {{not_one}, 2, "the first line is not an #include"},
-      {{PORTRAIT_SOURCE_FILE, "--font-size", "49"}, 2,
+      {{PORTRAIT_SOURCE_FILE, "--font-size", "49"},
+       2,
        "--font-size: takes a whole number from 4 to 48 in decimal, not '49'"},
       {{PORTRAIT_SOURCE_FILE, "--drawings", PORTRAIT_PICTURES "/kestrel.txt",
         PORTRAIT_PICTURES "/heron.txt", PORTRAIT_PICTURES "/glass.txt:bogus"},
-       2, "'bogus' is not an option of a drawing"},
+       2,
+       "'bogus' is not an option of a drawing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args));

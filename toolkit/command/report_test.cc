@@ -54,12 +54,16 @@ TEST(Report, OutputsApartFromTheInputsAndEachOther) {
     std::string said;  // empty: apart
   } cases[] = {
       {{{"-o", out}}, {{"", in}}, ""},
-      {{{"-o", in}}, {{"", in}},
-       "-o " + in + " names the input " + in + "; give the output a path of "
+      {{{"-o", in}},
+       {{"", in}},
+       "-o " + in + " names the input " + in +
+           "; give the output a path of "
            "its own; nothing was written"},
-      {{{"-o", link}}, {{"--c", in}},
+      {{{"-o", link}},
+       {{"--c", in}},
        "-o " + link + " names the input --c " + in},
-      {{{"-o", hard}}, {{"--c", in}},
+      {{{"-o", hard}},
+       {{"--c", in}},
        "-o " + hard + " names the input --c " + in},
       {{{"-o", out}, {"--write-masks", (dir / "." / "out.c").string()}},
        {{"", in}},

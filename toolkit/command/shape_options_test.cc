@@ -78,11 +78,10 @@ TEST(ShapeOptions, ReadAsTheyAreWritten) {
   EXPECT_EQ(plain.threshold, ThresholdKind::kOtsu);
   EXPECT_EQ(plain.read_as, ReadAs::kAuto);
   EXPECT_EQ(plain.background, Background::kDark);
-  const ShapeOptions given =
-      Parsed({"--tone", "--background", "light", "--font-ratio", "0.25",
-              "--coverage", "0.75", "--outline", "3", "--dither",
-              "--brightness"},
-             &err);
+  const ShapeOptions given = Parsed(
+      {"--tone", "--background", "light", "--font-ratio", "0.25", "--coverage",
+       "0.75", "--outline", "3", "--dither", "--brightness"},
+      &err);
   ASSERT_EQ(err, "");
   EXPECT_EQ(given.read_as, ReadAs::kTone);
   EXPECT_EQ(given.background, Background::kLight);
@@ -181,8 +180,8 @@ TEST(ShapeOptions, ADrawingsOwnOptions) {
       DrawingSpec("--c", "a.png:dither", ShapeOptions{}, &path, &own, &err));
   EXPECT_TRUE(own.dither);
   EXPECT_FALSE(own.brightness);
-  ASSERT_TRUE(DrawingSpec("--c", "a.png:shape", ShapeOptions{}, &path, &own,
-                          &err));
+  ASSERT_TRUE(
+      DrawingSpec("--c", "a.png:shape", ShapeOptions{}, &path, &own, &err));
   EXPECT_EQ(own.read_as, ReadAs::kShape);
   // A file whose name holds the colon is taken whole.
   const std::filesystem::path dir = FreshFolder("spec");

@@ -236,9 +236,9 @@ TEST(Shape, ThresholdsPartTheTwoClasses) {
   EXPECT_EQ(mean.found.level, (4 * dark + 28 * light) / 32);
   // A pixel at the level given is dark: at the dark class's own level the
   // square is still the shape.
-  const Read at =
-      ReadShape(image, {.threshold = ThresholdKind::kLevel, .level = dark,
-                        .font_ratio = 1.0});
+  const Read at = ReadShape(
+      image,
+      {.threshold = ThresholdKind::kLevel, .level = dark, .font_ratio = 1.0});
   ASSERT_TRUE(at.ok) << at.err;
   EXPECT_EQ(Cells(at.drawing), (std::vector<std::string>{"##", "##"}));
   // A level above both takes every pixel as dark: the ground is dark, and no
@@ -259,10 +259,10 @@ TEST(Shape, CellsOfPixelsRoundsEachSide) {
     double font_ratio;
     size_t cell_rows, cell_columns;
   } cases[] = {
-      {3, 4, 0.5, 2, 4},      // 1.5 rows
-      {7, 5, 0.5, 4, 5},      // 3.5
-      {249, 3, 0.01, 2, 3},   // 2.49
-      {1, 1, 0.1, 1, 1},      // 0.1, at least one
+      {3, 4, 0.5, 2, 4},        // 1.5 rows
+      {7, 5, 0.5, 4, 5},        // 3.5
+      {249, 3, 0.01, 2, 3},     // 2.49
+      {1, 1, 0.1, 1, 1},        // 0.1, at least one
       {10, 1000, 1.0, 2, 200},  // at most 200 cells a side
   };
   for (const auto& c : cases) {

@@ -25,8 +25,7 @@ constexpr double kMaskSide = 2000;
 constexpr OptionLimit kLimits[] = {
     {"forge", "--rows", NumberKind::kWhole, 1, kMostRows, "rows"},
     {"forge", "--width", NumberKind::kWhole, 1, kOutputLimit, "columns"},
-    {"fit", "--codes", NumberKind::kWhole, 0, kPictures * kOutputLimit,
-     "codes"},
+    {"fit", "--codes", NumberKind::kWhole, 0, kPictures* kOutputLimit, "codes"},
     {"mask", "--width", NumberKind::kWhole, 1, kMaskSide, "columns"},
     {"mask", "--rows", NumberKind::kWhole, 1, kMaskSide, "rows"},
     // The project's own pictures, side by side at the largest size, stay
@@ -41,19 +40,17 @@ constexpr OptionLimit kLimits[] = {
 // Whether `text` is written as a finite number in decimal may be: digits, a
 // point, an exponent and signs, nothing else (no space, no 0x, no inf).
 bool DecimalCharacters(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) {
-           return (c >= '0' && c <= '9') || c == '.' || c == 'e' ||
-                  c == 'E' || c == '+' || c == '-';
-         });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' ||
+           c == '+' || c == '-';
+  });
 }
 
 // `text` as a whole number in decimal digits alone, leading zeros skipped;
 // false for anything else or for more digits than any bound needs.
 bool WholeDigits(std::string_view text, double* value) {
-  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))
+  if (text.empty() || !std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; }))
     return false;
   const size_t first = std::min(text.find_first_not_of('0'), text.size());
   if (text.size() - first > 15)
@@ -74,8 +71,7 @@ const OptionLimit& LimitOf(std::string_view verb, std::string_view option) {
     for (const OptionLimit& limit : kLimits)
       if (limit.verb == own && limit.option == option)
         return limit;
-  throw std::out_of_range(
-      fmt::format("no limit for {} {}", verb, option));
+  throw std::out_of_range(fmt::format("no limit for {} {}", verb, option));
 }
 
 std::string Takes(const OptionLimit& limit) {
@@ -86,8 +82,8 @@ std::string Takes(const OptionLimit& limit) {
                            limit.high);
 }
 
-bool ReadNumber(const OptionLimit& limit, std::string_view text,
-                double* value, std::string* err) {
+bool ReadNumber(const OptionLimit& limit, std::string_view text, double* value,
+                std::string* err) {
   double n = std::nan("");
   if (limit.kind == NumberKind::kWhole) {
     if (!WholeDigits(text, &n))

@@ -23,10 +23,10 @@ struct OptionLimit {
                             ///< options every verb that reads images shares
   std::string_view option;  ///< as typed: "--rows"
   NumberKind kind;
-  double low;               ///< the least value taken
-  double high;              ///< the greatest value taken
-  std::string_view unit;    ///< what it counts, as a field would label it:
-                            ///< "rows", "columns", "cells", "pixels", or ""
+  double low;             ///< the least value taken
+  double high;            ///< the greatest value taken
+  std::string_view unit;  ///< what it counts, as a field would label it:
+                          ///< "rows", "columns", "cells", "pixels", or ""
 };
 
 /// Every option that takes a number, each verb's and the shape options.

@@ -125,8 +125,8 @@ TEST(OptionLimits, AWholeNumberIsACount) {
 TEST(OptionLimits, TheTableHoldsEachOptionOnce) {
   std::set<std::string> seen;
   for (const OptionLimit& limit : OptionLimits()) {
-    const std::string name = std::string(limit.verb) + " " +
-                             std::string(limit.option);
+    const std::string name =
+        std::string(limit.verb) + " " + std::string(limit.option);
     EXPECT_TRUE(seen.insert(name).second) << name;
     EXPECT_LE(limit.low, limit.high) << name;
     EXPECT_EQ(&LimitOf(limit.verb, limit.option), &limit) << name;

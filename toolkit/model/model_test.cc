@@ -11,8 +11,8 @@ namespace {
 
 // The fixture with the C++11 probe value `value` in place of its own.
 std::string WithCxx11Probe(size_t value) {
-  return Edited(Fixture(), "*d ? 502 : 1009", "*d ? 502 : " +
-                                                  std::to_string(value));
+  return Edited(Fixture(), "*d ? 502 : 1009",
+                "*d ? 502 : " + std::to_string(value));
 }
 
 TEST(Model, PredictsWhatEachBuildOfTheFixturePrints) {

@@ -80,7 +80,9 @@ TEST(Source, EscapesEndWhereACompilerEndsThem) {
       {"\\101", "A"},
       {"\\1012", "A2"},
       {"\\7", "\a"},
-      {"\\08", std::string("\0" "8", 2)},
+      {"\\08", std::string("\0"
+                           "8",
+                           2)},
       {"\\x41", "A"},
       {"\\x41g", "Ag"},
   };

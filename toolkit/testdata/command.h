@@ -4,7 +4,6 @@
 #define PORTRAIT_FORGE_TESTDATA_COMMAND_H_
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>

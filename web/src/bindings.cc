@@ -119,9 +119,10 @@ bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
     const OptionLimit& level = LimitOf("", "--threshold");
     size_t n = 0;
     if (!ReadWhole(level, threshold, &n, err)) {
-      *err = fmt::format("--threshold: takes otsu, mean or a level from {:g} "
-                         "to {:g}, not '{}'",
-                         level.low, level.high, threshold);
+      *err = fmt::format(
+          "--threshold: takes otsu, mean or a level from {:g} "
+          "to {:g}, not '{}'",
+          level.low, level.high, threshold);
       return false;
     }
     options->threshold = ThresholdKind::kLevel;
