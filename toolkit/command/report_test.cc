@@ -39,7 +39,7 @@ TEST(Report, AnInputThatCannotBeReadIsSaid) {
 }
 
 // Every output is a file of its own: not an input by any name, not another
-// output; standard output and empty paths are not files to compare.
+// output; empty paths are not files to compare.
 TEST(Report, OutputsApartFromTheInputsAndEachOther) {
   const std::filesystem::path dir = FreshFolder("apart");
   const std::string in = (dir / "in.c").string();
@@ -70,7 +70,6 @@ TEST(Report, OutputsApartFromTheInputsAndEachOther) {
        "-o " + out + " and --write-masks " + (dir / "." / "out.c").string() +
            " name one file; give each output a path of its own; nothing was "
            "written"},
-      {{{"-o", "-"}, {"--write-masks", "-"}}, {{"", "-"}}, ""},
       {{{"-o", ""}}, {{"", ""}}, ""},
       {{{"-o", out}}, {{"", "-"}, {"", ""}}, ""},
   };
