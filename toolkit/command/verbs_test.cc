@@ -87,7 +87,7 @@ TEST(Verbs, TheCommandLine) {
   } cases[] = {
       {{"bogus"},
        2,
-       "portrait_forge: unknown command 'bogus'; the commands are forge, "
+       "portrait_forge: unknown verb 'bogus'; the verbs are forge, "
        "mask, fit, check, stats, show, preview (see --help)\n"},
       {{},
        2,
