@@ -7,10 +7,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "check/analysis.h"
+#include "check/enclosure.h"
 #include "model/difference.h"
 #include "model/model.h"
 #include "model/probe.h"
@@ -21,6 +23,9 @@ namespace {
 
 // Lines of a compiler's or a program's standard error that a message quotes.
 constexpr size_t kQuotedLines = 8;
+// The bytes of each line of a program's standard error that a message
+// quotes; a compiler's lines are quoted whole.
+constexpr size_t kQuotedWidth = 200;
 
 // True when the process ended with status 0.
 bool Succeeded(const Job& job) {
@@ -37,16 +42,19 @@ std::string Ending(const Job& job) {
 }
 
 // ":" and the first lines of what a process wrote on standard error, each
-// indented, with the build directory's name taken out of the file names;
-// empty when it wrote nothing.
-std::string QuotedErrors(const Job& job, const std::string& dir) {
+// indented and cut after `width` bytes, with the build directory's name
+// taken out of the file names; empty when it wrote nothing.
+std::string QuotedErrors(const Job& job, const std::string& dir,
+                         size_t width = std::string::npos) {
   const std::string& text = job.err;
   std::string quoted;
   size_t from = 0;
   for (size_t line = 0; line < kQuotedLines && from < text.size(); ++line) {
     size_t end = text.find('\n', from);
     end = end == std::string::npos ? text.size() : end;
-    quoted += "\n  " + text.substr(from, end - from);
+    quoted += "\n  " + text.substr(from, std::min(end - from, width));
+    if (end - from > width)
+      quoted += fmt::format(" ... ({} bytes more)", end - from - width);
     from = end + 1;
   }
   const std::string prefix = dir + "/";
@@ -228,8 +236,9 @@ bool RunAll(const std::vector<Build>& builds, Sandbox* sandbox,
       return false;
     }
     if (!job.stopped.empty() || !Succeeded(job)) {
-      failure->message = fmt::format("{} {}{}", name, Outcome(job),
-                                     QuotedErrors(job, sandbox->dir()));
+      failure->message =
+          fmt::format("{} {}{}", name, Outcome(job),
+                      QuotedErrors(job, sandbox->dir(), kQuotedWidth));
       return false;
     }
     const std::string diff =
@@ -265,6 +274,17 @@ bool CompileClosure(std::string_view text, const Compilers& compilers,
 bool CompileClosure(std::string_view text, const Compilers& compilers,
                     const CompileFences& fences, CompileFailure* failure) {
   *failure = CompileFailure();
+  CompileFences fenced = fences;
+  if (!fenced.programs.enclosure.empty()) {
+    const std::string why = WhyNotEnclosed(fenced.programs.enclosure);
+    if (!why.empty() && fenced.enclosed_only) {
+      failure->cannot_build = true;
+      failure->message = "the programs built cannot be enclosed here: " + why;
+      return false;
+    }
+    if (!why.empty())
+      fenced.programs.enclosure.clear();
+  }
   Sandbox sandbox;
   if (!sandbox.Make(&failure->message)) {
     failure->cannot_build = true;
@@ -274,8 +294,8 @@ bool CompileClosure(std::string_view text, const Compilers& compilers,
   std::vector<Build> builds;
   std::vector<std::string> printed;
   if (!PlanBuilds(dir, "source", "the source", text, &builds, failure) ||
-      !CompileAll(builds, compilers, &sandbox, fences.compilers, failure) ||
-      !RunAll(builds, &sandbox, fences.programs, &printed, failure))
+      !CompileAll(builds, compilers, &sandbox, fenced.compilers, failure) ||
+      !RunAll(builds, &sandbox, fenced.programs, &printed, failure))
     return false;
   std::vector<Build> again;
   for (size_t k = 0; k < kPictures; ++k)
@@ -284,8 +304,8 @@ bool CompileClosure(std::string_view text, const Compilers& compilers,
                     &again, failure))
       return false;
   std::vector<std::string> printed_again;
-  return CompileAll(again, compilers, &sandbox, fences.compilers, failure) &&
-         RunAll(again, &sandbox, fences.programs, &printed_again, failure);
+  return CompileAll(again, compilers, &sandbox, fenced.compilers, failure) &&
+         RunAll(again, &sandbox, fenced.programs, &printed_again, failure);
 }
 
 }  // namespace portrait

@@ -40,8 +40,12 @@ struct CompileFences {
                       .file_bytes = rlim_t{64} << 20,
                       .forks = true};
   /// A built program, which prints a few kB and needs nothing else: 10 s,
-  /// 10 s of CPU, 256 MiB, no process and no byte written to a file.
-  Fences programs;
+  /// 10 s of CPU, 256 MiB, no process and no byte written to a file,
+  /// enclosed by bwrap where it can be (check/enclosure.h).
+  Fences programs = {.enclosure = "bwrap"};
+  /// True when the programs may run only enclosed: where they cannot be,
+  /// nothing is built. False runs them within the bounds alone there.
+  bool enclosed_only = false;
 };
 
 /// Builds `text` with `compilers` in the three dialects, in a Sandbox, and
@@ -49,7 +53,8 @@ struct CompileFences {
 /// printed the same way. Every build of every text must compile, exit with
 /// status 0 within its fences and print the model's prediction for that
 /// text and dialect, with the newline that puts adds. Fails at the first
-/// build that does not, naming the text and the dialect.
+/// build that does not, naming the text and the dialect. A program's
+/// standard error is quoted by its first lines, each cut short.
 [[nodiscard]] bool CompileClosure(std::string_view text,
                                   const Compilers& compilers,
                                   CompileFailure* failure);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "check/enclosure.h"
 #include "model/file.h"
 #include "testdata/fixture.h"
 #include "testdata/processes.h"
@@ -198,7 +199,8 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
   CompileFences narrow;
   narrow.programs.wall_seconds = 1;
   narrow.programs.directory_entries = 50;
-  const bool root = geteuid() == 0;
+  // Unenclosed, root may start processes, which the check then ends.
+  const bool forks = geteuid() == 0 && !WhyNotEnclosed("bwrap").empty();
   const std::string c_build = "the c build of the source ";
   struct Case {
     const char* what;
@@ -217,7 +219,7 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
        "sleep (30); return 0; } }",
        false,
        // Side by side, another build of the source may be named first.
-       root ? "the " : c_build + "exits with status 9"},
+       forks ? "the " : c_build + "exits with status 9"},
       {"makes many files",
        "char f[3]; f[2] = 0; for (int k = 0; k < 2000; ++k) { f[0] = 65 + k "
        "% 50; f[1] = 65 + k / 50; close (creat (f, 420)); }",
@@ -242,7 +244,7 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
         << failure.message;
     EXPECT_FALSE(failure.cannot_build) << failure.message;
     EXPECT_EQ(failure.message.substr(0, c.said.size()), c.said);
-    if (root && c.code.find("fork") != std::string::npos) {
+    if (forks && c.code.find("fork") != std::string::npos) {
       EXPECT_NE(failure.message.find(" build of the source leaves processes "
                                      "running after it exits; it is stopped"),
                 std::string::npos)

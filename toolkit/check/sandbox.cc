@@ -20,6 +20,7 @@
 #include <iterator>
 #include <optional>
 
+#include "check/enclosure.h"
 #include "model/signals.h"
 
 extern char** environ;
@@ -145,38 +146,67 @@ struct Held {
   size_t entries = 0;
 };
 
-// Adds what `path`, a directory, holds to `held`, stopping once past the
-// bounds; a folder its maker closed to itself is opened again first.
-void Measure(const std::string& path, const Fences& fences, Held* held) {
-  DIR* dir = opendir(path.c_str());
-  if (!dir && errno == EACCES && chmod(path.c_str(), 0700) == 0)
-    dir = opendir(path.c_str());
-  if (!dir)
-    return;
-  while (const dirent* entry = readdir(dir)) {
+// The names a directory open as `fd` holds, "." and ".." left out.
+std::vector<std::string> Names(int fd) {
+  std::vector<std::string> names;
+  const int again = dup(fd);
+  DIR* dir = again < 0 ? nullptr : fdopendir(again);
+  if (!dir) {
+    if (again >= 0)
+      close(again);
+    return names;
+  }
+  rewinddir(dir);
+  while (const dirent* entry = readdir(dir))
+    if (std::strcmp(entry->d_name, ".") != 0 &&
+        std::strcmp(entry->d_name, "..") != 0)
+      names.emplace_back(entry->d_name);
+  closedir(dir);
+  return names;
+}
+
+// The folder `name` in the directory open as `fd`, opened without following
+// a link; a folder its maker closed to itself is opened again first. -1
+// when it is no folder or cannot be opened.
+int OpenFolder(int fd, const std::string& name) {
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int sub = openat(fd, name.c_str(), flags);
+  if (sub < 0 && errno == EACCES) {
+    struct stat st;
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(st.st_mode) && fchmodat(fd, name.c_str(), 0700, 0) == 0)
+      sub = openat(fd, name.c_str(), flags);
+  }
+  return sub;
+}
+
+// Adds what the directory open as `fd` holds to `held`, stopping once past
+// the bounds.
+void Measure(int fd, const Fences& fences, Held* held) {
+  for (const std::string& name : Names(fd)) {
     if (held->entries > fences.directory_entries ||
         held->bytes > fences.directory_bytes)
       break;
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..")
-      continue;
     ++held->entries;
-    const std::string child = path + "/" + name;
     struct stat st;
-    if (lstat(child.c_str(), &st) != 0)
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
       continue;
-    if (S_ISDIR(st.st_mode))
-      Measure(child, fences, held);
-    else if (S_ISREG(st.st_mode))
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = OpenFolder(fd, name);
+      if (sub >= 0) {
+        Measure(sub, fences, held);
+        close(sub);
+      }
+    } else if (S_ISREG(st.st_mode)) {
       held->bytes += static_cast<size_t>(st.st_size);
+    }
   }
-  closedir(dir);
 }
 
-// Why the directory at `path` holds too much for `fences`, or "".
-std::string Overfull(const std::string& path, const Fences& fences) {
+// Why the directory open as `fd` holds too much for `fences`, or "".
+std::string Overfull(int fd, const Fences& fences) {
   Held held;
-  Measure(path, fences, &held);
+  Measure(fd, fences, &held);
   if (held.entries > fences.directory_entries)
     return fmt::format("fills its directory past {} files",
                        fences.directory_entries);
@@ -185,25 +215,56 @@ std::string Overfull(const std::string& path, const Fences& fences) {
   return "";
 }
 
-// Removes `path` and all it holds, folders closed by their maker included.
-void RemoveTree(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0)
+// Removes all that the directory open as `fd` holds, folders closed by
+// their maker included; again while a pass leaves something.
+void Empty(int fd) {
+  for (int pass = 0; pass < 10; ++pass) {
+    const std::vector<std::string> names = Names(fd);
+    if (names.empty())
+      return;
+    for (const std::string& name : names) {
+      if (unlinkat(fd, name.c_str(), 0) == 0)
+        continue;
+      const int sub = OpenFolder(fd, name);
+      if (sub < 0)
+        continue;
+      Empty(sub);
+      close(sub);
+      unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    }
+  }
+}
+
+// True when `a` and `b` are the same file.
+bool Same(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the directory open as `fd`, made as `path`: emptied through the
+// descriptor, then removed where it now is, found through /proc; whatever
+// stands at `path` in its place goes too.
+void RemoveDirectory(int fd, const std::string& path) {
+  Empty(fd);
+  struct stat held, there;
+  char link[64], where[4096];
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t got = readlink(link, where, sizeof where - 1);
+  if (fstat(fd, &held) == 0 && got > 0) {
+    where[got] = '\0';
+    if (stat(where, &there) == 0 && Same(held, there))
+      rmdir(where);
+  }
+  if (lstat(path.c_str(), &there) != 0)
     return;
-  if (!S_ISDIR(st.st_mode)) {
+  if (!S_ISDIR(there.st_mode)) {
     unlink(path.c_str());
     return;
   }
-  chmod(path.c_str(), 0700);
-  if (DIR* dir = opendir(path.c_str())) {
-    std::vector<std::string> names;
-    while (const dirent* entry = readdir(dir))
-      if (std::strcmp(entry->d_name, ".") != 0 &&
-          std::strcmp(entry->d_name, "..") != 0)
-        names.emplace_back(entry->d_name);
-    closedir(dir);
-    for (const std::string& name : names)
-      RemoveTree(path + "/" + name);
+  // A directory of a job's making where this one was.
+  const int other = OpenFolder(AT_FDCWD, path);
+  if (other >= 0) {
+    Empty(other);
+    close(other);
   }
   rmdir(path.c_str());
 }
@@ -238,28 +299,46 @@ bool SetLimit(int resource, rlim_t value) {
   return SetLimit(resource, value, value);
 }
 
-// In the child, which only calls what is safe after fork: a session of its
-// own in `dir`, its standard streams on /dev/null and the pipes, the
-// limits of `fences`, then the program; or errno on `report` and exit 127.
-[[noreturn]] void Child(const char* dir, const Fences& fences, int out, int err,
-                        char* const* argv, char* const* envp,
-                        const sigset_t& mask, int report) {
+// What a child is started with, made before the fork.
+struct Launch {
+  int dir_fd;       // the directory to work in
+  int out, err;     // the write ends of the pipes
+  int report;       // where a failed start's errno goes
+  int filter;       // the seccomp filter bwrap reads, or -1
+  pid_t parent;     // this process
+  char* const* argv;
+  char* const* envp;
+};
+
+// In the child, which only calls what is safe after fork: killed when the
+// thread that started it ends, a session of its own in the directory, its
+// standard streams on /dev/null and the pipes, the limits of `fences`, then
+// the program; or errno on `report` and exit 127.
+[[noreturn]] void Child(const Launch& launch, const Fences& fences,
+                        const sigset_t& mask) {
   g_signals.DefaultInChild();
   sigprocmask(SIG_SETMASK, &mask, nullptr);
   const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  const bool enclosed = !fences.enclosure.empty();
   const bool ready =
-      setsid() >= 0 && chdir(dir) == 0 && null >= 0 && dup2(null, 0) == 0 &&
-      dup2(out, 1) == 1 && dup2(err, 2) == 2 &&
+      prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == launch.parent &&
+      setsid() >= 0 && fchdir(launch.dir_fd) == 0 && null >= 0 &&
+      dup2(null, 0) == 0 && dup2(launch.out, 1) == 1 &&
+      dup2(launch.err, 2) == 2 &&
+      (launch.filter < 0 || fcntl(launch.filter, F_SETFD, 0) == 0) &&
       // SIGXCPU at the soft limit says why; SIGKILL a second later.
       SetLimit(RLIMIT_CPU, fences.cpu_seconds, fences.cpu_seconds + 1) &&
       SetLimit(RLIMIT_AS, fences.memory_bytes) &&
       SetLimit(RLIMIT_FSIZE, fences.file_bytes) && SetLimit(RLIMIT_CORE, 0) &&
-      (fences.forks || SetLimit(RLIMIT_NPROC, 0));
+      // Enclosed, bwrap must start its own; the filter keeps the program
+      // from starting more.
+      (fences.forks || enclosed || SetLimit(RLIMIT_NPROC, 0));
   if (ready)
-    execvpe(argv[0], argv, envp);
+    execvpe(launch.argv[0], launch.argv, launch.envp);
   const int why = errno;
   // Nothing is left to tell if even this fails: the parent sees exit 127.
-  [[maybe_unused]] const ssize_t told = write(report, &why, sizeof why);
+  [[maybe_unused]] const ssize_t told =
+      write(launch.report, &why, sizeof why);
   _exit(127);
 }
 
@@ -273,37 +352,60 @@ struct Running {
 // Starts `job`. Signals wait until its session is made and its group
 // registered, and a failed exec is told on a pipe that a successful one
 // closes, so a missing program is told apart from one that fails.
-void Start(const std::string& dir, const Fences& fences,
+// Enclosed, the job runs as bwrap's command, with the seccomp filter on a
+// pipe where it may start no process.
+void Start(const std::string& dir, int dir_fd, const Fences& fences,
            const std::vector<std::string>& env, Job* job, Running* run) {
-  const std::vector<char*> argv = Pointers(job->argv);
+  int filter = -1;
+  std::vector<std::string> command = job->argv;
+  if (!fences.enclosure.empty()) {
+    std::string bpf, why;
+    if (!WhyNotEnclosed(fences.enclosure).empty() ||
+        (!fences.forks && !NoProcessFilter(&bpf, &why))) {
+      job->start_errno = EPERM;
+      return;
+    }
+    if (!fences.forks && (filter = FilterPipe(bpf)) < 0) {
+      job->start_errno = errno;
+      return;
+    }
+    command = EnclosedCommand(fences.enclosure, dir, filter, job->argv);
+  }
+  const std::vector<char*> argv = Pointers(command);
   const std::vector<char*> envp = Pointers(env);
   int out[2], err[2], report[2];
   if (pipe2(out, O_CLOEXEC) != 0) {
     job->start_errno = errno;
+    if (filter >= 0)
+      close(filter);
     return;
   }
   if (pipe2(err, O_CLOEXEC) != 0) {
     job->start_errno = errno;
-    close(out[0]);
-    close(out[1]);
+    for (int fd : {out[0], out[1], filter})
+      if (fd >= 0)
+        close(fd);
     return;
   }
   if (pipe2(report, O_CLOEXEC) != 0) {
     job->start_errno = errno;
-    for (int fd : {out[0], out[1], err[0], err[1]})
-      close(fd);
+    for (int fd : {out[0], out[1], err[0], err[1], filter})
+      if (fd >= 0)
+        close(fd);
     return;
   }
   const sigset_t block = EndingSignalSet();
   sigset_t was;
   sigprocmask(SIG_BLOCK, &block, &was);
+  const Launch launch = {dir_fd,    out[1], err[1], report[1], filter,
+                         getpid(),  argv.data(),   envp.data()};
   const pid_t pid = fork();
   if (pid == 0)
-    Child(dir.c_str(), fences, out[1], err[1], argv.data(), envp.data(), was,
-          report[1]);
+    Child(launch, fences, was);
   const int fork_errno = errno;
-  for (int fd : {out[1], err[1], report[1]})
-    close(fd);
+  for (int fd : {out[1], err[1], report[1], filter})
+    if (fd >= 0)
+      close(fd);
   int why = 0;
   ssize_t got = 0;
   if (pid > 0)
@@ -339,9 +441,10 @@ std::string Seconds(double seconds) { return fmt::format("{:g} s", seconds); }
 // is read.
 class Runner {
  public:
-  Runner(const std::string& dir, const Fences& fences,
+  Runner(const std::string& dir, int dir_fd, const Fences& fences,
          const std::vector<pid_t>& keep, std::vector<Job>* jobs)
       : dir_(dir),
+        dir_fd_(dir_fd),
         fences_(fences),
         keep_(keep),
         jobs_(*jobs),
@@ -350,7 +453,7 @@ class Runner {
   void Run() {
     const std::vector<std::string> env = JobEnvironment(dir_);
     for (size_t i = 0; i < jobs_.size(); ++i)
-      Start(dir_, fences_, env, &jobs_[i], &runs_[i]);
+      Start(dir_, dir_fd_, fences_, env, &jobs_[i], &runs_[i]);
     const Clock::time_point deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(fences_.wall_seconds));
@@ -360,7 +463,7 @@ class Runner {
         AnyRunning() ||
         (AnyOpen() && (!all_ended || Clock::now() < *all_ended + kDrainTime))) {
       Poll();
-      if (Reap() && EndChildrenBut(Pids()) > 0) {
+      if (Reap() && EndChildrenBut(Pids()) > 0 && !enclosed_) {
         // A job that ended after Reap looked may have left them too.
         std::vector<size_t> ended = ended_now_;
         Reap();
@@ -370,7 +473,7 @@ class Runner {
       if (g_signal != 0)
         StopAll(fmt::format("is ended as this process gets signal {} ({})",
                             static_cast<int>(g_signal), strsignal(g_signal)));
-      if (const std::string full = Overfull(dir_, fences_); !full.empty())
+      if (const std::string full = Overfull(dir_fd_, fences_); !full.empty())
         StopAll(full);
       if (AnyRunning() && Clock::now() >= deadline)
         StopAll("runs past " + Seconds(fences_.wall_seconds) +
@@ -384,9 +487,9 @@ class Runner {
           close(fd);
           fd = -1;
         }
-    if (EndChildrenBut(keep_) > 0)
+    if (EndChildrenBut(keep_) > 0 && !enclosed_)
       Blame(Started(), "leaves processes running after it exits");
-    if (const std::string full = Overfull(dir_, fences_); !full.empty())
+    if (const std::string full = Overfull(dir_fd_, fences_); !full.empty())
       Blame(Started(), full);
   }
 
@@ -480,7 +583,9 @@ class Runner {
       const pid_t got = waitpid(run.pid, &jobs_[i].status, WNOHANG);
       if (got != run.pid)
         continue;
-      if (kill(-run.pid, SIGKILL) == 0)
+      if (!fences_.enclosure.empty())
+        jobs_[i].status = EnclosedStatus(jobs_[i].status);
+      if (kill(-run.pid, SIGKILL) == 0 && !enclosed_)
         Blame({i}, "leaves processes running after it exits");
       DropGroup(run.pid);
       run.pid = -1;
@@ -511,7 +616,11 @@ class Runner {
   }
 
   const std::string& dir_;
+  const int dir_fd_;
   const Fences& fences_;
+  // Enclosed, what bwrap leaves as it ends is its own, and the program's
+  // processes all end with its namespace.
+  const bool enclosed_ = !fences_.enclosure.empty();
   const std::vector<pid_t>& keep_;
   std::vector<Job>& jobs_;
   std::vector<Running> runs_;
@@ -528,7 +637,8 @@ Sandbox::~Sandbox() {
     if (g_groups[k] > 0)
       kill(-g_groups[k], SIGKILL);
   EndChildrenBut(children_before_);
-  RemoveTree(dir_);
+  RemoveDirectory(dir_fd_, dir_);
+  close(dir_fd_);
   prctl(PR_SET_CHILD_SUBREAPER, was_subreaper_);
   g_signals.Restore();
   for (size_t k = 0; k < kMaxGroups; ++k)
@@ -558,6 +668,13 @@ bool Sandbox::Make(std::string* err) {
                        ec ? ec.message() : std::strerror(errno));
     return false;
   }
+  dir_fd_ = open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir_fd_ < 0) {
+    *err = fmt::format("cannot open the directory to build in, {}: {}", name,
+                       std::strerror(errno));
+    rmdir(name.c_str());
+    return false;
+  }
   dir_ = name;
   armed_ = g_live = true;
   g_signal = 0;
@@ -574,7 +691,7 @@ void Sandbox::Run(const Fences& fences, std::vector<Job>* jobs) {
       job.start_errno = EINTR;
     return;
   }
-  Runner(dir_, fences, children_before_, jobs).Run();
+  Runner(dir_, dir_fd_, fences, children_before_, jobs).Run();
 }
 
 int Sandbox::Interrupted() const { return g_signal; }
