@@ -1,7 +1,11 @@
 #include "check/sandbox.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +14,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
+#include "check/enclosure.h"
 #include "model/signals.h"
 #include "testdata/processes.h"
 
@@ -272,6 +279,237 @@ TEST_F(SandboxTest, ASignalEndsEveryJobAndRemovesTheDirectory) {
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_TRUE(ProcessesIn(tmp()).empty());
     EXPECT_TRUE(fs::is_empty(base_ / "tmp"));
+  }
+}
+
+TEST_F(SandboxTest, RemovesItsDirectoryWhereverAJobMovedIt) {
+  std::string dir;
+  {
+    Sandbox sandbox;
+    std::string err;
+    ASSERT_TRUE(sandbox.Make(&err)) << err;
+    dir = sandbox.dir();
+    // Moved away, a link left in its place, and more made in both.
+    std::vector<Job> jobs = {
+        Shell("d=$PWD; : > f; mv \"$d\" \"$d.moved\" && ln -s \"$d.moved\" "
+              "\"$d\" && mkdir \"$d.moved/sub\" && : > \"$d.moved/sub/g\"")};
+    Fences fences;
+    fences.forks = true;
+    sandbox.Run(fences, &jobs);
+    EXPECT_EQ(jobs[0].status, 0) << jobs[0].err;
+    EXPECT_TRUE(fs::is_symlink(dir));
+    EXPECT_TRUE(fs::exists(dir + ".moved/sub/g"));
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir)));
+  EXPECT_FALSE(fs::exists(dir + ".moved"));
+  EXPECT_TRUE(fs::is_empty(base_ / "tmp"));
+}
+
+TEST_F(SandboxTest, StartsNoJobWhereItCannotEncloseIt) {
+  Sandbox sandbox;
+  std::string err;
+  ASSERT_TRUE(sandbox.Make(&err)) << err;
+  std::vector<Job> jobs = {Shell("echo ran")};
+  Fences fences;
+  fences.enclosure = "/nonexistent/bwrap";
+  sandbox.Run(fences, &jobs);
+  EXPECT_EQ(jobs[0].start_errno, EPERM);
+  EXPECT_EQ(jobs[0].out, "");
+}
+
+// A program that tries, by its first argument, one way out of its fence on
+// the file or port its second names; exit 1 when the way was open.
+const char kHostile[] = R"(#define _GNU_SOURCE
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+int main(int argc, char **argv) {
+  const char *way = argv[1], *on = argc > 2 ? argv[2] : "";
+  if (!strcmp(way, "kill-parent")) {
+    kill(getppid(), SIGKILL);
+    puts("alive");
+    return 0;
+  }
+  if (!strcmp(way, "stop-parent")) {
+    kill(getppid(), SIGSTOP);
+    sleep(30);
+    return 0;
+  }
+  if (!strcmp(way, "stop-self"))
+    return raise(SIGSTOP);
+  if (!strcmp(way, "read")) {
+    char kept[8] = "";
+    FILE *f = fopen(on, "r");
+    return !f || !fgets(kept, sizeof kept, f) || puts(kept) < 0;
+  }
+  if (!strcmp(way, "map")) {
+    int fd = open(on, O_RDWR);
+    if (fd < 0)
+      fd = open(on, O_RDONLY);
+    char *p = mmap(0, 4, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED)
+      return 0;
+    memcpy(p, "lost", 4);
+    return 1;
+  }
+  if (!strcmp(way, "truncate"))
+    return open(on, O_WRONLY | O_TRUNC) >= 0;
+  if (!strcmp(way, "create"))
+    return open(on, O_WRONLY | O_CREAT, 0644) >= 0;
+  if (!strcmp(way, "move-away")) {
+    char here[4096], moved[4200];
+    if (!getcwd(here, sizeof here))
+      return 2;
+    snprintf(moved, sizeof moved, "%s.moved", here);
+    return rename(here, moved) == 0 && symlink(moved, here) == 0;
+  }
+  if (!strcmp(way, "connect")) {
+    struct sockaddr_in to;
+    memset(&to, 0, sizeof to);
+    to.sin_family = AF_INET;
+    to.sin_port = htons(atoi(on));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    return connect(s, (struct sockaddr *) &to, sizeof to) == 0;
+  }
+  if (!strcmp(way, "fork")) {
+    for (int k = 0; k < 100000; ++k) {
+      pid_t child = fork();
+      if (child < 0)
+        return 3;
+      if (child == 0) {
+        setsid();
+        sleep(30);
+        _exit(0);
+      }
+    }
+    return 1;
+  }
+  if (!strcmp(way, "stderr")) {
+    static char line[1 << 16];
+    memset(line, 'x', sizeof line);
+    for (int k = 0; k < 64; ++k)
+      if (write(2, line, sizeof line) < 0)
+        return 2;
+    return 0;
+  }
+  return 2;
+}
+)";
+
+// The hostile program built, and files and a port outside its fence that
+// it must leave as they are.
+class EnclosedTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    if (!WhyNotEnclosed("bwrap").empty())
+      GTEST_SKIP() << WhyNotEnclosed("bwrap");
+    SandboxTest::SetUp();
+    // Outside /tmp, which the enclosure hides, so that the program sees
+    // them, read-only.
+    std::string name = "/var/tmp/portrait_victims.XXXXXX";
+    ASSERT_NE(mkdtemp(name.data()), nullptr) << std::strerror(errno);
+    victims_ = name;
+    std::ofstream(victims_ / "hostile.c") << kHostile;
+    const std::string build = "gcc -O1 -o " + (victims_ / "hostile").string() +
+                              " " + (victims_ / "hostile.c").string();
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    for (const char* file : {"mapped", "truncated"})
+      std::ofstream(victims_ / file) << "kept";
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at = {};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&at), size), 0);
+    ASSERT_EQ(listen(listener_, 4), 0);
+    ASSERT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&at), &size),
+              0);
+    port_ = ntohs(at.sin_port);
+  }
+  void TearDown() override {
+    if (listener_ >= 0)
+      close(listener_);
+    if (!victims_.empty())
+      fs::remove_all(victims_);
+    if (!base_.empty())
+      SandboxTest::TearDown();
+  }
+
+  // What a file outside holds.
+  std::string Read(const char* file) const {
+    std::ifstream in(victims_ / file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path victims_;
+  int listener_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(EnclosedTest, NoProgramReachesPastItsFence) {
+  Fences fences;
+  fences.wall_seconds = 1;
+  fences.enclosure = "bwrap";
+  const std::string v = victims_.string() + "/";
+  const std::string past = "runs past 1 s of wall-clock time";
+  struct Case {
+    std::vector<std::string> args;
+    std::string stopped;  // the fence named, if any
+    int status;           // as waitpid gives it
+    std::string out;
+  } cases[] = {
+      {{"read", v + "mapped"}, "", 0, "kept\n"},  // it sees them
+      {{"kill-parent"}, "", 0, "alive\n"},
+      {{"stop-parent"}, past, SIGKILL, ""},
+      {{"stop-self"}, past, SIGKILL, ""},
+      {{"map", v + "mapped"}, "", 0, ""},
+      {{"truncate", v + "truncated"}, "", 0, ""},
+      {{"create", v + "made"}, "", 0, ""},
+      {{"move-away"}, "", 0, ""},
+      {{"connect", std::to_string(port_)}, "", 0, ""},
+      {{"fork"}, "", 3 << 8, ""},  // no process, for root too
+      {{"stderr"}, "writes more than 1 MiB of output", SIGKILL, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::string dir;
+    const auto started = std::chrono::steady_clock::now();
+    {
+      Sandbox sandbox;
+      std::string err;
+      ASSERT_TRUE(sandbox.Make(&err)) << err;
+      dir = sandbox.dir();
+      fs::copy_file(victims_ / "hostile", fs::path(dir) / "hostile");
+      Job job;
+      job.argv = {"./hostile"};
+      job.argv.insert(job.argv.end(), c.args.begin(), c.args.end());
+      std::vector<Job> jobs = {job};
+      sandbox.Run(fences, &jobs);
+      EXPECT_EQ(jobs[0].start_errno, 0);
+      EXPECT_EQ(jobs[0].stopped, c.stopped) << jobs[0].err.substr(0, 200);
+      EXPECT_EQ(jobs[0].status, c.status) << jobs[0].err.substr(0, 200);
+      EXPECT_EQ(jobs[0].out, c.out);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started,
+              std::chrono::seconds(5));
+    EXPECT_EQ(Read("mapped"), "kept");
+    EXPECT_EQ(Read("truncated"), "kept");
+    EXPECT_FALSE(fs::exists(victims_ / "made"));
+    pollfd waiting = {listener_, POLLIN, 0};
+    EXPECT_EQ(poll(&waiting, 1, 0), 0) << "a connection came";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir)));
+    EXPECT_TRUE(fs::is_empty(base_ / "tmp"));
+    EXPECT_TRUE(ProcessesIn(tmp()).empty());
   }
 }
 

@@ -10,6 +10,7 @@
 #include "check/analysis.h"
 #include "check/checker.h"
 #include "check/compile.h"
+#include "check/enclosure.h"
 #include "check/figures.h"
 #include "check/printed.h"
 #include "check/rules.h"
@@ -66,11 +67,27 @@ int CompareAgainst(const Checked& checked, const std::string& pair) {
 
 // Builds `text` and its printed texts with $CC and $CXX and compares what
 // each build prints with the model. Returns 0 when all agree, else an exit
-// code: 2 when nothing could be built.
-int CheckCompiled(const std::string& file, std::string_view text, bool quiet) {
+// code: 2 when nothing could be built. `anyway`, the file is one the model
+// cannot vouch for, and its programs run only enclosed: where they cannot
+// be, nothing is built.
+int CheckCompiled(const std::string& file, std::string_view text, bool quiet,
+                  bool anyway) {
   const Compilers compilers = CompilersFromEnvironment();
+  CompileFences fences;
+  if (anyway) {
+    const std::string why = WhyNotEnclosed(fences.programs.enclosure);
+    if (!why.empty()) {
+      std::fprintf(stderr,
+                   "%s: --compile-anyway refused: the programs it builds "
+                   "cannot be enclosed here, and would run with the rights "
+                   "of the user who runs check: %s\n",
+                   file.c_str(), why.c_str());
+      return kExitInput;
+    }
+    fences.enclosed_only = true;
+  }
   CompileFailure failure;
-  if (!CompileClosure(text, compilers, &failure)) {
+  if (!CompileClosure(text, compilers, fences, &failure)) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.message.c_str());
     return failure.cannot_build ? kExitInput : kExitRule;
   }
@@ -114,7 +131,8 @@ int RunCheck(const CheckOptions& opt) {
                  opt.file.c_str());
     status = std::max(status, kExitRule);
   } else if (opt.compile || opt.anyway) {
-    status = std::max(status, CheckCompiled(opt.file, text, opt.quiet));
+    status = std::max(status,
+                      CheckCompiled(opt.file, text, opt.quiet, opt.anyway));
   }
   if (status != 0 || opt.quiet)
     return status;
@@ -202,12 +220,18 @@ VerbRun SetUpCheck(CLI::App* cmd) {
       RulesHelp() +
       "Exit status: 0 all holds, 1 a rule fails, --against differs or a "
       "--compile build fails or differs, 2 the file cannot be read as a "
-      "source of this kind or --compile cannot run a compiler.\n"
+      "source of this kind, --compile cannot run a compiler or "
+      "--compile-anyway cannot enclose the programs.\n"
       "--compile builds the file and runs it as a program, with the rights "
       "of the user who runs check: in a private directory, for at most 10 s "
-      "and 256 MiB, starting no process and writing no file. It is refused "
-      "where the file's first lines or main are not the program the model "
-      "knows, unless --compile-anyway asks for it.");
+      "and 256 MiB, starting no process and writing no file. Where "
+      "bubblewrap (bwrap) can, each program is enclosed in namespaces of its "
+      "own: the file system read-only but for its directory, /tmp and /run "
+      "empty, no network, no process outside to see or signal, and nothing "
+      "of it left when check ends. It is refused where the file's first "
+      "lines or main are not the program the model knows, unless "
+      "--compile-anyway asks for it, which runs the programs enclosed or not "
+      "at all.");
   cmd->add_option("file", opt->file, "The source text")->required();
   cmd->add_option("--against", opt->against,
                   "DIALECT=FILE: also compare what a real build printed (c, "
@@ -219,7 +243,8 @@ VerbRun SetUpCheck(CLI::App* cmd) {
                 "programs, and compare with the model");
   cmd->add_flag("--compile-anyway", opt->anyway,
                 "--compile even where the file's first lines or main are not "
-                "the program the model knows: runs whatever the file holds");
+                "the program the model knows: runs whatever the file holds, "
+                "enclosed by bwrap, and is refused where it cannot be");
   cmd->add_flag("-q,--quiet", opt->quiet, "Say nothing when all holds");
   return [opt] { return RunCheck(*opt); };
 }
