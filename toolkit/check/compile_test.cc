@@ -202,6 +202,10 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
   // Unenclosed, root may start processes, which the check then ends.
   const bool forks = geteuid() == 0 && !WhyNotEnclosed("bwrap").empty();
   const std::string c_build = "the c build of the source ";
+  // The first 8 of its lines of 299 bytes, each cut after 200.
+  std::string long_lines;
+  for (int k = 0; k < 8; ++k)
+    long_lines += "\n  " + std::string(200, 'x') + " ... (99 bytes more)";
   struct Case {
     const char* what;
     std::string code;  // put at the start of main
@@ -224,6 +228,10 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
        "char f[3]; f[2] = 0; for (int k = 0; k < 2000; ++k) { f[0] = 65 + k "
        "% 50; f[1] = 65 + k / 50; close (creat (f, 420)); }",
        false, c_build + "fills its directory past 50 files; it is stopped"},
+      {"says much on its standard error",
+       "for (int k = 0; k < 20; ++k) { char l[300]; memset (l, 120, 300); "
+       "l[299] = 10; write (2, l, 300); } return 5;",
+       false, c_build + "exits with status 5:" + long_lines},
       {"writes a file",
        "char f[2]; f[0] = 120; f[1] = 0; write (creat (f, 420), f, 1);", false,
        c_build + "is killed by signal 25 (File size limit exceeded)"},
@@ -244,6 +252,9 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
         << failure.message;
     EXPECT_FALSE(failure.cannot_build) << failure.message;
     EXPECT_EQ(failure.message.substr(0, c.said.size()), c.said);
+    if (c.said.ends_with("more)")) {
+      EXPECT_EQ(failure.message, c.said);
+    }
     if (forks && c.code.find("fork") != std::string::npos) {
       EXPECT_NE(failure.message.find(" build of the source leaves processes "
                                      "running after it exits; it is stopped"),
@@ -255,6 +266,29 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
     EXPECT_TRUE(fs::is_empty(dir_ / "here")) << "a file is made here";
   }
   fs::current_path(cwd);
+}
+
+TEST_F(CompileTest, QuotesTheFirstEightLinesOfAFailedCompiler) {
+  const std::string cc =
+      Script("cc",
+             "#!/bin/sh\nfor i in 1 2 3 4 5 6 7 8 9 10 11 12; do echo \"line "
+             "$i of a long line that stays whole: $i $i $i $i $i $i $i $i $i "
+             "$i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i "
+             "$i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i "
+             "$i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i "
+             "$i $i $i $i $i $i $i $i $i $i $i $i $i $i $i\" >&2; done; "
+             "exit 1\n");
+  std::string said =
+      "the c build of the source does not compile: " + cc +
+      " -std=c11 -x c exits with status 1:";
+  for (int i = 1; i <= 8; ++i) {
+    said += "\n  line " + std::to_string(i) + " of a long line that stays whole:";
+    for (int k = 0; k < 87; ++k)
+      said += " " + std::to_string(i);
+  }
+  CompileFailure failure;
+  EXPECT_FALSE(CompileClosure(source_, {cc, "g++"}, &failure));
+  EXPECT_EQ(failure.message, said);
 }
 
 }  // namespace

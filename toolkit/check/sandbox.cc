@@ -310,21 +310,30 @@ struct Launch {
   char* const* envp;
 };
 
-// In the child, which only calls what is safe after fork: killed when the
-// thread that started it ends, a session of its own in the directory, its
-// standard streams on /dev/null and the pipes, the limits of `fences`, then
-// the program; or errno on `report` and exit 127.
-[[noreturn]] void Child(const Launch& launch, const Fences& fences,
-                        const sigset_t& mask) {
-  g_signals.DefaultInChild();
-  sigprocmask(SIG_SETMASK, &mask, nullptr);
+// In a job's supervisor: ends the job's process group, the supervisor
+// with it.
+void EndGroup(int) { kill(0, SIGKILL); }
+
+// Tells errno on the pipe `report` and exits 127; nothing is left to tell
+// if even this fails, and the parent sees exit 127.
+[[noreturn]] void FailStart(int report) {
+  const int why = errno;
+  [[maybe_unused]] const ssize_t told = write(report, &why, sizeof why);
+  _exit(127);
+}
+
+// In the job's process, which only calls what is safe after fork: killed
+// when its supervisor ends, in the directory, its standard streams on
+// /dev/null and the pipes, the limits of `fences`, then the program; or
+// errno on `report` and exit 127.
+[[noreturn]] void Program(const Launch& launch, const Fences& fences,
+                          pid_t supervisor) {
   const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
   const bool enclosed = !fences.enclosure.empty();
   const bool ready =
-      prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == launch.parent &&
-      setsid() >= 0 && fchdir(launch.dir_fd) == 0 && null >= 0 &&
-      dup2(null, 0) == 0 && dup2(launch.out, 1) == 1 &&
-      dup2(launch.err, 2) == 2 &&
+      prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == supervisor &&
+      fchdir(launch.dir_fd) == 0 && null >= 0 && dup2(null, 0) == 0 &&
+      dup2(launch.out, 1) == 1 && dup2(launch.err, 2) == 2 &&
       (launch.filter < 0 || fcntl(launch.filter, F_SETFD, 0) == 0) &&
       // SIGXCPU at the soft limit says why; SIGKILL a second later.
       SetLimit(RLIMIT_CPU, fences.cpu_seconds, fences.cpu_seconds + 1) &&
@@ -335,11 +344,58 @@ struct Launch {
       (fences.forks || enclosed || SetLimit(RLIMIT_NPROC, 0));
   if (ready)
     execvpe(launch.argv[0], launch.argv, launch.envp);
-  const int why = errno;
-  // Nothing is left to tell if even this fails: the parent sees exit 127.
-  [[maybe_unused]] const ssize_t told =
-      write(launch.report, &why, sizeof why);
-  _exit(127);
+  FailStart(launch.report);
+}
+
+// In the child, which only calls what is safe after fork: the job's
+// supervisor, which leads a session of its own, starts the job's process
+// in it, and ends as that process ends, with its status; when this
+// process dies, it ends its whole group, so that nothing of the job
+// outlives this process, however it dies (bwrap, as it drops its
+// privileges, forgets a parent-death signal set before it starts).
+[[noreturn]] void Child(const Launch& launch, const Fences& fences,
+                        const sigset_t& mask) {
+  // The program gets SIGTERM as this process was given it.
+  g_signals.DefaultInChild();
+  struct sigaction given;
+  sigaction(SIGTERM, nullptr, &given);
+  struct sigaction end = {};
+  end.sa_handler = EndGroup;
+  sigemptyset(&end.sa_mask);
+  sigaction(SIGTERM, &end, nullptr);
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != launch.parent ||
+      setsid() < 0 || !SetLimit(RLIMIT_CORE, 0))
+    FailStart(launch.report);
+  const pid_t self = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    sigaction(SIGTERM, &given, nullptr);
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    Program(launch, fences, self);
+  }
+  if (pid < 0)
+    FailStart(launch.report);
+  for (int fd : {launch.out, launch.err, launch.report, launch.filter})
+    if (fd >= 0)
+      close(fd);
+  sigset_t term;
+  sigemptyset(&term);
+  sigaddset(&term, SIGTERM);
+  sigprocmask(SIG_UNBLOCK, &term, nullptr);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status))
+    _exit(WEXITSTATUS(status));
+  // Ended by a signal, as the program was.
+  const int sig = WTERMSIG(status);
+  signal(sig, SIG_DFL);
+  sigset_t just;
+  sigemptyset(&just);
+  sigaddset(&just, sig);
+  sigprocmask(SIG_UNBLOCK, &just, nullptr);
+  raise(sig);
+  _exit(128 + sig);
 }
 
 // A job while it runs: its process, which leads its own session and

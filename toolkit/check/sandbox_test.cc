@@ -513,5 +513,37 @@ TEST_F(EnclosedTest, NoProgramReachesPastItsFence) {
   }
 }
 
+TEST_F(EnclosedTest, NoJobOutlivesACheckerKilledOutright) {
+  for (const char* enclosure : {"", "bwrap"}) {
+    SCOPED_TRACE(enclosure);
+    const pid_t checker = fork();
+    ASSERT_GE(checker, 0);
+    if (checker == 0) {
+      Sandbox sandbox;
+      std::string err;
+      if (!sandbox.Make(&err))
+        _exit(1);
+      std::vector<Job> jobs(2);
+      jobs[0].argv = jobs[1].argv = {"sleep", "30"};
+      Fences fences;
+      fences.enclosure = enclosure;
+      sandbox.Run(fences, &jobs);
+      _exit(2);
+    }
+    for (int tries = 0; ProcessesIn(tmp()).size() < 2 && tries < 3000; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GE(ProcessesIn(tmp()).size(), 2u);
+    kill(checker, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(checker, &status, 0), checker);
+    for (int tries = 0; !ProcessesIn(tmp()).empty() && tries < 300; ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ProcessesIn(tmp()).empty());
+    // Killed outright, the checker leaves its directory, and only that.
+    for (const auto& left : fs::directory_iterator(base_ / "tmp"))
+      fs::remove_all(left.path());
+  }
+}
+
 }  // namespace
 }  // namespace portrait
