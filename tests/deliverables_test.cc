@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "check/checker.h"
+#include "check/enclosure.h"
 #include "check/figures.h"
 #include "make/forge.h"
 #include "make/targets.h"
@@ -410,6 +411,8 @@ TEST(CheckCommand, CompilesTheClosure) {
   edited.replace(edited.find("n > 92"), 6, "n > 96");
   const std::string fewer = (CommandDir("compile") / "fewer.c").string();
   Spit(fewer, edited);
+  // Where no program can be enclosed, an edited main is not built at all.
+  const bool enclosed = portrait::WhyNotEnclosed("bwrap").empty();
   struct Case {
     std::string file;
     const char* flag;  // an edited main is built only when asked for
@@ -418,9 +421,10 @@ TEST(CheckCommand, CompilesTheClosure) {
   };
   const Case cases[] = {
       {PORTRAIT_SOURCE_FILE, "--compile", 0, ""},
-      {fewer, "--compile-anyway", 1,
-       fewer + ": the c build of the source prints another text than the "
-               "model; first difference at row 1, column "},
+      {fewer, "--compile-anyway", enclosed ? 1 : 2,
+       enclosed ? fewer + ": the c build of the source prints another text "
+                          "than the model; first difference at row 1, column "
+                : fewer + ": --compile-anyway refused: "},
   };
   for (const Case& c : cases) {
     const Ran ran = RunProgram({PORTRAIT_FORGE, "check", c.flag, c.file});
@@ -440,22 +444,26 @@ TEST(CheckCommand, BuildsAMainTheModelCannotVouchForOnlyWhenAskedTo) {
   std::string text = Slurp(PORTRAIT_SOURCE_FILE);
   text.replace(text.find("int main() {"), 12, "int main() { int k;");
   Spit(file, text);
+  const bool enclosed = portrait::WhyNotEnclosed("bwrap").empty();
   const struct {
     const char* flag;
+    int status;
     std::string said;
   } cases[] = {
-      {"--compile",
+      {"--compile", 1,
        file + ": --compile refused: the file's first lines or main are not "
               "the program the model knows"},
       // Its builds ran and printed what the model says; the printed texts
-      // lack the text slots of the longer main.
-      {"--compile-anyway",
-       file + ": the model cannot read the text picture 1 (c)"},
+      // lack the text slots of the longer main. Where no program can be
+      // enclosed, nothing is built.
+      {"--compile-anyway", enclosed ? 1 : 2,
+       enclosed ? file + ": the model cannot read the text picture 1 (c)"
+                : file + ": --compile-anyway refused: "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flag);
     const Ran ran = RunProgram({PORTRAIT_FORGE, "check", c.flag, file});
-    EXPECT_EQ(ran.status, 1) << ran.err;
+    EXPECT_EQ(ran.status, c.status) << ran.err;
     EXPECT_NE(ran.err.find(file + ":21:14: text of main: "), std::string::npos)
         << ran.err;
     EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
@@ -497,6 +505,8 @@ size_t BuiltProgramsIn(const std::string& dir) {
 TEST(CheckCommand, ASignalEndsItsBuildsAndRemovesTheirDirectory) {
   if (!fs::exists(GCC_PATH) || !fs::exists(GXX_PATH))
     GTEST_SKIP() << "gcc or g++ is not installed";
+  if (const std::string why = portrait::WhyNotEnclosed("bwrap"); !why.empty())
+    GTEST_SKIP() << "check --compile-anyway refuses here: " << why;
   const fs::path dir = CommandDir("signal");
   const fs::path tmp = dir / "tmp";
   fs::create_directory(tmp);

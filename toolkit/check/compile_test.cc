@@ -291,5 +291,31 @@ TEST_F(CompileTest, QuotesTheFirstEightLinesOfAFailedCompiler) {
   EXPECT_EQ(failure.message, said);
 }
 
+TEST_F(CompileTest, BuildsNothingWhereItMayRunTheProgramsOnlyEnclosed) {
+  CompileFences fences;
+  fences.programs.enclosure = "/nonexistent/bwrap";
+  const struct Case {
+    bool enclosed_only;
+    bool holds;
+    std::string said;
+  } cases[] = {
+      {true, false,
+       "the programs built cannot be enclosed here: /nonexistent/bwrap "
+       "cannot be started: No such file or directory (Debian's package "
+       "bubblewrap has it)"},
+      {false, true, ""},  // run within the bounds alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.enclosed_only);
+    fences.enclosed_only = c.enclosed_only;
+    CompileFailure failure;
+    EXPECT_EQ(CompileClosure(source_, Compilers(), fences, &failure), c.holds)
+        << failure.message;
+    EXPECT_EQ(failure.cannot_build, !c.holds);
+    EXPECT_EQ(failure.message, c.said);
+    EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "a build directory is left";
+  }
+}
+
 }  // namespace
 }  // namespace portrait

@@ -513,9 +513,11 @@ TEST_F(EnclosedTest, NoProgramReachesPastItsFence) {
   }
 }
 
-TEST_F(EnclosedTest, NoJobOutlivesACheckerKilledOutright) {
+TEST_F(SandboxTest, NoJobOutlivesACheckerKilledOutright) {
   for (const char* enclosure : {"", "bwrap"}) {
     SCOPED_TRACE(enclosure);
+    if (*enclosure && !WhyNotEnclosed(enclosure).empty())
+      continue;  // as EnclosedTest skips
     const pid_t checker = fork();
     ASSERT_GE(checker, 0);
     if (checker == 0) {
