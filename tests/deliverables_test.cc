@@ -477,19 +477,19 @@ TEST(CheckCommand, BuildsAnywayOnlyWhereItCanEncloseThePrograms) {
   text.replace(text.find("int main() {"), 12, "int main() { int k;");
   Spit(file, text);
   // No bwrap on this PATH, nor any compiler: nothing is started.
-  const Ran ran = RunProgram({"/usr/bin/env", "PATH=/nonexistent",
-                              PORTRAIT_FORGE, "check", "--compile-anyway",
-                              file});
+  const Ran ran =
+      RunProgram({"/usr/bin/env", "PATH=/nonexistent", PORTRAIT_FORGE, "check",
+                  "--compile-anyway", file});
   EXPECT_EQ(ran.status, 2) << ran.err;
   EXPECT_NE(ran.err.find(file + ":21:14: text of main: "), std::string::npos)
       << ran.err;
-  EXPECT_NE(ran.err.find(file +
-                         ": --compile-anyway refused: the programs it builds "
-                         "cannot be enclosed here, and would run with the "
-                         "rights of the user who runs check: bwrap cannot be "
-                         "started: No such file or directory (Debian's "
-                         "package bubblewrap has it)\n"),
-            std::string::npos)
+  EXPECT_NE(
+      ran.err.find(file + ": --compile-anyway refused: the programs it builds "
+                          "cannot be enclosed here, and would run with the "
+                          "rights of the user who runs check: bwrap cannot be "
+                          "started: No such file or directory (Debian's "
+                          "package bubblewrap has it)\n"),
+      std::string::npos)
       << ran.err;
 }
 

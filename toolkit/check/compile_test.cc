@@ -278,11 +278,11 @@ TEST_F(CompileTest, QuotesTheFirstEightLinesOfAFailedCompiler) {
              "$i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i $i "
              "$i $i $i $i $i $i $i $i $i $i $i $i $i $i $i\" >&2; done; "
              "exit 1\n");
-  std::string said =
-      "the c build of the source does not compile: " + cc +
-      " -std=c11 -x c exits with status 1:";
+  std::string said = "the c build of the source does not compile: " + cc +
+                     " -std=c11 -x c exits with status 1:";
   for (int i = 1; i <= 8; ++i) {
-    said += "\n  line " + std::to_string(i) + " of a long line that stays whole:";
+    said +=
+        "\n  line " + std::to_string(i) + " of a long line that stays whole:";
     for (int k = 0; k < 87; ++k)
       said += " " + std::to_string(i);
   }

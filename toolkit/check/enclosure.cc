@@ -96,8 +96,8 @@ std::string TryEnclosing(const std::string& bwrap) {
     if (null >= 0 && dup2(null, 0) == 0 && dup2(null, 1) == 1 &&
         dup2(said[1], 2) == 2 && fcntl(filter, F_SETFD, 0) == 0)
       execvp(argv[0], argv.data());
-    const std::string why = fmt::format(
-        "{} cannot be started: {}\n", bwrap, std::strerror(errno));
+    const std::string why =
+        fmt::format("{} cannot be started: {}\n", bwrap, std::strerror(errno));
     [[maybe_unused]] const ssize_t told =
         write(said[1], why.data(), why.size());
     _exit(127);
@@ -133,13 +133,29 @@ std::string TryEnclosing(const std::string& bwrap) {
 std::vector<std::string> EnclosedCommand(const std::string& bwrap,
                                          const std::string& dir, int filter_fd,
                                          const std::vector<std::string>& argv) {
-  std::vector<std::string> command = {
-      bwrap,         "--unshare-all", "--unshare-user", "--die-with-parent",
-      "--new-session", "--cap-drop",  "ALL",            "--ro-bind",
-      "/",           "/",             "--dev",          "/dev",
-      "--proc",      "/proc",         "--tmpfs",        "/tmp",
-      "--tmpfs",     "/run",          "--bind",         dir,
-      dir,           "--chdir",       dir};
+  std::vector<std::string> command = {bwrap,
+                                      "--unshare-all",
+                                      "--unshare-user",
+                                      "--die-with-parent",
+                                      "--new-session",
+                                      "--cap-drop",
+                                      "ALL",
+                                      "--ro-bind",
+                                      "/",
+                                      "/",
+                                      "--dev",
+                                      "/dev",
+                                      "--proc",
+                                      "/proc",
+                                      "--tmpfs",
+                                      "/tmp",
+                                      "--tmpfs",
+                                      "/run",
+                                      "--bind",
+                                      dir,
+                                      dir,
+                                      "--chdir",
+                                      dir};
   if (filter_fd >= 0)
     command.insert(command.end(), {"--seccomp", std::to_string(filter_fd)});
   command.push_back("--");
@@ -152,8 +168,8 @@ int FilterPipe(const std::string& bpf) {
   if (pipe2(ends, O_CLOEXEC) != 0)
     return -1;
   // A filter is a few hundred bytes, far less than a pipe holds.
-  const bool wrote =
-      write(ends[1], bpf.data(), bpf.size()) == static_cast<ssize_t>(bpf.size());
+  const bool wrote = write(ends[1], bpf.data(), bpf.size()) ==
+                     static_cast<ssize_t>(bpf.size());
   const int why = errno;
   close(ends[1]);
   if (!wrote) {

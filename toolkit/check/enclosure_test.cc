@@ -88,9 +88,8 @@ TEST(WhyNotEnclosed, SaysWhyWhereBwrapCannotEnclose) {
       {"/nonexistent/bwrap",
        "/nonexistent/bwrap cannot be started: No such file or directory "
        "(Debian's package bubblewrap has it)"},
-      {refused, refused +
-                    " exits with status 1 enclosing a program: bwrap: "
-                    "setting up uid map: Permission denied"},
+      {refused, refused + " exits with status 1 enclosing a program: bwrap: "
+                          "setting up uid map: Permission denied"},
       {killed, killed + " is killed by signal 9 enclosing a program"},
   };
   for (const Case& c : cases) {

@@ -185,11 +185,11 @@ bool SetLimit(int resource, rlim_t value) {
 
 // What a child is started with, made before the fork.
 struct Launch {
-  int dir_fd;       // the directory to work in
-  int out, err;     // the write ends of the pipes
-  int report;       // where a failed start's errno goes
-  int filter;       // the seccomp filter bwrap reads, or -1
-  pid_t parent;     // this process
+  int dir_fd;    // the directory to work in
+  int out, err;  // the write ends of the pipes
+  int report;    // where a failed start's errno goes
+  int filter;    // the seccomp filter bwrap reads, or -1
+  pid_t parent;  // this process
   char* const* argv;
   char* const* envp;
 };
@@ -337,8 +337,8 @@ void Start(const std::string& dir, int dir_fd, const Fences& fences,
   const sigset_t block = EndingSignalSet();
   sigset_t was;
   sigprocmask(SIG_BLOCK, &block, &was);
-  const Launch launch = {dir_fd,    out[1], err[1], report[1], filter,
-                         getpid(),  argv.data(),   envp.data()};
+  const Launch launch = {dir_fd, out[1],   err[1],      report[1],
+                         filter, getpid(), argv.data(), envp.data()};
   const pid_t pid = fork();
   if (pid == 0)
     Child(launch, fences, was);

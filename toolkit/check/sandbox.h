@@ -29,7 +29,7 @@ struct Fences {
   rlim_t cpu_seconds = 10;                  ///< CPU time of each process
   rlim_t memory_bytes = rlim_t{256} << 20;  ///< address space of each
   rlim_t file_bytes = 0;                    ///< the largest file one may write
-  bool forks = false;  ///< may start processes (as root, always)
+  bool forks = false;  ///< may start processes (unenclosed root, always)
   size_t output_bytes = size_t{1} << 20;      ///< standard output and error
   size_t directory_bytes = size_t{64} << 20;  ///< what the directory holds
   size_t directory_entries = 256;             ///< files and folders in it
@@ -72,8 +72,9 @@ class Sandbox {
   const std::string& dir() const { return dir_; }
 
   /// Runs `jobs` side by side with the directory as their working directory
-  /// and $TMPDIR, each in a new session and killed when this thread ends, standard input empty, their output
-  /// read through pipes. Waits for every one to end, or ends them all when
+  /// and $TMPDIR, each in a session of its own under a supervisor that ends
+  /// it when this thread ends, standard input empty, their output read
+  /// through pipes. Waits for every one to end, or ends them all when
   /// `fences` are passed or a signal comes; then ends any process they left.
   void Run(const Fences& fences, std::vector<Job>* jobs);
 

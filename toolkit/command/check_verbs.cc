@@ -131,8 +131,8 @@ int RunCheck(const CheckOptions& opt) {
                  opt.file.c_str());
     status = std::max(status, kExitRule);
   } else if (opt.compile || opt.anyway) {
-    status = std::max(status,
-                      CheckCompiled(opt.file, text, opt.quiet, opt.anyway));
+    status =
+        std::max(status, CheckCompiled(opt.file, text, opt.quiet, opt.anyway));
   }
   if (status != 0 || opt.quiet)
     return status;
