@@ -14,9 +14,12 @@ namespace portrait {
 /// The command that runs `argv` enclosed by `bwrap` (a program name looked
 /// up on PATH, or a path): the whole file system read-only, fresh /dev,
 /// /proc, and empty /tmp and /run (their sockets out of reach), `dir`
-/// alone writable and the working directory; no capability, no network, a
-/// session of its own, and everything in it killed when bwrap or its
-/// parent ends. `filter_fd`, when not -1, is a descriptor the enclosed
+/// alone writable and the working directory; no capability, no network,
+/// and everything in it killed when bwrap or its parent ends. bwrap's
+/// process 1 stays in the caller's process group and session (no
+/// --new-session), so that a caller leading a session with no terminal, as
+/// a Sandbox job's supervisor does, keeps the program off any terminal and
+/// ends it all by ending its group. `filter_fd`, when not -1, is a descriptor the enclosed
 /// program's seccomp filter is read from (see NoProcessFilter).
 std::vector<std::string> EnclosedCommand(const std::string& bwrap,
                                          const std::string& dir, int filter_fd,
