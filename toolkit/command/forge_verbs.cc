@@ -16,14 +16,12 @@
 #include "command/shape_options.h"
 #include "command/verbs.h"
 #include "drawing/mask.h"
-#include "drawing/tone.h"
-#include "drawing/tone_cells.h"
-#include "drawing/tone_figure.h"
 #include "images/drawing_file.h"
 #include "make/base.h"
 #include "make/caption.h"
 #include "make/fitter.h"
 #include "make/forge.h"
+#include "make/forge_report.h"
 #include "make/targets_file.h"
 #include "make/tone_forge.h"
 #include "model/codes.h"
@@ -143,17 +141,8 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
     if (opt.quiet || opt.json || note.empty())
       continue;
     std::fprintf(stderr, "%s\n", note.c_str());
-    if (found.tone && shape.dither)
-      std::fprintf(stderr,
-                   "%s: --dither is not used for a photograph: error "
-                   "diffusion takes about a picture code for every filled "
-                   "cell, and no text holds that many; its tones are laid "
-                   "out within the codes instead (--shape --dither dithers "
-                   "its shape)\n",
-                   opt.masks[k].c_str());
-    if (found.mid_tones)
-      std::fprintf(stderr, "%s: note: %s\n", opt.masks[k].c_str(),
-                   kMidTonesHint);
+    for (const std::string& hint : ReadingHints(opt.masks[k], found, shape))
+      std::fprintf(stderr, "%s\n", hint.c_str());
   }
   if (!opt.targets.empty() && !LoadTargets(opt.targets, targets, &err)) {
     Complain(err);
@@ -163,109 +152,53 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
 }
 
 // What the forge made of each drawing, on standard error: for a tone
-// picture its tone figure against `drawings[k]`, the drawing it was made
-// from.
-void ReportForged(const Forged& forged, const std::array<Drawing, kPictures>& drawings,
-                  const ShapeOptions& shape, uint32_t price, uint16_t lift) {
-  // The priced drawings, read for the tone pictures alone.
-  const std::array<Drawing, kPictures> priced =
-      HasTone(drawings) ? Priced(drawings, price)
-                        : std::array<Drawing, kPictures>();
-  for (size_t k = 0; k < kPictures; ++k) {
-    const Layout& l = forged.layouts[k];
-    const Mask& mask = forged.masks[k];
-    std::fprintf(stderr,
-                 "%s: starts at %zu, %zu codes, %zu rows, widest %zu, %zu "
-                 "characters\n",
-                 PictureName(k).c_str(), forged.probe[k],
-                 forged.codes[k].size(), CountRows(l.text), WidestRow(l.text),
-                 l.text.size());
-    if (forged.searched[k])
-      std::fprintf(stderr,
-                   "%s: %zu x %zu cells, %zu changed from the drawing to meet "
-                   "the targets, %.1f%% overlap with it\n",
-                   mask.name.c_str(), mask.rows.size(), mask.Width(),
-                   forged.departures[k].cells_changed,
-                   forged.departures[k].overlap);
-    if (drawings[k].rule.tone)
-      std::fprintf(
-          stderr,
-          "%s: tone %.3f between the picture's ink and the photograph, "
-          "%zu x %zu cells, a run priced at %.3f of a cell\n",
-          mask.name.c_str(), ToneFigure(l.text, drawings[k], mask.Width()),
-          mask.rows.size(), mask.Width(),
-          static_cast<double>(priced[k].rule.run_price) / kWholeCellError);
-    if (drawings[k].rule.tone && lift > 0)
-      std::fprintf(stderr,
-                   "%s: its shades lifted %.0f%% of the way to full ink, so "
-                   "that a picture within the buffer holds the text\n",
-                   mask.name.c_str(), lift / 10.0);
-    if (!drawings[k].rule.tone)
-      std::fprintf(stderr,
-                   "%s: %.1f%% overlap between the picture and its drawing\n",
-                   mask.name.c_str(),
-                   PrintedOverlap(l.text, forged.drawings[k]));
-    if (forged.rows_unused[k] > 0)
-      std::fprintf(stderr,
-                   "%s: warning: the text ends %zu rows before the mask "
-                   "does: %zu cells of %s are left empty\n",
-                   mask.name.c_str(), forged.rows_unused[k],
-                   forged.cells_left[k], PictureName(k).c_str());
-  }
-  std::fprintf(stderr,
-               "%zu spare codes after picture 3, fixed point in %zu rounds\n",
-               forged.spare, forged.rounds);
-  std::fprintf(stderr, "the pictures are for a %s background\n",
-               shape.background == Background::kDark ? "dark" : "light");
+// picture its tone figure against the drawing it was made from.
+void ReportForged(const ForgeReport& report) {
+  for (size_t k = 0; k < kPictures; ++k)
+    for (const std::string& line : PictureLines(report, k))
+      std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : SourceLines(report))
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 // The same report as one JSON object on standard error, for scripts: how
 // each image was read (`notes`), the figures of each picture, its tone
 // figure or its overlap, and the background.
-void ReportForgedJson(const Forged& forged,
-                      const std::array<Drawing, kPictures>& drawings,
-                      const std::array<std::string, kPictures>& notes,
-                      const ShapeOptions& shape, uint32_t price,
-                      uint16_t lift) {
-  // The priced drawings, read for the tone pictures alone.
-  const std::array<Drawing, kPictures> priced =
-      HasTone(drawings) ? Priced(drawings, price)
-                        : std::array<Drawing, kPictures>();
-  nlohmann::ordered_json report;
-  report["background"] =
-      shape.background == Background::kDark ? "dark" : "light";
+void ReportForgedJson(const ForgeReport& report,
+                      const std::array<std::string, kPictures>& notes) {
+  nlohmann::ordered_json json;
+  json["background"] =
+      report.background == Background::kDark ? "dark" : "light";
   for (size_t k = 0; k < kPictures; ++k) {
-    const Layout& l = forged.layouts[k];
-    const Mask& mask = forged.masks[k];
+    const PictureReport& r = report.pictures[k];
     nlohmann::ordered_json p;
     p["picture"] = k + 1;
     p["dialect"] = DialectName(kDialects[k]);
-    p["drawing"] = mask.name;
-    p["read_as"] = drawings[k].rule.tone ? "tone" : "shape";
+    p["drawing"] = r.drawing;
+    p["read_as"] = r.tone ? "tone" : "shape";
     // How an image was read, as the report's line says it, past its name.
     const size_t said = notes[k].find(": ");
     if (said != std::string::npos)
       p["read"] = notes[k].substr(said + 2);
-    p["first_code"] = forged.probe[k];
-    p["codes"] = forged.codes[k].size();
-    p["rows"] = CountRows(l.text);
-    p["widest_row"] = WidestRow(l.text);
-    p["printed"] = l.text.size();
-    p["cells"] = {mask.rows.size(), mask.Width()};
-    if (drawings[k].rule.tone) {
-      p["tone"] = ToneFigure(l.text, drawings[k], mask.Width());
-      p["run_price"] =
-          static_cast<double>(priced[k].rule.run_price) / kWholeCellError;
-      p["lift"] = lift / 1000.0;
+    p["first_code"] = r.first_code;
+    p["codes"] = r.codes;
+    p["rows"] = r.rows;
+    p["widest_row"] = r.widest_row;
+    p["printed"] = r.printed;
+    p["cells"] = {r.cell_rows, r.cell_columns};
+    if (r.tone) {
+      p["tone"] = r.tone_figure;
+      p["run_price"] = r.run_price;
+      p["lift"] = r.lift / 1000.0;
     } else {
-      p["overlap"] = PrintedOverlap(l.text, forged.drawings[k]);
+      p["overlap"] = r.overlap;
     }
-    p["rows_unused"] = forged.rows_unused[k];
-    report["pictures"].push_back(p);
+    p["rows_unused"] = r.rows_unused;
+    json["pictures"].push_back(p);
   }
-  report["spare_codes"] = forged.spare;
-  report["rounds"] = forged.rounds;
-  std::fprintf(stderr, "%s\n", report.dump(2).c_str());
+  json["spare_codes"] = report.spare;
+  json["rounds"] = report.rounds;
+  std::fprintf(stderr, "%s\n", json.dump(2).c_str());
 }
 
 // The file --write-masks writes picture `k`'s cells to: a text mask named
@@ -438,10 +371,12 @@ int RunForge(ForgeOptions opt) {
   const std::array<Drawing, kPictures> lifted =
       lift > 0 ? Lifted(drawings, lift) : std::array<Drawing, kPictures>();
   const std::array<Drawing, kPictures>& laid = lift > 0 ? lifted : drawings;
+  const ForgeReport report =
+      ReportOf(forged, laid, price, lift, opt.shape.Resolved().background);
   if (opt.json)
-    ReportForgedJson(forged, laid, notes, opt.shape.Resolved(), price, lift);
+    ReportForgedJson(report, notes);
   else if (!opt.quiet)
-    ReportForged(forged, laid, opt.shape.Resolved(), price, lift);
+    ReportForged(report);
   return 0;
 }
 

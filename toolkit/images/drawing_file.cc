@@ -2,56 +2,12 @@
 
 #include <fmt/core.h>
 
-#include <algorithm>
-#include <cctype>
-
+#include "drawing/file_kind.h"
 #include "drawing/mask.h"
 #include "images/image_file.h"
 #include "model/file.h"
 
 namespace portrait {
-
-namespace {
-
-// How far into a file its bytes are looked at to tell text from binary:
-// a binary format shows control characters in its first bytes.
-constexpr size_t kSniffBytes = 512;
-
-// Whether the first bytes of `bytes` hold a character no text mask has: a
-// control character other than the tab (which ParseMask names), line feed
-// and carriage return.
-bool HoldsControlCharacters(const std::string& bytes) {
-  const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(
-                                       std::min(bytes.size(), kSniffBytes));
-  return std::any_of(bytes.begin(), end, [](char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u < 32 && c != '\t' && c != '\n' && c != '\r') || u == 127;
-  });
-}
-
-// The image format a file's name says it holds, by its extension in any
-// case; null for a name that says none.
-const char* FormatNamed(const std::string& path) {
-  const size_t dot = path.find_last_of("./");
-  if (dot == std::string::npos || path[dot] != '.')
-    return nullptr;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext)
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  static const struct {
-    const char* ext;
-    const char* format;
-  } kNamed[] = {{"png", "PNG"},   {"jpg", "JPEG"}, {"jpeg", "JPEG"},
-                {"gif", "GIF"},   {"webp", "WebP"}, {"bmp", "BMP"},
-                {"tif", "TIFF"},  {"tiff", "TIFF"}, {"pnm", "PNM"},
-                {"ppm", "PNM"},   {"pgm", "PNM"},  {"pbm", "PNM"}};
-  for (const auto& named : kNamed)
-    if (ext == named.ext)
-      return named.format;
-  return nullptr;
-}
-
-}  // namespace
 
 bool LoadTextMask(const std::string& path, Mask* mask, std::string* err) {
   std::string text;
@@ -85,24 +41,12 @@ bool LoadDrawing(const std::string& path, const ShapeOptions& options,
     return false;
   if (SniffImage(bytes) == ImageFormat::kNone) {
     if (const char* named = FormatNamed(path)) {
-      // Read as a mask, a page of HTML or an error text saved under an
-      // image's name would draw its own letters: it is refused as what it
-      // is not.
-      *err = fmt::format(
-          "{}: named as a {} image, but its first bytes are not one{}",
-          path, named,
-          HoldsControlCharacters(bytes)
-              ? ""
-              : "; a text mask is read under any other name, as NAME.txt");
+      *err = NamedAsAnImage(bytes, path, named);
       return false;
     }
     Mask mask;
-    if (HoldsControlCharacters(bytes)) {
-      Image none;
-      // Not an image either: decoded only for the message that says what
-      // the file is.
-      static_cast<void>(DecodeImage(bytes, path, &none, err));
-      *err += ", nor a text mask";
+    if (SniffFile(bytes) == FileKind::kOther) {
+      *err = NeitherImageNorMask(bytes, path);
       return false;
     }
     if (bytes.size() > kMaxInputBytes) {

@@ -13,19 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "drawing/file_kind.h"
 #include "drawing/image.h"
 
 namespace portrait {
 
-/// What a file's first bytes say it holds.
-enum class ImageFormat { kNone, kPng, kJpeg, kGif, kWebp, kBmp, kTiff, kPnm };
-
-/// The format of `bytes`, by their signature; kNone for anything else.
-ImageFormat SniffImage(std::string_view bytes);
-
-/// A format as messages name it: "PNG", "JPEG", "GIF", "WebP", "BMP",
-/// "TIFF", "PNM".
-const char* FormatName(ImageFormat format);
+// The format of a file (ImageFormat, SniffImage, FormatName) is told by
+// drawing/file_kind.h, which the page shares.
 
 /// Decodes the PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image in `bytes`,
 /// under `name` for messages. PNG keeps grey as 1 or 2 channels and colour

@@ -2,11 +2,10 @@
 
 #include <fmt/core.h>
 
-#include <algorithm>
-#include <string_view>
 
 #include "check/checker.h"
 #include "check/figures.h"
+#include "drawing/file_kind.h"
 #include "drawing/image.h"
 #include "drawing/mask.h"
 #include "images/drawing_file.h"  // its bound only: nothing of it is linked
@@ -24,47 +23,14 @@ namespace portrait {
 
 namespace {
 
-using namespace std::string_view_literals;
 
-// How far into a file its bytes are looked at to tell text from binary, as
-// the command looks.
-constexpr size_t kSniffBytes = 512;
-
-// Whether the first bytes of `bytes` hold a control character no text mask
-// has (the tab, line feed and carriage return are a mask's).
-bool HoldsControlCharacters(std::string_view bytes) {
-  bytes = bytes.substr(0, kSniffBytes);
-  return std::any_of(bytes.begin(), bytes.end(), [](char c) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    return (u < 32 && c != '\t' && c != '\n' && c != '\r') || u == 127;
-  });
-}
-
-// The formats the command reads, as its messages list them.
-constexpr const char* kFormatsRead = "PNG, JPEG, GIF, WebP, BMP, TIFF or PNM";
-
-// What a file in a format the page does not read is, by its first bytes:
-// the command's message for a file that is no image, and for TIFF and PNM,
-// which the browser cannot decode, where to read them.
-// The image the command reads and the browser cannot decode that `b` is:
-// "a TIFF image", "a PNM image", or null.
-const char* BrowserCannotDecode(std::string_view b) {
-  if (b.starts_with("II*\0"sv) || b.starts_with("MM\0*"sv))
-    return "a TIFF image";
-  if (b.size() >= 3 && b[0] == 'P' && b[1] >= '1' && b[1] <= '6' &&
-      (b[2] == ' ' || b[2] == '\n' || b[2] == '\r' || b[2] == '\t'))
-    return "a PNM image";
-  return nullptr;
-}
-
-std::string NotAnImage(std::string_view b, const std::string& name) {
-  if (b.empty())
-    return name + ": empty file; not a " + kFormatsRead + " image";
-  if (const char* what = BrowserCannotDecode(b))
-    return name + ": " + what +
-           "; the page reads PNG, JPEG, GIF, WebP and BMP, which the browser "
-           "decodes (portrait_forge reads TIFF and PNM too)";
-  return name + ": not a " + kFormatsRead + " image";
+// The message for an image the command reads and the browser cannot
+// decode (TIFF, PNM), saying where to read it.
+std::string NotDecodedHere(const std::string& name, ImageFormat format) {
+  return fmt::format(
+      "{}: a {} image; the page reads PNG, JPEG, GIF, WebP and BMP, which "
+      "the browser decodes (portrait_forge reads TIFF and PNM too)",
+      name, FormatName(format));
 }
 
 // Checks `text` and fills what the page shows of it into `result`, the
@@ -98,24 +64,36 @@ bool Show(const std::string& file, const std::string& text,
 
 PageFileKind SniffPageFile(const std::string& bytes, const std::string& name,
                            std::string* err) {
-  if (bytes.starts_with("\x89PNG\r\n\x1a\n"sv))
-    return PageFileKind::kPng;
-  if (bytes.starts_with("\xFF\xD8\xFF"sv))
-    return PageFileKind::kJpeg;
-  if (bytes.starts_with("GIF87a") || bytes.starts_with("GIF89a"))
-    return PageFileKind::kGif;
-  if (bytes.starts_with("RIFF") && bytes.size() >= 12 &&
-      bytes.substr(8, 4) == "WEBP")
-    return PageFileKind::kWebp;
-  if (bytes.starts_with("BM") && bytes.size() >= 10 &&
-      bytes.substr(6, 4) == "\0\0\0\0"sv)
-    return PageFileKind::kBmp;
-  if (BrowserCannotDecode(bytes)) {
-    *err = NotAnImage(bytes, name);
+  err->clear();
+  switch (SniffImage(bytes)) {
+    case ImageFormat::kPng:
+      return PageFileKind::kPng;
+    case ImageFormat::kJpeg:
+      return PageFileKind::kJpeg;
+    case ImageFormat::kGif:
+      return PageFileKind::kGif;
+    case ImageFormat::kWebp:
+      return PageFileKind::kWebp;
+    case ImageFormat::kBmp:
+      return PageFileKind::kBmp;
+    case ImageFormat::kPnm:
+      if (PnmOfBitsOrText(bytes)) {
+        *err = NotAnImage(bytes, name);
+        return PageFileKind::kNone;
+      }
+      [[fallthrough]];
+    case ImageFormat::kTiff:
+      *err = NotDecodedHere(name, SniffImage(bytes));
+      return PageFileKind::kNone;
+    case ImageFormat::kNone:
+      break;
+  }
+  if (const char* named = FormatNamed(name)) {
+    *err = NamedAsAnImage(bytes, name, named);
     return PageFileKind::kNone;
   }
-  if (HoldsControlCharacters(bytes)) {
-    *err = NotAnImage(bytes, name) + ", nor a text mask";
+  if (SniffFile(bytes) == FileKind::kOther) {
+    *err = NeitherImageNorMask(bytes, name);
     return PageFileKind::kNone;
   }
   if (bytes.size() > kMaxInputBytes) {
