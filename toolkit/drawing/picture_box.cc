@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "drawing/cell_rule.h"
 #include "drawing/summed_area.h"
 
 namespace portrait {
@@ -15,7 +16,26 @@ namespace {
 constexpr size_t kMoreRowsTried = 24;
 constexpr size_t kColumnsTried = 8;
 
+// `drawing` with blank columns added on the right up to `columns`.
+Drawing Widened(const Drawing& drawing, size_t columns) {
+  Drawing wide = drawing;
+  wide.columns = columns;
+  wide.coverage.assign(drawing.rows * columns, 0);
+  for (size_t r = 0; r < drawing.rows; ++r)
+    for (size_t c = 0; c < drawing.columns; ++c)
+      wide.coverage[r * columns + c] = drawing.At(r, c);
+  return wide;
+}
+
 }  // namespace
+
+Drawing DrawingAtSize(const Drawing& drawing, size_t rows, size_t columns) {
+  if (drawing.rows == rows && drawing.columns <= columns)
+    return Widened(Settled(drawing), columns);
+  Drawing trimmed = Trimmed(drawing);
+  trimmed.name = drawing.name;
+  return Scaled(trimmed, rows, columns);
+}
 
 size_t CutBlankRows(Mask* mask) {
   std::vector<std::vector<Run>>& all = mask->rows;

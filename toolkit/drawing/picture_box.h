@@ -37,6 +37,14 @@ PrintedBox BoxOfPrinted(const std::string& printed);
 /// trimmed drawing scaled to the box itself.
 Drawing DrawingUnder(const Drawing& drawing, PrintedBox box);
 
+/// `drawing` as the forge lays it at the `rows` and `columns` that targets
+/// give a picture: a drawing of `rows` rows and at most `columns` columns
+/// already is taken cell for cell (settled under its rule, blank columns
+/// added on the right), margins and all, so that a mask the forge wrote
+/// comes back as it was; any other is trimmed of its margins and scaled to
+/// that size.
+Drawing DrawingAtSize(const Drawing& drawing, size_t rows, size_t columns);
+
 }  // namespace portrait
 
 #endif  // PORTRAIT_DRAWING_PICTURE_BOX_H_

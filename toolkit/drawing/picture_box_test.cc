@@ -55,5 +55,37 @@ TEST(PictureBox, FindsTheSizeTheCellsWereMadeAt) {
   }
 }
 
+// At the size targets give, a drawing already of those rows is taken cell
+// for cell, margins kept and blank columns added on the right; any other
+// is trimmed and scaled to the size, whatever its margins.
+TEST(PictureBox, LaysADrawingAtTheSizeTargetsGive) {
+  Mask mask;
+  std::string err;
+  ASSERT_TRUE(ParseMask("   \n ##\n", "m.txt", &mask, &err)) << err;
+  const Drawing drawn = DrawingOf(mask);  // 2 rows, 3 columns, a margin
+  const struct {
+    const char* what;
+    size_t rows, columns;
+    std::string cells;  // row after row, # filled
+  } cases[] = {
+      {"at its size", 2, 3, "   " " ##"},
+      {"at its rows, wider", 2, 5, "     " " ##  "},
+      {"at its rows, narrower: scaled", 2, 2, "####"},
+      {"at other rows: trimmed, scaled", 1, 2, "##"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Drawing laid = DrawingAtSize(drawn, c.rows, c.columns);
+    ASSERT_EQ(laid.rows, c.rows);
+    ASSERT_EQ(laid.columns, c.columns);
+    EXPECT_EQ(laid.name, "m.txt");
+    std::string cells;
+    for (size_t r = 0; r < laid.rows; ++r)
+      for (size_t col = 0; col < laid.columns; ++col)
+        cells += laid.Filled(r, col) ? '#' : ' ';
+    EXPECT_EQ(cells, c.cells);
+  }
+}
+
 }  // namespace
 }  // namespace portrait

@@ -10,6 +10,7 @@
 
 #include "check/checker.h"
 #include "check/rules.h"
+#include "drawing/picture_box.h"
 #include "make/fitter.h"
 #include "make/fixed_point.h"
 #include "make/lengthen.h"
@@ -184,17 +185,6 @@ bool ReadBack(Forged* forged, const std::string& compacted,
   return false;
 }
 
-// `drawing` with blank columns added on the right up to `columns`.
-Drawing Widened(const Drawing& drawing, size_t columns) {
-  Drawing wide = drawing;
-  wide.columns = columns;
-  wide.coverage.assign(drawing.rows * columns, 0);
-  for (size_t r = 0; r < drawing.rows; ++r)
-    for (size_t c = 0; c < drawing.columns; ++c)
-      wide.coverage[r * columns + c] = drawing.At(r, c);
-  return wide;
-}
-
 // The drawing each picture starts from: sized to the text each round, or,
 // with targets that give its rows, scaled once to that size (and to the
 // widest row they give, else to the drawing's proportions).
@@ -226,11 +216,7 @@ void StartDrawings(const std::array<Drawing, kPictures>& drawings,
     }
     const size_t columns =
         widest ? *widest : ColumnsFor(drawing_trimmed(), *rows);
-    // A drawing of that size already is taken cell for cell, margins and
-    // all: a mask the forge wrote comes back as it was.
-    const bool at_size = given.rows == *rows && given.columns <= columns;
-    picture.drawing = at_size ? Widened(Settled(given), columns)
-                              : Scaled(drawing_trimmed(), *rows, columns);
+    picture.drawing = DrawingAtSize(given, *rows, columns);
     picture.mask = StartingMask(picture.drawing, *aim, false);
   }
 }

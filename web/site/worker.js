@@ -11,11 +11,6 @@ import PortraitModule from './portrait.mjs';
 const engineSaid = [];
 const modulePromise = PortraitModule({ printErr: (line) => engineSaid.push(line) });
 
-// The most pixels the toolkit reads a side and in all; a larger image is
-// not drawn out, and the module words its refusal from the size alone.
-const kMostSide = 16384;
-const kMostPixels = 64000000;
-
 // The PNG `bytes` without its eXIf chunks: the command reads a PNG as
 // stored, and the browser would turn it as its EXIF orientation says.
 // Bytes that do not walk as chunks are left as they are, for the decoder to
@@ -40,7 +35,7 @@ function withoutExif(bytes) {
 // named `name`, as
 // the command reads them: 8 bits a channel, unconverted, not premultiplied,
 // a JPEG turned upright as its EXIF orientation says and a PNG as stored.
-async function decode(name, bytes, kind) {
+async function decode(name, bytes, kind, limits) {
   let bitmap;
   try {
     const file = kind === 'png' ? withoutExif(bytes) : bytes;
@@ -53,8 +48,11 @@ async function decode(name, bytes, kind) {
     const format = { png: 'PNG', jpeg: 'JPEG', gif: 'GIF', webp: 'WebP', bmp: 'BMP' }[kind];
     return { ok: false, message: `${name}: not a whole ${format} image` };
   }
+  // An image past the module's limits is not drawn out: the module words
+  // its refusal from the size alone.
   const { width, height } = bitmap;
-  if (width > kMostSide || height > kMostSide || width * height > kMostPixels) {
+  const { mostSide, mostPixels } = limits;
+  if (width > mostSide || height > mostSide || width * height > mostPixels) {
     bitmap.close();
     return { ok: true, drawing: { name, width, height, pixels: new Uint8Array(0) } };
   }
@@ -65,7 +63,7 @@ async function decode(name, bytes, kind) {
   const data = context.getImageData(0, 0, width, height).data;
   return {
     ok: true,
-    drawing: { name, width, height, pixels: new Uint8Array(data.buffer) },
+    drawing: { name, width, height, pixels: new Uint8Array(data.buffer), format: kind },
   };
 }
 
@@ -80,7 +78,7 @@ async function drawingsOf(portrait, request) {
       drawings.push({ name, mask: bytes });
       continue;
     }
-    const decoded = await decode(name, bytes, sniffed.kind);
+    const decoded = await decode(name, bytes, sniffed.kind, portrait.imageLimits());
     if (!decoded.ok)
       return decoded;
     drawings.push(decoded.drawing);

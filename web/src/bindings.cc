@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "drawing/cell_rule.h"
+#include "drawing/file_kind.h"
+#include "drawing/image.h"
 #include "drawing/shape.h"
 #include "make/caption.h"
 #include "make/option_limits.h"
+#include "make/targets_file.h"
 #include "model/codes.h"
 #include "page_forge.h"
 
@@ -88,9 +91,9 @@ bool OutlineOf(const val& value, size_t* outline, std::string* err) {
 
 // The shape options of the request's `shape`: {readAs: "auto" | "tone" |
 // "shape", background: "dark" | "light", threshold: "otsu" | "mean" |
-// "0".."255", invert, fontRatio, coverage, outline, dither}, each checked
-// as the command checks its options; readAs and background may be absent
-// (auto, dark).
+// "0".."255", invert, fontRatio, coverage, outline, dither, brightness},
+// each checked as the command checks its options; readAs, background and
+// brightness may be absent (auto, dark, false).
 bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
   const std::string read_as =
       shape["readAs"].isString() ? shape["readAs"].as<std::string>() : "auto";
@@ -130,19 +133,27 @@ bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
   }
   options->invert = shape["invert"].as<bool>();
   options->dither = shape["dither"].as<bool>();
+  options->brightness = shape["brightness"].isTrue();
   return NumberOf("--font-ratio", shape["fontRatio"], &options->font_ratio,
                   err) &&
          NumberOf("--coverage", shape["coverage"], &options->coverage, err) &&
          OutlineOf(shape["outline"], &options->outline, err);
 }
 
-// The three drawings of the request, read as its shape options say; what
-// was read from images goes to `notes`.
-bool DrawingsOf(const val& request, std::array<Drawing, kPictures>* drawings,
-                val* notes, std::string* err) {
+// The three drawings of the request, read as its shape options say, with
+// how each was read; an image's `format`, when given, is the sniffer's kind
+// ("png", "jpeg", ...).
+bool DrawingsOf(const val& request, PageDrawings* drawings, std::string* err) {
   ShapeOptions shape;
   if (!ShapeOf(request["shape"], &shape, err))
     return false;
+  drawings->background = shape.background;
+  static const struct {
+    const char* kind;
+    ImageFormat format;
+  } kKinds[] = {{"png", ImageFormat::kPng},   {"jpeg", ImageFormat::kJpeg},
+                {"gif", ImageFormat::kGif},   {"webp", ImageFormat::kWebp},
+                {"bmp", ImageFormat::kBmp}};
   const val given = request["drawings"];
   for (size_t k = 0; k < kPictures; ++k) {
     const val d = given[k];
@@ -154,14 +165,17 @@ bool DrawingsOf(const val& request, std::array<Drawing, kPictures>* drawings,
       page.height = d["height"].as<size_t>();
       page.rgba =
           emscripten::convertJSArrayToNumberVector<uint8_t>(d["pixels"]);
+      const std::string kind =
+          d["format"].isString() ? d["format"].as<std::string>() : "";
+      for (const auto& known : kKinds)
+        if (kind == known.kind)
+          page.format = FormatName(known.format);
     } else {
       page.mask = BytesOf(d["mask"]);
     }
-    std::string note;
-    if (!ReadPageDrawing(page, shape, &(*drawings)[k], &note, err))
+    if (!ReadPageDrawing(page, shape, &drawings->drawings[k],
+                         &drawings->readings[k], err))
       return false;
-    if (!note.empty())
-      notes->call<void>("push", note);
   }
   return true;
 }
@@ -214,8 +228,44 @@ bool InputsOf(const val& request, ForgeInputs* inputs, std::string* err) {
   return true;
 }
 
+// `lines` as a JavaScript array of strings.
+val ArrayOf(const std::vector<std::string>& lines) {
+  val out = val::array();
+  for (const std::string& line : lines)
+    out.call<void>("push", line);
+  return out;
+}
+
+// What the command's report says of a picture, when it was forged: {cells:
+// [rows, columns], tone, runPrice, lift} for a tone picture, {cells,
+// overlap} for a shape, with firstCode, codes, printed, rowsUnused and, when
+// its cells were searched to targets, cellsChanged; null when shown.
+val ReportOf(const PictureReport& r) {
+  if (r.drawing.empty())
+    return val::null();
+  val out = val::object();
+  val cells = val::array();
+  cells.call<void>("push", r.cell_rows);
+  cells.call<void>("push", r.cell_columns);
+  out.set("cells", cells);
+  out.set("firstCode", r.first_code);
+  out.set("codes", r.codes);
+  out.set("printed", r.printed);
+  if (r.tone) {
+    out.set("tone", r.tone_figure);
+    out.set("runPrice", r.run_price);
+    out.set("lift", r.lift / 1000.0);
+  } else {
+    out.set("overlap", r.overlap);
+  }
+  if (r.searched)
+    out.set("cellsChanged", r.cells_changed);
+  out.set("rowsUnused", r.rows_unused);
+  return out;
+}
+
 // The page's result as a JavaScript object.
-val ResultOf(const PageResult& result, const val& notes) {
+val ResultOf(const PageResult& result) {
   val out = val::object();
   out.set("ok", true);
   out.set("message", std::string());
@@ -224,6 +274,13 @@ val ResultOf(const PageResult& result, const val& notes) {
   out.set("verdict", result.verdict);
   out.set("figures", result.figures);
   out.set("report", result.report);
+  out.set("background", std::string(result.background == Background::kDark
+                                        ? "dark"
+                                        : "light"));
+  val notes = val::array();
+  for (const PagePicture& p : result.pictures)
+    if (p.reading.read_as != "mask")
+      notes.call<void>("push", p.reading.note);
   out.set("notes", notes);
   val pictures = val::array();
   for (const PagePicture& p : result.pictures) {
@@ -232,6 +289,12 @@ val ResultOf(const PageResult& result, const val& notes) {
     picture.set("rows", p.rows);
     picture.set("width", p.width);
     picture.set("overlap", p.overlap);
+    picture.set("readAs", p.reading.read_as);
+    picture.set("why", p.reading.why);
+    picture.set("read", p.reading.note);
+    picture.set("hints", ArrayOf(p.hints));
+    picture.set("lines", ArrayOf(p.lines));
+    picture.set("report", ReportOf(p.report));
     picture.set("tintRows", p.tint.rows);
     picture.set("tintColumns", p.tint.columns);
     std::vector<uint8_t> filled(p.tint.rows * p.tint.columns);
@@ -246,34 +309,51 @@ val ResultOf(const PageResult& result, const val& notes) {
 }
 
 // Forges a source: request {file, source, drawings: [{name, mask} or {name,
-// width, height, pixels}] x 3, shape, targets, targetsName}.
+// width, height, pixels, format}] x 3, shape, targets, targetsName,
+// caption, rows, width}.
 val Forge(const val& request) {
   std::string err;
-  std::array<Drawing, kPictures> drawings;
-  val notes = val::array();
-  if (!DrawingsOf(request, &drawings, &notes, &err))
+  PageDrawings drawings;
+  if (!DrawingsOf(request, &drawings, &err))
     return Failure(err);
   ForgeInputs inputs;
   PageResult result;
   if (!InputsOf(request, &inputs, &err) ||
       !ForgeForPage(inputs, drawings, &result, &err))
     return Failure(err);
-  return ResultOf(result, notes);
+  return ResultOf(result);
 }
 
-// Shows a source made from drawings: request as Forge's, without targets.
+// Shows a source made from drawings: request as Forge's; its targets, when
+// given, are those the source was forged to, and lay each drawing as the
+// forge laid it.
 val Show(const val& request) {
   std::string err;
-  std::array<Drawing, kPictures> drawings;
-  val notes = val::array();
-  if (!DrawingsOf(request, &drawings, &notes, &err))
+  PageDrawings drawings;
+  if (!DrawingsOf(request, &drawings, &err))
+    return Failure(err);
+  Targets targets;
+  const std::string text =
+      request["targets"].isString() ? request["targets"].as<std::string>() : "";
+  if (!text.empty() &&
+      !ParseTargets(text, request["targetsName"].as<std::string>(), &targets,
+                    &err))
     return Failure(err);
   PageResult result;
   if (!ShowForPage(request["file"].as<std::string>(),
-                   request["source"].as<std::string>(), drawings, &result,
-                   &err))
+                   request["source"].as<std::string>(), drawings,
+                   text.empty() ? nullptr : &targets, &result, &err))
     return Failure(err);
-  return ResultOf(result, notes);
+  return ResultOf(result);
+}
+
+// The limits the module holds an image to, for the page to decode no larger
+// one: {mostSide, mostPixels}.
+val ImageLimits() {
+  val out = val::object();
+  out.set("mostSide", kMaxImageSide);
+  out.set("mostPixels", kMaxImagePixels);
+  return out;
 }
 
 // The median time in milliseconds of `runs` forges of the request's inputs,
@@ -281,19 +361,18 @@ val Show(const val& request) {
 // native forge in one process. -1 when the forge fails.
 double BenchForge(const val& request, int runs) {
   std::string err;
-  std::array<Drawing, kPictures> drawings;
-  val notes = val::array();
+  PageDrawings drawings;
   ForgeInputs inputs;
   Forged forged;
-  if (!DrawingsOf(request, &drawings, &notes, &err) ||
+  if (!DrawingsOf(request, &drawings, &err) ||
       !InputsOf(request, &inputs, &err) ||
-      !ForgeFrom(inputs, drawings, &forged, &err))
+      !ForgeFrom(inputs, drawings.drawings, &forged, &err))
     return -1;
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     const double start = emscripten_get_now();
     Forged again;
-    if (!ForgeFrom(inputs, drawings, &again, &err))
+    if (!ForgeFrom(inputs, drawings.drawings, &again, &err))
       return -1;
     times.push_back(emscripten_get_now() - start);
   }
@@ -326,4 +405,5 @@ EMSCRIPTEN_BINDINGS(portrait) {
   emscripten::function("sniff", &Sniff);
   emscripten::function("forge", &Forge);
   emscripten::function("show", &Show);
+  emscripten::function("imageLimits", &ImageLimits);
 }

@@ -2,15 +2,19 @@
 
 #include <fmt/core.h>
 
+#include <optional>
+
 
 #include "check/checker.h"
 #include "check/figures.h"
 #include "drawing/file_kind.h"
 #include "drawing/image.h"
 #include "drawing/mask.h"
+#include "drawing/picture_box.h"
 #include "images/drawing_file.h"  // its bound only: nothing of it is linked
 #include "make/base.h"
 #include "make/forge.h"
+#include "make/forge_report.h"
 #include "make/targets.h"
 #include "make/targets_file.h"
 #include "make/tone_forge.h"
@@ -23,7 +27,6 @@ namespace portrait {
 
 namespace {
 
-
 // The message for an image the command reads and the browser cannot
 // decode (TIFF, PNM), saying where to read it.
 std::string NotDecodedHere(const std::string& name, ImageFormat format) {
@@ -33,11 +36,24 @@ std::string NotDecodedHere(const std::string& name, ImageFormat format) {
       name, FormatName(format));
 }
 
+// Why an image read as `found` says under `shape` was read so.
+std::string WhyRead(const ShapeFound& found, const ShapeOptions& shape) {
+  if (shape.read_as == ReadAs::kTone)
+    return "--tone asks for its tones";
+  if (shape.read_as == ReadAs::kShape)
+    return "--shape asks for its shape";
+  if (found.tone)
+    return "it looks like a photograph: continuous tones, no transparency";
+  return found.from_alpha
+             ? "it has transparent pixels: its opaque part is the shape"
+             : "it does not look like a photograph: few tones, or two clear "
+               "levels";
+}
+
 // Checks `text` and fills what the page shows of it into `result`, the
-// overlaps aside.
+// tints and overlaps aside.
 bool Show(const std::string& file, const std::string& text,
-          const std::array<Drawing, kPictures>& drawings, PageResult* result,
-          std::string* err) {
+          const PageDrawings& drawings, PageResult* result, std::string* err) {
   Checked checked;
   Diagnostic why;
   if (!CheckSource(text, &checked, &why)) {
@@ -50,8 +66,10 @@ bool Show(const std::string& file, const std::string& text,
     picture.text = checked.layouts[k].text;
     picture.rows = CountRows(picture.text);
     picture.width = WidestRow(picture.text);
-    picture.tint = Scaled(Trimmed(drawings[k]), picture.rows, picture.width);
+    picture.reading = drawings.readings[k];
+    picture.hints = picture.reading.hints;
   }
+  result->background = drawings.background;
   result->holds = checked.faults.empty();
   result->verdict = result->holds
                         ? file + ": all rules hold for the three pictures\n"
@@ -105,8 +123,9 @@ PageFileKind SniffPageFile(const std::string& bytes, const std::string& name,
 }
 
 bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
-                     Drawing* drawing, std::string* note, std::string* err) {
-  note->clear();
+                     Drawing* drawing, PageReading* reading,
+                     std::string* err) {
+  *reading = PageReading{};
   if (!page.image) {
     if (SniffPageFile(page.mask, page.name, err) != PageFileKind::kMask) {
       if (err->empty())
@@ -117,6 +136,9 @@ bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
     if (!ParseMask(page.mask, page.name, &mask, err))
       return false;
     *drawing = DrawingOf(mask);
+    reading->why = "a text mask is read cell for cell";
+    reading->note = fmt::format("{}: read as a text mask, {} x {} cells",
+                                page.name, mask.rows.size(), mask.Width());
     return true;
   }
   if (!ImageSizeFits(page.name, page.width, page.height, err))
@@ -135,8 +157,14 @@ bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
   ShapeFound found;
   if (!DrawingOfImage(image, shape, kImageDrawingColumns, drawing, &found, err))
     return false;
-  *note = fmt::format("{}: {} x {} pixels, {}", page.name, image.width,
-                      image.height, Describe(found, shape));
+  reading->read_as = found.tone ? "tone" : "shape";
+  reading->why = WhyRead(found, shape);
+  reading->note = fmt::format(
+      "{}: {}{}{} x {} pixels, {}", page.name,
+      page.format.empty() ? "" : "a " + page.format + " image",
+      page.format.empty() ? "" : ", ", image.width, image.height,
+      Describe(found, shape));
+  reading->hints = ReadingHints(page.name, found, shape);
   return true;
 }
 
@@ -157,41 +185,68 @@ bool ReadForgeInputs(const std::string& file, const std::string& text,
 
 bool ForgeFrom(const ForgeInputs& inputs,
                const std::array<Drawing, kPictures>& drawings, Forged* forged,
-               std::string* err) {
+               std::string* err, uint32_t* price, uint16_t* lift) {
   ForgeAims aims;
   aims.base_checked = true;  // ReadForgeInputs checked it
   if (inputs.aimed)
     aims.targets = &inputs.targets;
   aims.rows = inputs.rows;
   aims.width = inputs.width;
-  return ForgeWithTones(inputs.base, drawings, aims,
-                        forged, err);
+  return ForgeWithTones(inputs.base.source, inputs.base.caption, drawings, aims,
+                        forged, err, price, lift);
 }
 
-bool ForgeForPage(const ForgeInputs& inputs,
-                  const std::array<Drawing, kPictures>& drawings, PageResult* result,
-                  std::string* err) {
+bool ForgeForPage(const ForgeInputs& inputs, const PageDrawings& drawings,
+                  PageResult* result, std::string* err) {
   Forged forged;
-  if (!ForgeFrom(inputs, drawings, &forged, err) ||
+  uint32_t price = 0;
+  uint16_t lift = 0;
+  if (!ForgeFrom(inputs, drawings.drawings, &forged, err, &price, &lift) ||
       !Show("portrait.c", forged.source, drawings, result, err))
     return false;
+  const ForgeReport report =
+      ReportOf(forged, Lifted(drawings.drawings, lift), price, lift,
+               drawings.background);
+  std::vector<std::string> lines;
   for (size_t k = 0; k < kPictures; ++k) {
     PagePicture& picture = result->pictures[k];
+    // Where the forge laid the drawing, as its report reads it.
+    picture.tint = forged.drawings[k];
     picture.overlap = PrintedOverlap(picture.text, forged.drawings[k]);
+    picture.report = report.pictures[k];
+    picture.lines = PictureLines(report, k);
+    for (std::string& hint : PictureHints(report, k))
+      picture.hints.push_back(std::move(hint));
+    lines.insert(lines.end(), picture.lines.begin(), picture.lines.end());
   }
-  result->report =
-      fmt::format("{} spare codes after picture 3, fixed point in {} rounds",
-                  forged.spare, forged.rounds);
+  for (const std::string& line : SourceLines(report))
+    lines.push_back(line);
+  result->report.clear();
+  for (const std::string& line : lines)
+    result->report += line + "\n";
   return true;
 }
 
 bool ShowForPage(const std::string& file, const std::string& text,
-                 const std::array<Drawing, kPictures>& drawings, PageResult* result,
-                 std::string* err) {
+                 const PageDrawings& drawings, const Targets* targets,
+                 PageResult* result, std::string* err) {
   if (!Show(file, text, drawings, result, err))
     return false;
   for (size_t k = 0; k < kPictures; ++k) {
     PagePicture& picture = result->pictures[k];
+    const PictureTargets* aim = targets ? &targets->pictures[k] : nullptr;
+    const std::optional<size_t> rows =
+        aim ? (*aim)[Figure::kRows] : std::nullopt;
+    const std::optional<size_t> widest =
+        aim ? (*aim)[Figure::kWidestRow] : std::nullopt;
+    const Drawing& drawing = drawings.drawings[k];
+    // As the forge lays it: at the size the targets give, else in the box
+    // its cells fill.
+    picture.tint =
+        rows ? DrawingAtSize(drawing, *rows,
+                             widest ? *widest
+                                    : ColumnsFor(Trimmed(drawing), *rows))
+             : DrawingUnder(drawing, BoxOfPrinted(picture.text));
     picture.overlap = PrintedOverlap(picture.text, picture.tint);
   }
   return true;

@@ -16,6 +16,7 @@
 #include "drawing/shape.h"
 #include "make/base.h"
 #include "make/forge.h"
+#include "make/forge_report.h"
 #include "make/targets.h"
 #include "model/codes.h"
 
@@ -42,18 +43,33 @@ PageFileKind SniffPageFile(const std::string& bytes, const std::string& name,
 struct PageDrawing {
   std::string name;
   bool image = false;
+  std::string format;  ///< an image's format as messages name it ("JPEG")
   std::string mask;  ///< the mask file's bytes, when not an image
   size_t width = 0;
   size_t height = 0;
   std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, for an image
 };
 
+/// How a drawing was read, as the command's report says it.
+struct PageReading {
+  /// "mask", or for an image "tone" (a photograph, read for its tones) or
+  /// "shape".
+  std::string read_as = "mask";
+  /// Why it was read so: the option that asked, or what the image looks
+  /// like.
+  std::string why;
+  /// The command's line of how it was read: "NAME: a JPEG image, 640 x 480
+  /// pixels, a photograph, read for its tones: ...", or "NAME: read as a
+  /// text mask, R x C cells".
+  std::string note;
+  std::vector<std::string> hints;  ///< the command's hints on reading it
+};
+
 /// Reads `page` into `drawing` as the forge command reads a file: a mask
-/// cell for cell, an image as `shape` says, with `note` saying what was read
-/// from an image.
+/// cell for cell, an image as `shape` says; `reading` says how.
 [[nodiscard]] bool ReadPageDrawing(const PageDrawing& page,
                                    const ShapeOptions& shape, Drawing* drawing,
-                                   std::string* note, std::string* err);
+                                   PageReading* reading, std::string* err);
 
 /// One printed picture as the page shows it.
 struct PagePicture {
@@ -61,7 +77,15 @@ struct PagePicture {
   size_t rows = 0;     ///< its rows
   size_t width = 0;    ///< its widest row
   double overlap = 0;  ///< percent overlap with its drawing at its size
-  Drawing tint;        ///< the drawing scaled to rows x width, as preview
+  /// The drawing where the forge laid it: cell (r, c) under the character
+  /// at row r, column c, as the overlap reads it.
+  Drawing tint;
+  PageReading reading;  ///< how its drawing was read
+  /// What the command's report says of it: when forged, its tone figure
+  /// or overlap, cells, price, hints (report.drawing empty when shown).
+  PictureReport report;
+  std::vector<std::string> lines;  ///< the report's lines of it, when forged
+  std::vector<std::string> hints;  ///< its reading's hints and the report's
 };
 
 /// A source as the page shows it.
@@ -72,6 +96,7 @@ struct PageResult {
   std::string verdict;  ///< as check prints it: faults, or all holds
   std::string figures;  ///< as stats prints them
   std::string report;   ///< what forge reports on standard error
+  Background background = Background::kDark;  ///< the pictures are for
 };
 
 /// What the forge starts from besides the drawings: the base and the
@@ -84,6 +109,14 @@ struct ForgeInputs {
   size_t width = 0;  ///< when above 0, the columns of the widest picture
 };
 
+/// The three drawings, how each was read, and the background they were
+/// read for.
+struct PageDrawings {
+  std::array<Drawing, kPictures> drawings;
+  std::array<PageReading, kPictures> readings;
+  Background background = Background::kDark;
+};
+
 /// Reads the base source `text` (named `file`) and the targets (JSON
 /// `targets` named `targets_name`, none when empty) into `inputs`.
 [[nodiscard]] bool ReadForgeInputs(const std::string& file,
@@ -92,21 +125,29 @@ struct ForgeInputs {
                                    const std::string& targets,
                                    ForgeInputs* inputs, std::string* err);
 
-/// Forges a source from `inputs` and three drawings, as the command does.
+/// Forges a source from `inputs` and three drawings, as the command does;
+/// `price` and `lift`, when given, get the tone pictures' (ForgeWithTones).
 [[nodiscard]] bool ForgeFrom(const ForgeInputs& inputs,
                              const std::array<Drawing, kPictures>& drawings,
-                             Forged* forged, std::string* err);
+                             Forged* forged, std::string* err,
+                             uint32_t* price = nullptr,
+                             uint16_t* lift = nullptr);
 
-/// Forges a source from `inputs` and three drawings, then shows it.
-/// Errors are worded as the command words them.
+/// Forges a source from `inputs` and three drawings, then shows it, each
+/// picture's tint and overlap where the forge laid its drawing and its
+/// report as the command's. Errors are worded as the command words them.
 [[nodiscard]] bool ForgeForPage(const ForgeInputs& inputs,
-                                const std::array<Drawing, kPictures>& drawings,
+                                const PageDrawings& drawings,
                                 PageResult* result, std::string* err);
 
-/// Shows the source `text` named `file`, made from `drawings`.
+/// Shows the source `text` named `file`, made from `drawings` (with the
+/// `targets` it was forged to, when not null): each drawing laid as the
+/// forge lays it, at the rows and widest row the targets give, else in the
+/// box its picture prints.
 [[nodiscard]] bool ShowForPage(const std::string& file, const std::string& text,
-                               const std::array<Drawing, kPictures>& drawings,
-                               PageResult* result, std::string* err);
+                               const PageDrawings& drawings,
+                               const Targets* targets, PageResult* result,
+                               std::string* err);
 
 }  // namespace portrait
 
