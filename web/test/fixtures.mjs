@@ -1,5 +1,7 @@
 // Small images for the page's tests: PNGs written here, a JPEG's EXIF
-// orientation set in its bytes.
+// orientation set in its bytes, and the pixels of image files decoded as
+// the command decodes them.
+import { execFileSync } from 'node:child_process';
 import { deflateSync } from 'node:zlib';
 
 const kCrcTable = Array.from({ length: 256 }, (_, n) => {
@@ -70,4 +72,51 @@ function exifTiff(orientation) {
     0x00, orientation, 0x00, 0x00,
     0x00, 0x00, 0x00, 0x00,                          // no next IFD
   ]);
+}
+
+// The pixels of the image file at `path` as RGBA, 8 bits a channel, as the
+// page's worker hands them to the module: a JPEG decoded by djpeg and a PNG
+// by pngtopam (libjpeg-turbo and libpng, as the command's readers), grey
+// spread to three channels and no alpha read as opaque. Each tool writes a
+// Netpbm file, whose header alone is read here.
+export function rgbaOf(path) {
+  const png = path.toLowerCase().endsWith('.png');
+  const tool = png ? ['pngtopam', ['-alphapam', path]] : ['djpeg', ['-pnm', path]];
+  const file = execFileSync(tool[0], tool[1], { maxBuffer: 1 << 28 });
+  // The header: its lines up to ENDHDR (PAM) or the three numbers after
+  // P5 and P6, then one white space.
+  let at = 0;
+  const fields = {};
+  const word = () => {
+    while (/\s/.test(String.fromCharCode(file[at]))) ++at;
+    const start = at;
+    while (!/\s/.test(String.fromCharCode(file[at]))) ++at;
+    return file.subarray(start, at).toString('latin1');
+  };
+  const magic = word();
+  if (magic === 'P7') {
+    for (let key = word(); key !== 'ENDHDR'; key = word())
+      fields[key] = word();
+  } else if (magic === 'P5' || magic === 'P6') {
+    fields.WIDTH = word();
+    fields.HEIGHT = word();
+    fields.MAXVAL = word();
+    fields.DEPTH = magic === 'P5' ? '1' : '3';
+  } else {
+    throw new Error(`${path}: ${tool[0]} wrote ${magic}`);
+  }
+  ++at;
+  const width = Number(fields.WIDTH), height = Number(fields.HEIGHT);
+  const depth = Number(fields.DEPTH);
+  if (Number(fields.MAXVAL) !== 255)
+    throw new Error(`${path}: ${fields.MAXVAL} levels, not 255`);
+  const samples = file.subarray(at, at + width * height * depth);
+  const pixels = new Uint8Array(width * height * 4);
+  for (let i = 0; i < width * height; ++i) {
+    const s = samples.subarray(i * depth, (i + 1) * depth);
+    const [r, g, b] = depth >= 3 ? s : [s[0], s[0], s[0]];
+    const a = depth === 2 || depth === 4 ? s[depth - 1] : 255;
+    pixels.set([r, g, b, a], i * 4);
+  }
+  return { width, height, pixels };
 }

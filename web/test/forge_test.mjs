@@ -1,14 +1,18 @@
 // The page's module under node: the checked-in drawings and targets forge
-// the checked-in source, it passes the check, and errors read as the
-// README quotes the command.
-// Usage: node forge_test.mjs SITE ROOT
+// the checked-in source, it passes the check, photographs forge the
+// command's bytes and report, and errors read as the README quotes the
+// command.
+// Usage: node forge_test.mjs SITE ROOT FORGE
+//   FORGE: the native portrait_forge the photographs are compared with
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { rgbaOf } from './fixtures.mjs';
 import { loadModule, stockRequest } from './load.mjs';
 
-const [site, root] = process.argv.slice(2);
+const [site, root, forge] = process.argv.slice(2);
 const portrait = await loadModule(site);
 // The README and the pages of docs/ it leads to.
 const readme = [join(root, 'README.md'),
@@ -168,3 +172,101 @@ test('bad options and pixels are refused with a message', () => {
     assert.match(forged.message, message);
   }
 });
+
+// Photographs and icons from pictures/photos/ forged by the module, their
+// pixels decoded as the command decodes them, and by the command from the
+// files: the same source, and the same report of each picture (how it was
+// read, its tone figure or overlap, its cells, the price of a run, the
+// background). Auto and forced readings, both backgrounds, a PNG with alpha
+// read for its tones and by its brightness, a grey JPEG.
+test('photographs forge the command\'s bytes and report', () => {
+  const photo = (name) => `pictures/photos/${name}`;
+  const cases = [
+    { what: 'a photograph and an icon with alpha, as each looks',
+      drawings: [photo('portrait-grace-hopper.jpg'), photo('icon-knight.png'), 'pictures/heron.txt'],
+      options: [], shape: {}, readAs: ['tone', 'shape', 'mask'] },
+    { what: 'the same on a light background',
+      drawings: [photo('portrait-grace-hopper.jpg'), photo('icon-knight.png'), 'pictures/heron.txt'],
+      options: ['--background', 'light'], shape: { background: 'light' },
+      readAs: ['tone', 'shape', 'mask'] },
+    { what: 'every image for its tones, a PNG with alpha and a grey JPEG among them',
+      drawings: [photo('icon-horse-silhouette.png'), photo('lowcontrast-clock-blur.jpg'), 'pictures/glass.txt'],
+      options: ['--tone', '--background', 'light'], shape: { readAs: 'tone', background: 'light' },
+      readAs: ['tone', 'tone', 'mask'] },
+    { what: 'every image as a shape, and alpha read by brightness',
+      drawings: ['pictures/kestrel.txt', photo('icon-pacman.png'), photo('icon-music-note.png')],
+      options: ['--shape', '--brightness'], shape: { readAs: 'shape', brightness: true },
+      readAs: ['mask', 'shape', 'shape'] },
+    { what: 'a photograph read as a shape, which no text can hold',
+      drawings: ['pictures/kestrel.txt', photo('scene-mountains.jpg'), 'pictures/glass.txt'],
+      options: ['--shape'], shape: { readAs: 'shape' } },
+  ];
+  for (const c of cases) {
+    const request = stockRequest(root, false);
+    Object.assign(request.shape, c.shape);
+    request.drawings = c.drawings.map((name) => name.endsWith('.txt')
+      ? { name, mask: new Uint8Array(readFileSync(join(root, name))) }
+      : { name, format: name.endsWith('.png') ? 'png' : 'jpeg', ...rgbaOf(join(root, name)) });
+    const forged = portrait.forge(request);
+    if (!c.readAs) {
+      // Refused in the command's words, without its name and last line.
+      const said = spawnSync(forge, ['forge', '--source', 'source/portrait.c',
+        '--c', c.drawings[0], '--cxx98', c.drawings[1], '--cxx11', c.drawings[2],
+        ...c.options, '--stdout', '-q'], { cwd: root, encoding: 'latin1' });
+      assert.equal(said.status, 1, c.what);
+      assert.equal(`portrait_forge: ${forged.message}\nnothing was written\n`, said.stderr, c.what);
+      continue;
+    }
+    assert.equal(forged.message, '', c.what);
+    const run = (args) => {
+      const stdout = execFileSync(forge, ['forge', '--source', 'source/portrait.c',
+        '--c', c.drawings[0], '--cxx98', c.drawings[1], '--cxx11', c.drawings[2],
+        ...c.options, '--stdout', ...args], { cwd: root, encoding: 'latin1', maxBuffer: 1 << 26,
+        stdio: ['ignore', 'pipe', 'pipe'] });
+      return stdout;
+    };
+    assert.ok(forged.source === run(['-q']), `${c.what}: another source than the command's`);
+    // The command's report, as JSON and as its lines.
+    const json = JSON.parse(spawnStderr(forge, ['forge', '--source', 'source/portrait.c',
+      '--c', c.drawings[0], '--cxx98', c.drawings[1], '--cxx11', c.drawings[2],
+      ...c.options, '--stdout', '--json']));
+    const lines = spawnStderr(forge, ['forge', '--source', 'source/portrait.c',
+      '--c', c.drawings[0], '--cxx98', c.drawings[1], '--cxx11', c.drawings[2],
+      ...c.options, '--stdout']);
+    assert.equal(forged.background, json.background, c.what);
+    forged.pictures.forEach((p, k) => {
+      const theirs = json.pictures[k];
+      assert.equal(p.readAs, c.readAs[k], `${c.what}: picture ${k + 1} read as`);
+      assert.equal(p.readAs === 'mask' ? 'shape' : p.readAs, theirs.read_as);
+      assert.deepEqual(p.report.cells, theirs.cells);
+      if (theirs.read !== undefined)
+        assert.ok(p.read.endsWith(theirs.read), `${p.read} / ${theirs.read}`);
+      if (theirs.read_as === 'tone') {
+        assert.equal(p.report.tone, theirs.tone);
+        assert.equal(p.report.runPrice, theirs.run_price);
+        assert.equal(p.report.lift, theirs.lift);
+        assert.equal(p.report.overlap, undefined);
+      } else {
+        assert.equal(p.report.overlap, theirs.overlap);
+        assert.equal(p.overlap, theirs.overlap);
+      }
+      assert.ok(p.why.length > 0);
+      for (const line of [...p.lines, ...p.hints])
+        assert.ok(lines.includes(`${line}\n`), `${c.what}: the command does not say ${line}`);
+    });
+    // The page's report is the command's after how each drawing was read;
+    // that part is the page's notes and hints of each.
+    const start = lines.indexOf('picture 1 (');
+    assert.equal(forged.report, lines.slice(start), `${c.what}: the report differs`);
+    assert.deepEqual(lines.slice(0, start).split('\n').filter((l) => l),
+      forged.pictures.flatMap((p) => [p.read, ...p.hints.filter((h) => !p.lines.includes(h))]),
+      `${c.what}: how the drawings were read`);
+  }
+});
+
+// What `program` with `args`, run from the root, says on standard error.
+function spawnStderr(program, args) {
+  const result = spawnSync(program, args, { cwd: root, encoding: 'latin1', maxBuffer: 1 << 26 });
+  assert.equal(result.status, 0, result.stderr);
+  return result.stderr;
+}
