@@ -160,6 +160,50 @@ TEST(ImageRead, ReadsACmykJpegAsColour) {
   EXPECT_LT(black[0] + black[1] + black[2], 40);
 }
 
+// Each colour of a CMYK JPEG is its channel's share under the black, rounded
+// down as browsers round it, so that the page reads the command's pixels.
+TEST(ImageRead, ReadsCmykAsBrowsersDo) {
+  // Channels and black of every level, so that many shares fall just under
+  // a whole level.
+  std::vector<uint8_t> stored(64 * 48 * 4);
+  for (size_t i = 0; i < 64 * 48; ++i) {
+    const size_t x = i % 64, y = i / 64;
+    stored[4 * i] = static_cast<uint8_t>(x * 4);
+    stored[4 * i + 1] = static_cast<uint8_t>(y * 5);
+    stored[4 * i + 2] = static_cast<uint8_t>((x + y) * 3);
+    stored[4 * i + 3] = static_cast<uint8_t>(255 - ((x * y) & 255));
+  }
+  const tjhandle tj = tjInitCompress();
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  ASSERT_EQ(tjCompress2(tj, stored.data(), 64, 0, 48, TJPF_CMYK, &buffer,
+                        &size, TJSAMP_444, 95, 0),
+            0);
+  const std::string jpeg(reinterpret_cast<const char*>(buffer), size);
+  tjFree(buffer);
+  tjDestroy(tj);
+  // What the file holds, as TurboJPEG decodes it.
+  const tjhandle decoder = tjInitDecompress();
+  std::vector<uint8_t> cmyk(64 * 48 * 4);
+  ASSERT_EQ(tjDecompress2(decoder, reinterpret_cast<const uint8_t*>(jpeg.data()),
+                          jpeg.size(), cmyk.data(), 64, 0, 48, TJPF_CMYK, 0),
+            0);
+  tjDestroy(decoder);
+  Image image;
+  std::string err;
+  ASSERT_TRUE(DecodeImage(jpeg, kName, &image, &err)) << err;
+  ASSERT_EQ(image.channels, 3u);
+  size_t differ = 0, rounded_up = 0;
+  for (size_t i = 0; i < 64 * 48; ++i)
+    for (size_t c = 0; c < 3; ++c) {
+      const uint32_t share = uint32_t{cmyk[4 * i + c]} * cmyk[4 * i + 3];
+      differ += image.pixels[3 * i + c] != share / 255;
+      rounded_up += share % 255 >= 128;
+    }
+  EXPECT_EQ(differ, 0u);
+  EXPECT_GT(rounded_up, 1000u);  // the rule is tried where rounding differs
+}
+
 TEST(ImageRead, RefusesWhatIsNoWholeImageWithinTheLimits) {
   const std::string png = Png(testdata::DarkShapeOnNoisyLight(40, 30));
   const std::string jpeg = Jpeg(testdata::DarkShapeOnNoisyLight(64, 48), 90);

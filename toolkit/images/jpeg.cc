@@ -157,7 +157,8 @@ Point StoredAt(int orientation, size_t x, size_t y, size_t w, size_t h) {
 
 // CMYK pixels as a CMYK JPEG stores them (inverted, as Adobe's writers and
 // TurboJPEG write them: 255 is no ink) turned, in place, into RGB: each
-// colour is its channel's share under the black.
+// colour is its channel's share under the black, rounded down, as browsers
+// turn them (so that the page, which Chromium decodes for, reads the same).
 void CmykToRgb(Image* image) {
   const size_t pixels = image->width * image->height;
   uint8_t* p = image->pixels.data();
@@ -165,7 +166,7 @@ void CmykToRgb(Image* image) {
     const uint32_t k = p[4 * i + 3];
     for (size_t c = 0; c < 3; ++c)
       p[3 * i + c] =
-          static_cast<uint8_t>((uint32_t{p[4 * i + c]} * k + 127) / 255);
+          static_cast<uint8_t>(uint32_t{p[4 * i + c]} * k / 255);
   }
   image->pixels.resize(pixels * 3);
   image->channels = 3;
