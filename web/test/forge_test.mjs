@@ -6,7 +6,8 @@
 //   FORGE: the native portrait_forge the photographs are compared with
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { execFileSync, spawnSync } from 'node:child_process';
 import { rgbaOf } from './fixtures.mjs';
@@ -270,3 +271,34 @@ function spawnStderr(program, args) {
   assert.equal(result.status, 0, result.stderr);
   return result.stderr;
 }
+
+// Files that are no drawing, or not the drawing their name says, refused by
+// the module's sniffer in the command's words, as the command refuses them.
+test('files are refused as the command refuses them', () => {
+  const work = mkdtempSync(join(tmpdir(), 'portrait-sniff-'));
+  try {
+    const cases = [
+      ['x.bin', Buffer.from([0, 1, 2, 3])],
+      ['x.txt', Buffer.from('##\n\x1b#\n', 'latin1')],
+      ['a.png', Buffer.from('<html>404</html>\n')],
+      ['a.jpeg', Buffer.from([1, 2])],
+      ['b.pbm', Buffer.from('P1\n1 1\n0\n')],
+      ['P4', Buffer.from('P4 1 1\n\x80', 'latin1')],
+      ['e.txt', Buffer.alloc(0)],
+    ];
+    for (const [name, bytes] of cases) {
+      writeFileSync(join(work, name), bytes);
+      const request = stockRequest(root, false);
+      request.drawings[1] = { name, mask: new Uint8Array(bytes) };
+      const page = portrait.forge(request);
+      const command = spawnSync(forge, ['forge', '--source', 'source/portrait.c',
+        '--cxx98', join(work, name), '--stdout', '-q'], { cwd: root, encoding: 'latin1' });
+      assert.notEqual(command.status, 0, name);
+      assert.equal(page.ok, false, name);
+      assert.equal(`portrait_forge: ${page.message}\n`,
+        command.stderr.replaceAll(`${work}/`, ''), name);
+    }
+  } finally {
+    rmSync(work, { recursive: true });
+  }
+});
