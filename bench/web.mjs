@@ -1,27 +1,30 @@
 // The web page's speed and size, measured (never asserted): the module's
 // forge in node and in headless Chromium beside the native forge in one
 // process (forge_bench), the time to the first pictures after a load from
-// 127.0.0.1, a 4000 x 3000 JPEG from upload to pictures, and the bytes
-// served, gzipped.
+// 127.0.0.1 (the site served precompressed, as web/test/serve.mjs serves
+// it), a 4000 x 3000 JPEG from upload to pictures, and the bytes served, as
+// they are and gzipped or in Brotli (web/compress.mjs, which writes them).
 //   node bench/web.mjs [SITE [FORGE_BENCH [RUNS]]]
 //     SITE: the built site, default build-web/site
 //     FORGE_BENCH: the native benchmark, default build/bench/forge_bench
-//     RUNS: runs of each timing, default 15 (the median is printed)
+//     RUNS: runs of each timing, default 15 (the median is printed); the
+//       forge alone is timed in rounds of RUNS forges (the browser's clock
+//       is coarser than one), the median of five rounds' means
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { gzipSync } from 'node:zlib';
 import { Browser, findChromium } from '../web/test/cdp.mjs';
 import { loadModule, stockRequest } from '../web/test/load.mjs';
+import { compressSite, sizeTable } from '../web/compress.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const [site = join(root, 'build-web/site'),
   forgeBench = join(root, 'build/bench/forge_bench'), runsText = '15'] = process.argv.slice(2);
 const runs = Number(runsText);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const ms = (x) => `${x.toFixed(1)} ms`;
+const ms = (x) => `${x.toFixed(x < 10 ? 2 : 1)} ms`;
 
 // The cases, as forge_bench names them, and their requests.
 const cases = [
@@ -31,15 +34,8 @@ const cases = [
     request: () => stockRequest(root, false) },
 ];
 
-console.log('## Size (bytes served; gzip -9)');
-let total = 0;
-for (const file of ['portrait.wasm', 'portrait.js', 'worker.js', 'page.js', 'index.html', 'style.css']) {
-  const bytes = readFileSync(join(site, file));
-  const zipped = gzipSync(bytes, { level: 9 }).length;
-  total += zipped;
-  console.log(`${file.padEnd(14)} ${String(bytes.length).padStart(8)} ${String(zipped).padStart(8)}`);
-}
-console.log(`${'all'.padEnd(14)} ${''.padStart(8)} ${String(total).padStart(8)}`);
+console.log('## Size (bytes served: as they are, gzip -9, Brotli 11)');
+console.log(sizeTable(compressSite(site)));
 
 console.log('\n## Forge in one process (median)');
 const native = {};

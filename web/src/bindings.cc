@@ -356,28 +356,31 @@ val ImageLimits() {
   return out;
 }
 
-// The median time in milliseconds of `runs` forges of the request's inputs,
-// read once, after one forge not counted: for bench/web.mjs, beside the
-// native forge in one process. -1 when the forge fails.
+// The time in milliseconds of one forge of the request's inputs, read once:
+// five rounds of `runs` forges each, after one round not counted, timed
+// whole (the browser's clock is coarser than a forge) and the median of the
+// rounds' means; for bench/web.mjs, beside the native forge in one
+// process. -1 when the forge fails.
 double BenchForge(const val& request, int runs) {
   std::string err;
   PageDrawings drawings;
   ForgeInputs inputs;
-  Forged forged;
   if (!DrawingsOf(request, &drawings, &err) ||
-      !InputsOf(request, &inputs, &err) ||
-      !ForgeFrom(inputs, drawings.drawings, &forged, &err))
+      !InputsOf(request, &inputs, &err))
     return -1;
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) {
+  std::vector<double> means;
+  for (int round = 0; round <= 5; ++round) {
     const double start = emscripten_get_now();
-    Forged again;
-    if (!ForgeFrom(inputs, drawings.drawings, &again, &err))
-      return -1;
-    times.push_back(emscripten_get_now() - start);
+    for (int i = 0; i < runs; ++i) {
+      Forged forged;
+      if (!ForgeFrom(inputs, drawings.drawings, &forged, &err))
+        return -1;
+    }
+    if (round > 0)
+      means.push_back((emscripten_get_now() - start) / std::max(runs, 1));
   }
-  std::sort(times.begin(), times.end());
-  return times.empty() ? 0 : times[times.size() / 2];
+  std::sort(means.begin(), means.end());
+  return means[means.size() / 2];
 }
 
 // The table of option limits, for the page's fields: [{verb, option,

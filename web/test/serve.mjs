@@ -1,7 +1,9 @@
 // A static server for the site, for the tests: on 127.0.0.1 only, at a
 // port the system picks (printed as the first line of standard output),
 // serving files under the site folder and nothing outside it, and gone
-// after a bounded lifetime even if nobody stops it.
+// after a bounded lifetime even if nobody stops it. A file with a
+// precompressed form beside it (FILE.br, FILE.gz: web/compress.mjs) is
+// served in that form to a browser that accepts it.
 // Usage: node serve.mjs SITE SECONDS
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
@@ -23,8 +25,18 @@ const server = createServer(async (request, response) => {
     return;
   }
   try {
-    const body = await readFile(file);
-    response.writeHead(200, { 'content-type': kTypes[extname(file)] ?? 'application/octet-stream' });
+    const headers = { 'content-type': kTypes[extname(file)] ?? 'application/octet-stream' };
+    const accepted = String(request.headers['accept-encoding'] ?? '');
+    let body = null;
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (body || !accepted.includes(encoding))
+        continue;
+      body = await readFile(file + suffix).catch(() => null);
+      if (body)
+        Object.assign(headers, { 'content-encoding': encoding, vary: 'accept-encoding' });
+    }
+    body ??= await readFile(file);
+    response.writeHead(200, headers);
     response.end(body);
   } catch {
     response.writeHead(404).end();
