@@ -9,7 +9,9 @@
 //     FORGE_BENCH: the native benchmark, default build/bench/forge_bench
 //     RUNS: runs of each timing, default 15 (the median is printed); the
 //       forge alone is timed in rounds of RUNS forges (the browser's clock
-//       is coarser than one), the median of five rounds' means
+//       is coarser than one) for half a second, as the native benchmark
+//       runs: the steady time (the median of the last five rounds) and the
+//       first round's, as a module just loaded forges
 import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -125,14 +127,15 @@ try {
     })()`);
   }
 
-  console.log(`${'the forge alone'.padEnd(40)} ${'native'.padStart(9)} ` +
-    `${'node'.padStart(9)} ${'Chromium'.padStart(9)} ${'ratio'.padStart(6)}   whole request`);
+  console.log(`${'the forge alone, steady (first round)'.padEnd(40)} ${'native'.padStart(9)} ` +
+    `${'node'.padStart(18)} ${'Chromium'.padStart(18)} ${'ratio'.padStart(6)}   whole request`);
+  const both = (t) => `${ms(t.steady)} (${ms(t.first)})`;
   for (const c of cases) {
     const n = native[c.name];
     const b = inBrowser[c.name];
     console.log(`${c.what.padEnd(40)} ${(n ? ms(n) : '-').padStart(9)} ` +
-      `${ms(inNode[c.name]).padStart(9)} ${ms(b.forge).padStart(9)} ` +
-      `${(n ? (b.forge / n).toFixed(2) : '-').padStart(6)}   ${ms(b.whole)}`);
+      `${both(inNode[c.name]).padStart(18)} ${both(b.forge).padStart(18)} ` +
+      `${(n ? (b.forge.steady / n).toFixed(2) : '-').padStart(6)}   ${ms(b.whole)}`);
   }
 
   console.log('\n## First pictures after a load from 127.0.0.1 (median, slowest)');

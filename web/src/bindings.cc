@@ -356,31 +356,38 @@ val ImageLimits() {
   return out;
 }
 
-// The time in milliseconds of one forge of the request's inputs, read once:
-// five rounds of `runs` forges each, after one round not counted, timed
-// whole (the browser's clock is coarser than a forge) and the median of the
-// rounds' means; for bench/web.mjs, beside the native forge in one
-// process. -1 when the forge fails.
-double BenchForge(const val& request, int runs) {
+// The time in milliseconds of one forge of the request's inputs, read once,
+// as a benchmark measures it: forges timed in rounds of `runs` (the
+// browser's clock is coarser than one forge), rounds run until half a
+// second has gone (as the native benchmark runs), {first: the mean of the
+// first round, as a module just loaded forges; steady: the median of the
+// last five rounds' means}; for bench/web.mjs, beside the native forge in
+// one process. Null when the forge fails.
+val BenchForge(const val& request, int runs) {
   std::string err;
   PageDrawings drawings;
   ForgeInputs inputs;
   if (!DrawingsOf(request, &drawings, &err) ||
       !InputsOf(request, &inputs, &err))
-    return -1;
+    return val::null();
+  runs = std::max(runs, 1);
   std::vector<double> means;
-  for (int round = 0; round <= 5; ++round) {
+  const double began = emscripten_get_now();
+  while (means.size() < 6 || emscripten_get_now() - began < 500) {
     const double start = emscripten_get_now();
     for (int i = 0; i < runs; ++i) {
       Forged forged;
       if (!ForgeFrom(inputs, drawings.drawings, &forged, &err))
-        return -1;
+        return val::null();
     }
-    if (round > 0)
-      means.push_back((emscripten_get_now() - start) / std::max(runs, 1));
+    means.push_back((emscripten_get_now() - start) / runs);
   }
-  std::sort(means.begin(), means.end());
-  return means[means.size() / 2];
+  std::vector<double> last(means.end() - 5, means.end());
+  std::sort(last.begin(), last.end());
+  val out = val::object();
+  out.set("first", means.front());
+  out.set("steady", last[2]);
+  return out;
 }
 
 // The table of option limits, for the page's fields: [{verb, option,
