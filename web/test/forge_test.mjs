@@ -44,6 +44,15 @@ test('the checked-in drawings and targets forge the checked-in source', () => {
     assert.equal(p.tint.length, p.rows * p.width);
     assert.ok(p.tint.some((c) => c === 1));
   }
+  // Each tint where the forge laid the drawing: at the targets' rows and
+  // widest row, the continuing backslash's column included, so that the
+  // overlaps are the command's report's.
+  const report = JSON.parse(spawnStderr(forge, ['forge', '--source', 'source/portrait.c',
+    '--targets', 'pictures/targets.json', '--stdout', '--json']));
+  assert.deepEqual(forged.pictures.map((p) => p.overlap),
+    report.pictures.map((p) => p.overlap));
+  assert.deepEqual(forged.pictures.map((p) => [p.tintRows, p.tintColumns]),
+    forged.pictures.map((p) => [p.rows, p.width]));
 });
 
 test('a source with a fault is shown with the check\'s verdict', () => {
