@@ -19,9 +19,10 @@ function servedFiles(site, folder = site) {
   });
 }
 
-// Writes FILE.gz and FILE.br beside each file of `site` that they make
-// smaller; returns [{file, bytes, gzip, brotli}] (a size of 0 for a form
-// not written), the largest first.
+// Writes FILE.gz and FILE.br beside each file of `site` that they make a
+// tenth smaller at least (not an image already compressed, as a JPEG);
+// returns [{file, bytes, gzip, brotli}] (a size of 0 for a form not
+// written), the largest first.
 export function compressSite(site) {
   const rows = [];
   for (const file of servedFiles(site)) {
@@ -34,11 +35,11 @@ export function compressSite(site) {
       },
     });
     const row = { file, bytes: bytes.length, gzip: 0, brotli: 0 };
-    if (gzip.length < bytes.length) {
+    if (gzip.length < 0.9 * bytes.length) {
       writeFileSync(join(site, `${file}.gz`), gzip);
       row.gzip = gzip.length;
     }
-    if (brotli.length < bytes.length) {
+    if (brotli.length < 0.9 * bytes.length) {
       writeFileSync(join(site, `${file}.br`), brotli);
       row.brotli = brotli.length;
     }
@@ -48,18 +49,26 @@ export function compressSite(site) {
 }
 
 // `rows` as a table: each file, then the totals as served (the smaller
-// form where one is written, else the file).
+// form where one is written, else the file), of all and of all but the
+// examples (pictures/photos/, pictures/shapes/), which the page fetches
+// only when one is clicked.
 export function sizeTable(rows) {
   const cell = (n) => String(n).padStart(9);
-  const lines = [`${'file'.padEnd(24)}${cell('bytes')}${cell('gzip')}${cell('brotli')}`];
+  const lines = [`${'file'.padEnd(44)}${cell('bytes')}${cell('gzip')}${cell('brotli')}`];
   const total = { bytes: 0, gzip: 0, brotli: 0 };
+  const examples = { bytes: 0, gzip: 0, brotli: 0 };
   for (const { file, bytes, gzip, brotli } of rows) {
-    lines.push(`${file.padEnd(24)}${cell(bytes)}${cell(gzip || '-')}${cell(brotli || '-')}`);
-    total.bytes += bytes;
-    total.gzip += gzip || bytes;
-    total.brotli += brotli || bytes;
+    lines.push(`${file.padEnd(44)}${cell(bytes)}${cell(gzip || '-')}${cell(brotli || '-')}`);
+    for (const sum of /^pictures\/(photos|shapes)\//.test(file) ? [total, examples] : [total]) {
+      sum.bytes += bytes;
+      sum.gzip += gzip || bytes;
+      sum.brotli += brotli || bytes;
+    }
   }
-  lines.push(`${'all'.padEnd(24)}${cell(total.bytes)}${cell(total.gzip)}${cell(total.brotli)}`);
+  const line = (what, n, less) =>
+    `${what.padEnd(44)}${cell(n.bytes - less.bytes)}${cell(n.gzip - less.gzip)}${cell(n.brotli - less.brotli)}`;
+  const none = { bytes: 0, gzip: 0, brotli: 0 };
+  lines.push(line('all', total, none), line('all but the examples', total, examples));
   return lines.join('\n');
 }
 

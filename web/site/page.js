@@ -166,7 +166,7 @@ function readOf(result, name) {
 // one, else its overlap with its drawing.
 function figureOf(picture) {
   if (picture.tone !== undefined && picture.tone !== null)
-    return typeof picture.tone === 'number' ? `tone figure ${picture.tone.toFixed(1)}`
+    return typeof picture.tone === 'number' ? `tone figure ${picture.tone.toFixed(3)}`
       : String(picture.tone);
   return `${picture.overlap.toFixed(1)}% overlap with its drawing`;
 }

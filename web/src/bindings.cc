@@ -278,10 +278,14 @@ val ResultOf(const PageResult& result) {
                                         ? "dark"
                                         : "light"));
   val notes = val::array();
-  for (const PagePicture& p : result.pictures)
+  std::vector<std::string> hints;
+  for (const PagePicture& p : result.pictures) {
     if (p.reading.read_as != "mask")
       notes.call<void>("push", p.reading.note);
+    hints.insert(hints.end(), p.hints.begin(), p.hints.end());
+  }
   out.set("notes", notes);
+  out.set("hints", ArrayOf(hints));
   val pictures = val::array();
   for (const PagePicture& p : result.pictures) {
     val picture = val::object();
@@ -291,10 +295,20 @@ val ResultOf(const PageResult& result) {
     picture.set("overlap", p.overlap);
     picture.set("readAs", p.reading.read_as);
     picture.set("why", p.reading.why);
-    picture.set("read", p.reading.note);
+    picture.set("note", p.reading.note);
+    // How it was read, past its name, as forge --json's "read" says it.
+    const size_t said = p.reading.note.find(": ");
+    picture.set("read", said == std::string::npos
+                            ? p.reading.note
+                            : p.reading.note.substr(said + 2));
     picture.set("hints", ArrayOf(p.hints));
     picture.set("lines", ArrayOf(p.lines));
     picture.set("report", ReportOf(p.report));
+    // Its tone figure, for a tone picture forged; else null.
+    if (p.report.tone)
+      picture.set("tone", p.report.tone_figure);
+    else
+      picture.set("tone", val::null());
     picture.set("tintRows", p.tint.rows);
     picture.set("tintColumns", p.tint.columns);
     std::vector<uint8_t> filled(p.tint.rows * p.tint.columns);

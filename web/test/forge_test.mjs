@@ -250,7 +250,9 @@ test('photographs forge the command\'s bytes and report', () => {
       assert.equal(p.readAs === 'mask' ? 'shape' : p.readAs, theirs.read_as);
       assert.deepEqual(p.report.cells, theirs.cells);
       if (theirs.read !== undefined)
-        assert.ok(p.read.endsWith(theirs.read), `${p.read} / ${theirs.read}`);
+        assert.equal(p.read, theirs.read);
+      assert.equal(p.note, `${c.drawings[k]}: ${p.read}`);
+      assert.equal(p.tone, theirs.read_as === 'tone' ? theirs.tone : null);
       if (theirs.read_as === 'tone') {
         assert.equal(p.report.tone, theirs.tone);
         assert.equal(p.report.runPrice, theirs.run_price);
@@ -264,12 +266,13 @@ test('photographs forge the command\'s bytes and report', () => {
       for (const line of [...p.lines, ...p.hints])
         assert.ok(lines.includes(`${line}\n`), `${c.what}: the command does not say ${line}`);
     });
+    assert.deepEqual(forged.hints, forged.pictures.flatMap((p) => p.hints));
     // The page's report is the command's after how each drawing was read;
     // that part is the page's notes and hints of each.
     const start = lines.indexOf('picture 1 (');
     assert.equal(forged.report, lines.slice(start), `${c.what}: the report differs`);
     assert.deepEqual(lines.slice(0, start).split('\n').filter((l) => l),
-      forged.pictures.flatMap((p) => [p.read, ...p.hints.filter((h) => !p.lines.includes(h))]),
+      forged.pictures.flatMap((p) => [p.note, ...p.hints.filter((h) => !p.lines.includes(h))]),
       `${c.what}: how the drawings were read`);
   }
 });

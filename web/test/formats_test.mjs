@@ -55,9 +55,14 @@ async function forgeInWorker(drawings, shape) {
     expression: `new Promise((done, fail) => {
       const request = ${JSON.stringify(request)};
       for (const d of request.drawings) d.bytes = new Uint8Array(d.bytes);
-      const worker = new Worker('worker.js');
+      const worker = new Worker('worker.js', { type: 'module' });
       worker.onerror = (e) => fail(new Error(e.message));
-      worker.onmessage = (e) => { worker.terminate(); done(e.data.result); };
+      worker.onmessage = (e) => {
+        worker.terminate();
+        if (e.data.engineFault)
+          fail(new Error(e.data.engineFault));
+        done(e.data.result);
+      };
       worker.postMessage(request);
     })`,
     awaitPromise: true, returnByValue: true,
