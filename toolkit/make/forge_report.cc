@@ -11,7 +11,7 @@
 
 namespace portrait {
 
-ForgeReport ReportOf(const Forged& forged, const std::array<Drawing, 3>& laid,
+ForgeReport ReportOf(const Forged& forged, const std::array<Drawing, kPictures>& laid,
                      uint32_t price, uint16_t lift, Background background) {
   // The priced drawings, read for the tone pictures alone.
   const std::array<Drawing, kPictures> priced =

@@ -14,6 +14,7 @@
 #include "drawing/drawing.h"
 #include "drawing/shape.h"
 #include "make/forge.h"
+#include "model/codes.h"
 
 namespace portrait {
 
@@ -41,7 +42,7 @@ struct PictureReport {
 
 /// What the report says of a source forged.
 struct ForgeReport {
-  std::array<PictureReport, 3> pictures;
+  std::array<PictureReport, kPictures> pictures;
   size_t spare = 0;   ///< spare codes after picture 3
   size_t rounds = 0;  ///< fitting rounds to the fixed point
   Background background = Background::kDark;
@@ -50,7 +51,7 @@ struct ForgeReport {
 /// The report of `forged`, made from `laid` (the drawings as the forge laid
 /// them: Lifted by `lift`), a run priced at `price` (as ForgeWithTones
 /// chose them), for pictures on `background`.
-ForgeReport ReportOf(const Forged& forged, const std::array<Drawing, 3>& laid,
+ForgeReport ReportOf(const Forged& forged, const std::array<Drawing, kPictures>& laid,
                      uint32_t price, uint16_t lift, Background background);
 
 /// The lines the command prints of picture `k` of `report`: its figures, its

@@ -21,9 +21,8 @@ namespace td = portrait::testdata;
 // figure and price, the shapes' their overlap, each figure the one the
 // report's figures hold, and the source's lines the background.
 TEST(ForgeReport, SaysToneForAPhotographAndOverlapForAShape) {
-  const Source base = CheckedInParts();
-  const std::vector<std::string> caption = CaptionOf(base);
-  std::array<Drawing, 3> drawings;
+  const Base base{CheckedInParts(), CaptionOf(CheckedInParts())};
+  std::array<Drawing, kPictures> drawings;
   ShapeFound found;
   std::string err;
   ASSERT_TRUE(ToneDrawingOfImage(td::ShadedPortrait(200, 240),
@@ -36,8 +35,8 @@ TEST(ForgeReport, SaysToneForAPhotographAndOverlapForAShape) {
   Forged forged;
   uint32_t price = 0;
   uint16_t lift = 0;
-  ASSERT_TRUE(ForgeWithTones(base, caption, drawings, {}, &forged, &err,
-                             &price, &lift))
+  ASSERT_TRUE(
+      ForgeWithTones(base, drawings, {}, &forged, &err, &price, &lift))
       << err;
   const ForgeReport report = ReportOf(forged, Lifted(drawings, lift), price,
                                       lift, Background::kLight);

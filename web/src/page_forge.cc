@@ -192,8 +192,7 @@ bool ForgeFrom(const ForgeInputs& inputs,
     aims.targets = &inputs.targets;
   aims.rows = inputs.rows;
   aims.width = inputs.width;
-  return ForgeWithTones(inputs.base.source, inputs.base.caption, drawings, aims,
-                        forged, err, price, lift);
+  return ForgeWithTones(inputs.base, drawings, aims, forged, err, price, lift);
 }
 
 bool ForgeForPage(const ForgeInputs& inputs, const PageDrawings& drawings,
