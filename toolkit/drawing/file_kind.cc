@@ -115,10 +115,10 @@ const char* FormatNamed(const std::string& path) {
   static const struct {
     const char* ext;
     const char* format;
-  } kNamed[] = {{"png", "PNG"},   {"jpg", "JPEG"},  {"jpeg", "JPEG"},
-                {"gif", "GIF"},   {"webp", "WebP"}, {"bmp", "BMP"},
-                {"tif", "TIFF"},  {"tiff", "TIFF"}, {"pnm", "PNM"},
-                {"ppm", "PNM"},   {"pgm", "PNM"},   {"pbm", "PNM"}};
+  } kNamed[] = {{"png", "PNG"},  {"jpg", "JPEG"},  {"jpeg", "JPEG"},
+                {"gif", "GIF"},  {"webp", "WebP"}, {"bmp", "BMP"},
+                {"tif", "TIFF"}, {"tiff", "TIFF"}, {"pnm", "PNM"},
+                {"ppm", "PNM"},  {"pgm", "PNM"},   {"pbm", "PNM"}};
   for (const auto& named : kNamed)
     if (ext == named.ext)
       return named.format;
@@ -128,8 +128,7 @@ const char* FormatNamed(const std::string& path) {
 std::string NamedAsAnImage(std::string_view bytes, const std::string& path,
                            const char* named) {
   return fmt::format(
-      "{}: named as a {} image, but its first bytes are not one{}", path,
-      named,
+      "{}: named as a {} image, but its first bytes are not one{}", path, named,
       HoldsControlCharacters(bytes)
           ? ""
           : "; a text mask is read under any other name, as NAME.txt");

@@ -43,8 +43,8 @@ TEST(FileKind, TellsEachFormatTextAndOtherByTheFirstBytes) {
       {"a DEL", "#\x7f", FileKind::kOther, "no"},
       {"a control byte at 511", std::string(511, '#') + "\x01",
        FileKind::kOther, "no"},
-      {"a control byte at 512", std::string(512, '#') + "\x01",
-       FileKind::kText, "no"},
+      {"a control byte at 512", std::string(512, '#') + "\x01", FileKind::kText,
+       "no"},
       {"bytes past ASCII", "\xC3\xA9\xE2\x96\x88", FileKind::kText, "no"},
   };
   for (const auto& c : cases) {
@@ -76,9 +76,9 @@ TEST(FileKind, NamesTheFormatAFileNameSays) {
     const char* path;
     const char* format;  // null: none
   } cases[] = {
-      {"a.png", "PNG"},      {"a.JPG", "JPEG"},    {"dir/a.jpeg", "JPEG"},
-      {"a.Tiff", "TIFF"},    {"a.pgm", "PNM"},     {"a.webp", "WebP"},
-      {"a.txt", nullptr},    {"png", nullptr},     {"a.png/b", nullptr},
+      {"a.png", "PNG"},       {"a.JPG", "JPEG"}, {"dir/a.jpeg", "JPEG"},
+      {"a.Tiff", "TIFF"},     {"a.pgm", "PNM"},  {"a.webp", "WebP"},
+      {"a.txt", nullptr},     {"png", nullptr},  {"a.png/b", nullptr},
       {"a.png.txt", nullptr}, {"a.", nullptr},
   };
   for (const auto& c : cases) {

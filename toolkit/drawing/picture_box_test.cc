@@ -68,8 +68,12 @@ TEST(PictureBox, LaysADrawingAtTheSizeTargetsGive) {
     size_t rows, columns;
     std::string cells;  // row after row, # filled
   } cases[] = {
-      {"at its size", 2, 3, "   " " ##"},
-      {"at its rows, wider", 2, 5, "     " " ##  "},
+      {"at its size", 2, 3,
+       "   "
+       " ##"},
+      {"at its rows, wider", 2, 5,
+       "     "
+       " ##  "},
       {"at its rows, narrower: scaled", 2, 2, "####"},
       {"at other rows: trimmed, scaled", 1, 2, "##"},
   };

@@ -176,8 +176,8 @@ TEST(ImageRead, ReadsCmykAsBrowsersDo) {
   const tjhandle tj = tjInitCompress();
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  ASSERT_EQ(tjCompress2(tj, stored.data(), 64, 0, 48, TJPF_CMYK, &buffer,
-                        &size, TJSAMP_444, 95, 0),
+  ASSERT_EQ(tjCompress2(tj, stored.data(), 64, 0, 48, TJPF_CMYK, &buffer, &size,
+                        TJSAMP_444, 95, 0),
             0);
   const std::string jpeg(reinterpret_cast<const char*>(buffer), size);
   tjFree(buffer);
@@ -185,9 +185,10 @@ TEST(ImageRead, ReadsCmykAsBrowsersDo) {
   // What the file holds, as TurboJPEG decodes it.
   const tjhandle decoder = tjInitDecompress();
   std::vector<uint8_t> cmyk(64 * 48 * 4);
-  ASSERT_EQ(tjDecompress2(decoder, reinterpret_cast<const uint8_t*>(jpeg.data()),
-                          jpeg.size(), cmyk.data(), 64, 0, 48, TJPF_CMYK, 0),
-            0);
+  ASSERT_EQ(
+      tjDecompress2(decoder, reinterpret_cast<const uint8_t*>(jpeg.data()),
+                    jpeg.size(), cmyk.data(), 64, 0, 48, TJPF_CMYK, 0),
+      0);
   tjDestroy(decoder);
   Image image;
   std::string err;

@@ -165,8 +165,7 @@ void CmykToRgb(Image* image) {
   for (size_t i = 0; i < pixels; ++i) {
     const uint32_t k = p[4 * i + 3];
     for (size_t c = 0; c < 3; ++c)
-      p[3 * i + c] =
-          static_cast<uint8_t>(uint32_t{p[4 * i + c]} * k / 255);
+      p[3 * i + c] = static_cast<uint8_t>(uint32_t{p[4 * i + c]} * k / 255);
   }
   image->pixels.resize(pixels * 3);
   image->channels = 3;

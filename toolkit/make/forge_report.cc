@@ -11,8 +11,9 @@
 
 namespace portrait {
 
-ForgeReport ReportOf(const Forged& forged, const std::array<Drawing, kPictures>& laid,
-                     uint32_t price, uint16_t lift, Background background) {
+ForgeReport ReportOf(const Forged& forged,
+                     const std::array<Drawing, kPictures>& laid, uint32_t price,
+                     uint16_t lift, Background background) {
   // The priced drawings, read for the tone pictures alone.
   const std::array<Drawing, kPictures> priced =
       HasTone(laid) ? Priced(laid, price) : std::array<Drawing, kPictures>();
@@ -52,11 +53,10 @@ ForgeReport ReportOf(const Forged& forged, const std::array<Drawing, kPictures>&
 
 std::vector<std::string> PictureLines(const ForgeReport& report, size_t k) {
   const PictureReport& p = report.pictures[k];
-  std::vector<std::string> lines = {
-      fmt::format("{}: starts at {}, {} codes, {} rows, widest {}, {} "
-                  "characters",
-                  PictureName(k), p.first_code, p.codes, p.rows, p.widest_row,
-                  p.printed)};
+  std::vector<std::string> lines = {fmt::format(
+      "{}: starts at {}, {} codes, {} rows, widest {}, {} "
+      "characters",
+      PictureName(k), p.first_code, p.codes, p.rows, p.widest_row, p.printed)};
   if (p.searched)
     lines.push_back(fmt::format(
         "{}: {} x {} cells, {} changed from the drawing to meet the targets, "
@@ -94,12 +94,12 @@ std::vector<std::string> PictureHints(const ForgeReport& report, size_t k) {
 }
 
 std::vector<std::string> SourceLines(const ForgeReport& report) {
-  return {fmt::format("{} spare codes after picture 3, fixed point in {} "
-                      "rounds",
-                      report.spare, report.rounds),
-          fmt::format("the pictures are for a {} background",
-                      report.background == Background::kDark ? "dark"
-                                                             : "light")};
+  return {
+      fmt::format("{} spare codes after picture 3, fixed point in {} "
+                  "rounds",
+                  report.spare, report.rounds),
+      fmt::format("the pictures are for a {} background",
+                  report.background == Background::kDark ? "dark" : "light")};
 }
 
 std::vector<std::string> ReadingHints(const std::string& name,

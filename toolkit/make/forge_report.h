@@ -20,24 +20,24 @@ namespace portrait {
 
 /// What the report says of one picture.
 struct PictureReport {
-  std::string drawing;       ///< its drawing's name
-  size_t first_code = 0;     ///< where it starts
-  size_t codes = 0;          ///< the codes it reads
-  size_t rows = 0;           ///< its rows
-  size_t widest_row = 0;     ///< its widest row
-  size_t printed = 0;        ///< the characters it prints
-  size_t cell_rows = 0;      ///< its cells: rows
-  size_t cell_columns = 0;   ///< and columns
-  bool tone = false;         ///< a tone picture, of a photograph
-  double tone_figure = 0;    ///< for a tone picture: ToneFigure
-  double run_price = 0;      ///< for a tone picture: a run's price, in cells
-  uint16_t lift = 0;  ///< for a tone picture: its shades' lift, thousandths
-  double overlap = 0;        ///< for a shape: percent overlap with its drawing
-  bool searched = false;     ///< its cells were searched to targets
+  std::string drawing;      ///< its drawing's name
+  size_t first_code = 0;    ///< where it starts
+  size_t codes = 0;         ///< the codes it reads
+  size_t rows = 0;          ///< its rows
+  size_t widest_row = 0;    ///< its widest row
+  size_t printed = 0;       ///< the characters it prints
+  size_t cell_rows = 0;     ///< its cells: rows
+  size_t cell_columns = 0;  ///< and columns
+  bool tone = false;        ///< a tone picture, of a photograph
+  double tone_figure = 0;   ///< for a tone picture: ToneFigure
+  double run_price = 0;     ///< for a tone picture: a run's price, in cells
+  uint16_t lift = 0;      ///< for a tone picture: its shades' lift, thousandths
+  double overlap = 0;     ///< for a shape: percent overlap with its drawing
+  bool searched = false;  ///< its cells were searched to targets
   size_t cells_changed = 0;  ///< when searched: cells changed from the drawing
   double searched_overlap = 0;  ///< when searched: their overlap, percent
-  size_t rows_unused = 0;    ///< mask rows the text did not reach
-  size_t cells_left = 0;     ///< mask cells the text did not reach
+  size_t rows_unused = 0;       ///< mask rows the text did not reach
+  size_t cells_left = 0;        ///< mask cells the text did not reach
 };
 
 /// What the report says of a source forged.
@@ -51,8 +51,9 @@ struct ForgeReport {
 /// The report of `forged`, made from `laid` (the drawings as the forge laid
 /// them: Lifted by `lift`), a run priced at `price` (as ForgeWithTones
 /// chose them), for pictures on `background`.
-ForgeReport ReportOf(const Forged& forged, const std::array<Drawing, kPictures>& laid,
-                     uint32_t price, uint16_t lift, Background background);
+ForgeReport ReportOf(const Forged& forged,
+                     const std::array<Drawing, kPictures>& laid, uint32_t price,
+                     uint16_t lift, Background background);
 
 /// The lines the command prints of picture `k` of `report`: its figures, its
 /// cells searched, its tone figure or overlap, a lift, a warning.

@@ -26,8 +26,8 @@ TEST(ForgeReport, SaysToneForAPhotographAndOverlapForAShape) {
   ShapeFound found;
   std::string err;
   ASSERT_TRUE(ToneDrawingOfImage(td::ShadedPortrait(200, 240),
-                                 {.read_as = ReadAs::kTone}, 1024,
-                                 &drawings[0], &found, &err))
+                                 {.read_as = ReadAs::kTone}, 1024, &drawings[0],
+                                 &found, &err))
       << err;
   Mask mask;
   ASSERT_TRUE(ParseMask(std::string(12, '#') + "\n", "bar.txt", &mask, &err));
@@ -35,11 +35,10 @@ TEST(ForgeReport, SaysToneForAPhotographAndOverlapForAShape) {
   Forged forged;
   uint32_t price = 0;
   uint16_t lift = 0;
-  ASSERT_TRUE(
-      ForgeWithTones(base, drawings, {}, &forged, &err, &price, &lift))
+  ASSERT_TRUE(ForgeWithTones(base, drawings, {}, &forged, &err, &price, &lift))
       << err;
-  const ForgeReport report = ReportOf(forged, Lifted(drawings, lift), price,
-                                      lift, Background::kLight);
+  const ForgeReport report =
+      ReportOf(forged, Lifted(drawings, lift), price, lift, Background::kLight);
   const PictureReport& tone = report.pictures[0];
   EXPECT_TRUE(tone.tone);
   EXPECT_GT(tone.tone_figure, 0);
@@ -63,8 +62,8 @@ TEST(ForgeReport, SaysToneForAPhotographAndOverlapForAShape) {
                           "its drawing",
                           shape.overlap));
   }
-  EXPECT_EQ(PictureLines(report, 1)[0].rfind("picture 2 (c++98): starts at ", 0),
-            0u);
+  EXPECT_EQ(
+      PictureLines(report, 1)[0].rfind("picture 2 (c++98): starts at ", 0), 0u);
   EXPECT_EQ(SourceLines(report).back(),
             "the pictures are for a light background");
 }

@@ -151,8 +151,10 @@ bool DrawingsOf(const val& request, PageDrawings* drawings, std::string* err) {
   static const struct {
     const char* kind;
     ImageFormat format;
-  } kKinds[] = {{"png", ImageFormat::kPng},   {"jpeg", ImageFormat::kJpeg},
-                {"gif", ImageFormat::kGif},   {"webp", ImageFormat::kWebp},
+  } kKinds[] = {{"png", ImageFormat::kPng},
+                {"jpeg", ImageFormat::kJpeg},
+                {"gif", ImageFormat::kGif},
+                {"webp", ImageFormat::kWebp},
                 {"bmp", ImageFormat::kBmp}};
   const val given = request["drawings"];
   for (size_t k = 0; k < kPictures; ++k) {
@@ -274,9 +276,9 @@ val ResultOf(const PageResult& result) {
   out.set("verdict", result.verdict);
   out.set("figures", result.figures);
   out.set("report", result.report);
-  out.set("background", std::string(result.background == Background::kDark
-                                        ? "dark"
-                                        : "light"));
+  out.set(
+      "background",
+      std::string(result.background == Background::kDark ? "dark" : "light"));
   val notes = val::array();
   std::vector<std::string> hints;
   for (const PagePicture& p : result.pictures) {

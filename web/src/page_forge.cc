@@ -4,7 +4,6 @@
 
 #include <optional>
 
-
 #include "check/checker.h"
 #include "check/figures.h"
 #include "drawing/file_kind.h"
@@ -123,8 +122,7 @@ PageFileKind SniffPageFile(const std::string& bytes, const std::string& name,
 }
 
 bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
-                     Drawing* drawing, PageReading* reading,
-                     std::string* err) {
+                     Drawing* drawing, PageReading* reading, std::string* err) {
   *reading = PageReading{};
   if (!page.image) {
     if (SniffPageFile(page.mask, page.name, err) != PageFileKind::kMask) {
@@ -159,11 +157,11 @@ bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
     return false;
   reading->read_as = found.tone ? "tone" : "shape";
   reading->why = WhyRead(found, shape);
-  reading->note = fmt::format(
-      "{}: {}{}{} x {} pixels, {}", page.name,
-      page.format.empty() ? "" : "a " + page.format + " image",
-      page.format.empty() ? "" : ", ", image.width, image.height,
-      Describe(found, shape));
+  reading->note =
+      fmt::format("{}: {}{}{} x {} pixels, {}", page.name,
+                  page.format.empty() ? "" : "a " + page.format + " image",
+                  page.format.empty() ? "" : ", ", image.width, image.height,
+                  Describe(found, shape));
   reading->hints = ReadingHints(page.name, found, shape);
   return true;
 }
@@ -203,9 +201,8 @@ bool ForgeForPage(const ForgeInputs& inputs, const PageDrawings& drawings,
   if (!ForgeFrom(inputs, drawings.drawings, &forged, err, &price, &lift) ||
       !Show("portrait.c", forged.source, drawings, result, err))
     return false;
-  const ForgeReport report =
-      ReportOf(forged, Lifted(drawings.drawings, lift), price, lift,
-               drawings.background);
+  const ForgeReport report = ReportOf(forged, Lifted(drawings.drawings, lift),
+                                      price, lift, drawings.background);
   std::vector<std::string> lines;
   for (size_t k = 0; k < kPictures; ++k) {
     PagePicture& picture = result->pictures[k];
@@ -242,9 +239,9 @@ bool ShowForPage(const std::string& file, const std::string& text,
     // As the forge lays it: at the size the targets give, else in the box
     // its cells fill.
     picture.tint =
-        rows ? DrawingAtSize(drawing, *rows,
-                             widest ? *widest
-                                    : ColumnsFor(Trimmed(drawing), *rows))
+        rows ? DrawingAtSize(
+                   drawing, *rows,
+                   widest ? *widest : ColumnsFor(Trimmed(drawing), *rows))
              : DrawingUnder(drawing, BoxOfPrinted(picture.text));
     picture.overlap = PrintedOverlap(picture.text, picture.tint);
   }
