@@ -61,7 +61,9 @@ bool Compare(const Spelled& got, const Spelled& want, size_t text_end,
   divergence->found = true;
   divergence->index = j;
   divergence->spelled = std::string(g);
-  if (g.size() < w.size() && w.starts_with(g)) {
+  // A printed part that ran out of tokens first parts at the text's end,
+  // where it prints nothing of the source's token.
+  if (!g.empty() && g.size() < w.size() && w.starts_with(g)) {
     divergence->out = got.at[j] + g.size();
     divergence->what =
         fmt::format("breaks the token {} after {}", Quoted(w), Quoted(g));
