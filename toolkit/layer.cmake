@@ -17,12 +17,19 @@ function(portrait_toolkit_target target)
 endfunction()
 
 # portrait_unit_tests(NAME LIBRARY files...): the unit tests NAME of
-# LIBRARY from the test files, labelled unit, with the paths they read.
+# LIBRARY from the test files, labelled unit, with the paths they read; a
+# test program as portrait_test_objects builds one, part of unit_tests.
+# None where the tests are not built (BUILD_TESTING off).
 function(portrait_unit_tests name library)
-  add_executable(${name} ${ARGN})
+  if(NOT BUILD_TESTING)
+    return()
+  endif()
+  portrait_test_objects(${name} ${ARGN})
+  target_link_libraries(${name}_objects PRIVATE ${library} GTest::gtest)
   target_link_libraries(${name} PRIVATE ${library} GTest::gtest_main)
-  target_compile_options(${name} PRIVATE ${PORTRAIT_WARNINGS})
-  target_compile_definitions(${name} PRIVATE
+  add_dependencies(unit_tests ${name})
+  target_compile_options(${name}_objects PRIVATE ${PORTRAIT_WARNINGS})
+  target_compile_definitions(${name}_objects PRIVATE
     PORTRAIT_SOURCE_FILE="${PORTRAIT_SOURCE}"
     PORTRAIT_TESTDATA="${PORTRAIT_TOOLKIT_DIR}/testdata"
     PORTRAIT_PICTURES="${PROJECT_SOURCE_DIR}/pictures"

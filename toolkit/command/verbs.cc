@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command/help_format.h"
+#include "command/manual_files.h"
 #include "command/report.h"
 
 namespace portrait {
@@ -61,6 +62,9 @@ std::vector<VerbRun> SetUp(CLI::App& app, Full full) {
 // Parses the command line and runs the verb it names. `help` and `help
 // VERB` are --help and VERB --help.
 int Main(int argc, char** argv) {
+  // The build's own use, before any verb is set up.
+  if (argc > 1 && argv[1] == kWriteManualFiles)
+    return WriteManualFiles(std::span<char* const>(argv + 2, argc - 2));
   std::vector<char*> args(argv, argv + argc);
   static char help_flag[] = "--help";
   if (argc > 1 && std::string_view(argv[1]) == "help") {

@@ -6,8 +6,9 @@ import { tmpdir } from 'node:os';
 import { delimiter, join } from 'node:path';
 
 // The Chromium binary: Debian's /usr/bin/chromium is a script that execs
-// /usr/lib/chromium/chromium, which is run itself where it is; otherwise
-// the first of the usual names on PATH. Empty when there is none.
+// /usr/lib/chromium/chromium (by a variable, LIBDIR), which is run itself
+// where it is; otherwise the first of the usual names on PATH. Empty when
+// there is none.
 export function findChromium() {
   const runnable = (path) => {
     try {
@@ -24,30 +25,95 @@ export function findChromium() {
         continue;
       const text = readFileSync(path).subarray(0, 4096).toString('latin1');
       const inner = '/usr/lib/chromium/chromium';
-      return text.startsWith('#!') && text.includes('/usr/lib/chromium') &&
+      return text.startsWith('#!') && text.includes('/usr/lib/') &&
         runnable(inner) ? inner : path;
     }
   }
   return '';
 }
 
+// How long a Chromium just started has to answer on its pipe: it answers
+// in about a second on a loaded machine; one that has not by then is taken
+// as one that cannot start.
+const kStartMs = 15000;
+// The end of Chromium's standard error that is kept, to show why it failed.
+const kErrorTail = 8192;
+const kErrorLines = 20;
+
+// The arguments `executable` needs to start here, as Browser.launch finds
+// them: none where its sandbox starts, else --no-sandbox. Throws as
+// Browser.launch does; for the tests that have another program start it.
+export async function startArguments(executable) {
+  const browser = await Browser.launch(executable);
+  await browser.close();
+  return browser.extra;
+}
+
 export class Browser {
-  // Starts `executable` headless with a fresh profile.
-  static async launch(executable) {
+  // Starts `executable` headless with a fresh profile, in Chromium's
+  // sandbox where that starts, else with --no-sandbox (as root, or in a
+  // container or chroot that lets no sandbox start), and says so. Throws
+  // with Chromium's own words when it starts neither way, or has not
+  // answered within `startMs`.
+  static async launch(executable, startMs = kStartMs) {
+    const sandboxed = await Browser.start(executable, [], startMs);
+    if (sandboxed.browser)
+      return sandboxed.browser;
+    // One that hangs or cannot run at all would do no better without it.
+    if (!sandboxed.exited)
+      throw new Error(`${executable} cannot start: ${sandboxed.why}`);
+    const unsandboxed =
+      await Browser.start(executable, ['--no-sandbox'], startMs);
+    if (unsandboxed.browser) {
+      console.log('Chromium runs with --no-sandbox: its sandbox cannot ' +
+        `start here:\n${sandboxed.why}`);
+      return unsandboxed.browser;
+    }
+    throw new Error(`${executable} cannot start.\nIn its sandbox:\n` +
+      `${sandboxed.why}\nWith --no-sandbox:\n${unsandboxed.why}`);
+  }
+
+  // One start with `extra` arguments: {browser} once it answers on its
+  // pipe within `startMs`, else {why, exited}: what it said on standard
+  // error, or what went wrong, and whether it ran and exited of itself.
+  static async start(executable, extra, startMs) {
     const profile = mkdtempSync(join(tmpdir(), 'portrait-chromium-'));
     const args = [
       '--headless', '--disable-gpu', '--disable-background-networking',
       '--disable-component-update', '--disable-sync', '--no-first-run',
       // A container's /dev/shm is often too small for Chromium's shared memory.
       '--disable-dev-shm-usage',
-      `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank',
+      `--user-data-dir=${profile}`, '--remote-debugging-pipe', ...extra,
+      'about:blank',
     ];
-    // Chromium's sandbox cannot run as root.
-    if (process.getuid?.() === 0)
-      args.push('--no-sandbox');
     const child = spawn(executable, args,
-      { stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'] });
-    return new Browser(child, profile);
+      { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    const browser = new Browser(child, profile);
+    browser.extra = extra;  // the arguments it was started with beyond these
+    let timer;
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(
+        `no answer on its pipe within ${startMs / 1000} s`)), startMs);
+    });
+    try {
+      await Promise.race([browser.send('Browser.getVersion'), late]);
+      return { browser };
+    } catch (error) {
+      const exited = browser.child.exitCode !== null ||
+        browser.child.signalCode !== null;
+      browser.child.kill('SIGKILL');
+      await browser.exited;
+      rmSync(profile, { recursive: true, force: true });
+      // A Chromium that exited says why in the error; one that hangs, here.
+      const said = browser.said().trim();
+      return {
+        why: said && !error.message.includes(said) ?
+          `${error.message}; it said:\n${said}` : error.message,
+        exited,
+      };
+    } finally {
+      clearTimeout(timer);
+    }
   }
 
   constructor(child, profile) {
@@ -56,7 +122,25 @@ export class Browser {
     this.next = 1;
     this.pending = new Map();
     this.listeners = [];
-    this.exited = new Promise((done) => child.once('exit', done));
+    this.stderr = '';
+    this.gone = null;  // why the process is no more, once it is not
+    this.exited = new Promise((done) => {
+      child.once('exit', (code, signal) => {
+        this.gone = `Chromium exited (${signal ?? `status ${code}`})`;
+        done();
+      });
+      child.once('error', (error) => {
+        this.gone = `Chromium did not run: ${error.message}`;
+        done();
+      });
+    });
+    child.stderr.on('data', (chunk) => {
+      this.stderr = (this.stderr + chunk.toString('utf8')).slice(-kErrorTail);
+    });
+    // A pipe of a process that is gone fails its reads and writes (EPIPE,
+    // ECONNRESET): each command waiting is refused, below, instead.
+    for (const stream of child.stdio.slice(2))
+      stream?.on('error', () => {});
     let buffer = Buffer.alloc(0);
     child.stdio[4].on('data', (chunk) => {
       buffer = Buffer.concat([buffer, chunk]);
@@ -66,11 +150,17 @@ export class Browser {
         buffer = buffer.subarray(end + 1);
       }
     });
-    child.once('exit', () => {
+    this.exited.then(() => {
+      const said = this.said().trim();
       for (const { reject } of this.pending.values())
-        reject(new Error('Chromium exited'));
+        reject(new Error(said ? `${this.gone}; it said:\n${said}` : this.gone));
       this.pending.clear();
     });
+  }
+
+  // The last lines Chromium wrote to standard error.
+  said() {
+    return this.stderr.split('\n').slice(-kErrorLines).join('\n');
   }
 
   receive(message) {
@@ -92,6 +182,8 @@ export class Browser {
     const id = this.next++;
     const message = { id, method, params, ...(sessionId ? { sessionId } : {}) };
     return new Promise((resolve, reject) => {
+      if (this.gone)
+        return reject(new Error(this.gone));
       this.pending.set(id, { resolve, reject, method });
       this.child.stdio[3].write(`${JSON.stringify(message)}\0`);
     });

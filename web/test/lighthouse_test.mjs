@@ -8,7 +8,7 @@ import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { findChromium } from './cdp.mjs';
+import { findChromium, startArguments } from './cdp.mjs';
 
 const [site, cli] = process.argv.slice(2);
 const chromium = findChromium();
@@ -16,6 +16,9 @@ const work = mkdtempSync(join(tmpdir(), 'portrait-lighthouse-'));
 
 test('Lighthouse scores the page', { timeout: 280000 }, async (t) => {
   assert.ok(chromium, 'no Chromium on PATH: the page cannot be tested');
+  // Started here as the page's other tests start it, or failed as they fail.
+  const flags = ['--headless=new', '--disable-gpu',
+    ...await startArguments(chromium)].join(' ');
   const server = spawn(process.execPath,
     [new URL('serve.mjs', import.meta.url).pathname, site, '270'],
     { stdio: ['ignore', 'pipe', 'inherit'] });
@@ -29,7 +32,7 @@ test('Lighthouse scores the page', { timeout: 280000 }, async (t) => {
         const out = join(work, `${form}.json`);
         const run = spawnSync(process.execPath, [cli, `http://127.0.0.1:${port}/`,
           ...(form === 'desktop' ? ['--preset=desktop'] : []),
-          `--chrome-flags=--headless=new --disable-gpu${process.getuid?.() === 0 ? ' --no-sandbox' : ''}`,
+          `--chrome-flags=${flags}`,
           '--only-categories=accessibility,best-practices',
           '--output=json', `--output-path=${out}`, '--quiet'],
         { env: { ...process.env, CHROME_PATH: chromium }, encoding: 'utf8', timeout: 120000 });

@@ -19,7 +19,11 @@ export async function openSession(site, seconds, width = 1400, height = 1000) {
     server.stdout.once('data', (line) => resolve(Number(String(line).trim())));
     server.once('exit', () => reject(new Error('the server did not start')));
   });
-  const browser = await Browser.launch(chromium);
+  // A browser that cannot start fails the test at once, the server stopped.
+  const browser = await Browser.launch(chromium).catch((error) => {
+    server.kill();
+    throw error;
+  });
   const troubles = [];
   browser.on(({ method, params }) => {
     if (method === 'Runtime.consoleAPICalled' && params.type === 'error')
