@@ -24,7 +24,11 @@ const port = await new Promise((resolve, reject) => {
   server.stdout.once('data', (line) => resolve(Number(String(line).trim())));
   server.once('exit', () => reject(new Error('the server did not start')));
 });
-const browser = await Browser.launch(chromium);
+// A browser that cannot start fails the test at once, the server stopped.
+const browser = await Browser.launch(chromium).catch((error) => {
+  server.kill();
+  throw error;
+});
 after(async () => {
   await browser.close();
   server.kill();
