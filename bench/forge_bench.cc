@@ -19,7 +19,7 @@ namespace {
 
 std::string Text() {
   std::string text, err;
-  portrait::Diagnostic why;
+  portrait::Failure why;
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     std::abort();
   return text;
@@ -36,7 +36,7 @@ struct Inputs {
 Inputs Read(const std::string& dir) {
   Inputs in;
   std::string err;
-  portrait::Diagnostic why;
+  portrait::Failure why;
   if (!portrait::ReadSource(Text(), &in.base.source, &why) ||
       !portrait::ReadCaption(Text(), in.base.source, &in.base.caption, &err) ||
       !portrait::LoadTargets(
@@ -114,7 +114,7 @@ void BM_Check(benchmark::State& state) {
   for (auto _ : state) {
     portrait::Checked checked;
     std::string err;
-    portrait::Diagnostic why;
+    portrait::Failure why;
     if (!portrait::CheckSource(text, &checked, &why) || !checked.faults.empty())
       state.SkipWithError("the source does not check");
     benchmark::DoNotOptimize(checked.faults);

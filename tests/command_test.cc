@@ -158,7 +158,7 @@ TEST(Command, VerbsAgreeOnASourceWithAFault) {
   const fs::path dir = Dir("fault");
   const std::string good = Slurp(PORTRAIT_SOURCE_FILE);
   portrait::Checked checked;
-  portrait::Diagnostic why;
+  portrait::Failure why;
   ASSERT_TRUE(portrait::CheckSource(good, &checked, &why)) << why.message;
   // An empty row inside picture 1's literal: the program prints it, but
   // its printed text would not compile back. The space code after a

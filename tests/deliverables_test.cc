@@ -74,7 +74,7 @@ TEST(Deliverables, ModelPredictsEachBuildByteForByte) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
   Program program;
   std::string err;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(LoadProgram(source, &program, &why)) << why.message;
   for (size_t k = 0; k < 3; ++k) {
     const Ran ran = RunProgram({kDeliverables[k].path});
@@ -92,7 +92,7 @@ TEST(Deliverables, ModelPredictsEachBuildByteForByte) {
 TEST(Deliverables, EveryPrintedTextHoldsTheSameCompactedText) {
   Program source, printed;
   std::string err;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &source, &why))
       << why.message;
   EXPECT_EQ(source.compacted.size(), 1773u);
@@ -164,7 +164,7 @@ bool ForgeFrom(const std::array<Mask, 3>& masks, const Targets* targets,
                Forged* forged, std::string* err) {
   const std::string source = Slurp(PORTRAIT_SOURCE_FILE);
   Base base;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(ReadSource(source, &base.source, &why)) << why.message;
   EXPECT_TRUE(ReadCaption(source, base.source, &base.caption, err)) << *err;
   ForgeAims aims;
@@ -191,7 +191,7 @@ TEST(Forge, RegeneratesTheCheckedInSourceExactly) {
   for (size_t k = 0; k < 3; ++k)
     EXPECT_EQ(forged.departures[k].cells_changed, 0u) << k;
   Source base;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(ReadSource(source, &base, &why)) << why.message;
   EXPECT_EQ(Compact(base.Stored()).size(), 1773u);
   EXPECT_EQ(base.Stored().size(), 1958u);
@@ -243,7 +243,7 @@ TEST(Forge, MeetsTargetsThatLeaveTheSizesToTheDrawings) {
   std::string err;
   ASSERT_TRUE(ForgeFrom(drawings, nullptr, &plain, &err)) << err;
   Checked checked;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(CheckSource(plain.source, &checked, &why)) << why.message;
   const Figures made = Measure(checked);
   auto figure = [&made](size_t k, Figure f) {

@@ -129,7 +129,7 @@ TEST_P(Matrix, SourceAndPrintedTextsPrintTheModesPicture) {
     GTEST_SKIP() << m.name << ": the compiler is not installed";
   Program program;
   std::string err;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &why))
       << why.message;
   std::array<std::string, 3> pictures;

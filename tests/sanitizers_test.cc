@@ -18,7 +18,7 @@ std::string Picture(Dialect d) {
   Program program;
   Layout layout;
   std::string err;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &why))
       << why.message;
   EXPECT_TRUE(Predict(program, d, &layout, &why)) << why.message;

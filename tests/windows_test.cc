@@ -33,7 +33,7 @@ const std::array<std::string, 3>& Pictures() {
   if (pictures[0].empty()) {
     Program program;
     std::string err;
-    Diagnostic why;
+    Failure why;
     EXPECT_TRUE(LoadProgram(Slurp(PORTRAIT_SOURCE_FILE), &program, &why));
     for (size_t k = 0; k < 3; ++k) {
       Layout layout;
@@ -109,7 +109,7 @@ TEST(Windows, EachProgramPrintsItsPictureWithCrLf) {
     // The CR LF text is a source of this kind like any other.
     Checked checked;
     std::string err;
-    Diagnostic why;
+    Failure why;
     ASSERT_TRUE(CheckSource(WindowsOutput(k), &checked, &why)) << why.message;
     EXPECT_TRUE(checked.faults.empty())
         << FormatFaults(kPrograms[k], WindowsOutput(k), checked.faults);

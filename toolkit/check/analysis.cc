@@ -62,7 +62,7 @@ namespace {
 
 // The literal's double quotes: the three of the first lines, then the last
 // character of the literal.
-bool FindParts(Analysis* a, Diagnostic* err) {
+bool FindParts(Analysis* a, Failure* failure) {
   const std::string& cp = a->program.compacted;
   const size_t literal_end = RemoveSpaces(a->program.source.literal).size();
   size_t quotes = 0;
@@ -71,12 +71,12 @@ bool FindParts(Analysis* a, Diagnostic* err) {
       a->codes_begin = k + 1;
   const bool ends_on_quote = literal_end && cp[literal_end - 1] == '"';
   if (quotes < kOpeningQuote + 1 || !ends_on_quote) {
-    *err = Diagnostic{
-        a->program.source.open_quote,
+    *failure = InputFailure(
         fmt::format("the literal of N holds {} double quotes and {} with "
                     "one; a source of this kind has the three of its first "
                     "lines, then the codes and the caption, then one",
-                    quotes, ends_on_quote ? "ends" : "does not end")};
+                    quotes, ends_on_quote ? "ends" : "does not end"),
+        a->program.source.open_quote);
     return false;
   }
   a->quote = literal_end - 1;
@@ -85,7 +85,7 @@ bool FindParts(Analysis* a, Diagnostic* err) {
 
 // Lays out each picture. A row break the program cannot continue cuts the
 // picture short: a fault of the rows in the literal, not of the source.
-bool RunLayouts(Analysis* a, Diagnostic* err) {
+bool RunLayouts(Analysis* a, Failure* failure) {
   const Program& p = a->program;
   for (size_t k = 0; k < kPictures; ++k) {
     Layout& layout = a->layouts[k];
@@ -104,7 +104,8 @@ bool RunLayouts(Analysis* a, Diagnostic* err) {
     if (why.empty())
       why = fmt::format("the probe value {} lies past the end of the text",
                         start);
-    *err = Diagnostic{p.ProbeAt(k), fmt::format("{}: {}", PictureName(k), why)};
+    *failure =
+        InputFailure(fmt::format("{}: {}", PictureName(k), why), p.ProbeAt(k));
     return false;
   }
   return true;
@@ -174,10 +175,10 @@ std::vector<std::string> CaptionWords(const Analysis& a) {
   return words;
 }
 
-bool Analyse(std::string_view text, Analysis* analysis, Diagnostic* err) {
+bool Analyse(std::string_view text, Analysis* analysis, Failure* failure) {
   analysis->text = text;
-  if (!LoadProgram(text, &analysis->program, err) ||
-      !FindParts(analysis, err) || !RunLayouts(analysis, err))
+  if (!LoadProgram(text, &analysis->program, failure) ||
+      !FindParts(analysis, failure) || !RunLayouts(analysis, failure))
     return false;
   PlacePictures(analysis);
   FindCaption(analysis);

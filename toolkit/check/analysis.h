@@ -52,7 +52,8 @@ struct Analysis {
 /// Reads `text` and lays out the three pictures. Fails, with the place and
 /// the reason, when it is not a source of this kind or a build would run off
 /// its text.
-[[nodiscard]] bool Analyse(std::string_view text, Analysis* analysis, Diagnostic* err);
+[[nodiscard]] bool Analyse(std::string_view text, Analysis* analysis,
+                           Failure* failure);
 
 /// The words of the caption, split where the stored text leaves white
 /// space: in a printed text, where the picture did.

@@ -20,7 +20,7 @@ std::string Joined(const std::vector<std::string>& words) {
 TEST(Analysis, FindsTheCaptionInASourceAndInItsPrintedTexts) {
   const std::string text = Fixture();
   Analysis a;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(Analyse(text, &a, &why)) << why.message;
   EXPECT_EQ(a.codes_begin, 77u);
   EXPECT_EQ(a.caption_begin, 1378u);

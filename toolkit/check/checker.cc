@@ -13,9 +13,9 @@ void RunStage(Stage stage, Checked* checked) {
 
 }  // namespace
 
-bool CheckSource(std::string_view text, Checked* checked, Diagnostic* err) {
+bool CheckSource(std::string_view text, Checked* checked, Failure* failure) {
   *checked = Checked();
-  if (!Analyse(text, checked, err))
+  if (!Analyse(text, checked, failure))
     return false;
   RunStage(Stage::kText, checked);
   // A fault in the text means the pictures are read from a text that is not
@@ -35,7 +35,7 @@ std::string FormatFaults(std::string_view file, std::string_view text,
   std::string out;
   for (const Fault& f : faults)
     out += Format(file, lines,
-                  Diagnostic{f.offset, RuleName(f.rule) + ": " + f.what}) +
+                  RuleFailure(RuleName(f.rule) + ": " + f.what, f.offset)) +
            "\n";
   return out;
 }

@@ -22,7 +22,8 @@ struct Checked : Analysis {
 /// the place and the reason, when it is not a source of this kind or a build
 /// would run off its text; otherwise true, with every fault found in
 /// `checked->faults`.
-[[nodiscard]] bool CheckSource(std::string_view text, Checked* checked, Diagnostic* err);
+[[nodiscard]] bool CheckSource(std::string_view text, Checked* checked,
+                               Failure* failure);
 
 /// One line per fault, the way compilers write them:
 /// "FILE:ROW:COL: RULE: what was found".

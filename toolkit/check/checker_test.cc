@@ -15,7 +15,7 @@ std::string Good() { return CheckedInSource(); }
 Checked MustRead(const std::string& text) {
   Checked checked;
   std::string err;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(CheckSource(text, &checked, &why)) << why.message;
   return checked;
 }
@@ -184,7 +184,7 @@ TEST(Checker, EachBrokenSourceNamesItsRuleAndPlace) {
          }
          Checked wide;
          std::string err;
-         Diagnostic why;
+         Failure why;
          EXPECT_TRUE(CheckSource(*t, &wide, &why)) << why.message;
          for (const Step& s : wide.layouts[1].steps)
            if (s.out_begin <= kOutputLimit)
@@ -198,7 +198,7 @@ TEST(Checker, EachBrokenSourceNamesItsRuleAndPlace) {
     const size_t offset = b.change(c, &text);
     Checked broken;
     std::string err;
-    Diagnostic why;
+    Failure why;
     ASSERT_TRUE(CheckSource(text, &broken, &why)) << why.message;
     bool named = false;
     for (const Fault& f : broken.faults)
@@ -263,7 +263,7 @@ TEST(Checker, NotASourceOfThisKind) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Checked checked;
-    Diagnostic why;
+    Failure why;
     EXPECT_FALSE(CheckSource(c.text, &checked, &why));
     const std::string said = Format("f", c.text, why);
     EXPECT_NE(said.find(c.message), std::string::npos) << said;

@@ -116,7 +116,7 @@ bool PlanBuilds(const std::string& dir, const std::string& stem,
                 const std::string& name, std::string_view text,
                 std::vector<Build>* builds, CompileFailure* failure) {
   Program program;
-  Diagnostic why;
+  Failure why;
   if (!LoadProgram(text, &program, &why)) {
     failure->message =
         fmt::format("the model cannot read {}: {}", name, why.message);

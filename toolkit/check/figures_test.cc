@@ -80,7 +80,7 @@ TEST(Figures, CountsOfCodes) {
 TEST(Figures, TheDocsShowTheTableOfTheSource) {
   const std::string text = CheckedInSource();
   Analysis a;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(Analyse(text, &a, &why)) << why.message;
   const std::string table = FiguresTable(Measure(a));
   // The pictures' table, from its heading to the end.

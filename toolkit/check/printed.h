@@ -17,14 +17,15 @@ namespace portrait {
 /// Whether picture `k` of `analysis` can be laid out as its build prints
 /// it; when not, `err` has the place and why: a row break with nothing to
 /// continue, or more than the program's buffer holds.
-[[nodiscard]] bool LaidOut(const Analysis& analysis, size_t k, Diagnostic* err);
+[[nodiscard]] bool LaidOut(const Analysis& analysis, size_t k,
+                           Failure* failure);
 
 /// Gives in `printed` what each build of `analysis` prints, puts' newline
 /// included. Fails, with the place and why, when a picture cannot be laid
 /// out; `printed` is then left as it was.
 [[nodiscard]] bool ReadPrinted(const Analysis& analysis,
                                std::array<std::string, kPictures>* printed,
-                               Diagnostic* err);
+                               Failure* failure);
 
 }  // namespace portrait
 

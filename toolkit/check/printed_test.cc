@@ -15,7 +15,7 @@ namespace {
 std::string Respaced(size_t k, char code) {
   std::string text = Fixture();
   Analysis analysis;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(Analyse(text, &analysis, &why)) << why.message;
   const Program& p = analysis.program;
   std::string edited = text;
@@ -28,7 +28,7 @@ std::string Respaced(size_t k, char code) {
 TEST(Printed, GivesWhatEachBuildPrintsWithItsNewline) {
   const std::string text = Fixture();
   Analysis analysis;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(Analyse(text, &analysis, &why)) << why.message;
   std::array<std::string, kPictures> printed;
   ASSERT_TRUE(ReadPrinted(analysis, &printed, &why)) << why.message;
@@ -43,7 +43,7 @@ TEST(Printed, GivesWhatEachBuildPrintsWithItsNewline) {
 TEST(Printed, RefusesAPictureNoBuildCanPrint) {
   const std::string text = Respaced(1, '[');
   Analysis analysis;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(Analyse(text, &analysis, &why)) << why.message;
   std::array<std::string, kPictures> printed = {"kept", "kept", "kept"};
   EXPECT_FALSE(ReadPrinted(analysis, &printed, &why));

@@ -306,7 +306,7 @@ void CheckPreamble(const Analysis& a, std::vector<Fault>* out) {
 // The model knows one layout loop; for any other main it cannot say what the
 // builds print.
 void CheckMainText(const Analysis& a, std::vector<Fault>* out) {
-  Diagnostic fault;
+  Failure fault;
   if (!MainIsTheLayoutLoop(a.program.source, &fault))
     Add(out, fault.offset, Rule::kMainText, fault.message);
 }
@@ -317,7 +317,7 @@ void CheckFixedPoint(const Analysis& a, std::vector<Fault>* out) {
   for (size_t k = 0; k < kPictures; ++k) {
     const std::string printed = PictureName(k);
     Program again;
-    Diagnostic err;
+    Failure err;
     if (!LoadProgram(a.layouts[k].text, &again, &err)) {
       Add(out, 0, Rule::kFixedPoint,
           fmt::format("the text {} prints does not read back: {}", printed,

@@ -16,7 +16,7 @@ namespace {
 // The faults of `text` as the command lists them, for a file "f.c".
 std::string Listed(const std::string& text) {
   Checked checked;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(CheckSource(text, &checked, &why)) << Format("f.c", text, why);
   return FormatFaults("f.c", text, checked.faults);
 }
@@ -204,7 +204,7 @@ TEST(Rules, ACommaInTheCaptionIsPlainText) {
 std::string CheckedAlone(Rule rule, const std::function<void(Checked*)>& change,
                          const std::string& text) {
   Checked checked;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(CheckSource(text, &checked, &why)) << why.message;
   change(&checked);
   std::vector<Fault> faults;

@@ -26,7 +26,7 @@ namespace {
 // Reads FILE and checks it; says why and returns false when it cannot.
 bool ReadAndCheck(const std::string& file, std::string* text,
                   Checked* checked) {
-  Diagnostic why;
+  Failure why;
   if (!ReadInput(file, text))
     return false;
   if (!CheckSource(*text, checked, &why)) {
@@ -176,7 +176,7 @@ int RunShow(const ShowOptions& opt) {
   const size_t k = static_cast<size_t>(dialect);
   std::string text;
   Analysis analysis;
-  Diagnostic why;
+  Failure why;
   if (!ReadInput(opt.file, &text))
     return kExitInput;
   if (!Analyse(text, &analysis, &why)) {

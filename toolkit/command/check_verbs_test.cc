@@ -15,7 +15,7 @@ namespace {
 // What each build of the checked-in source prints, as a program's output.
 std::string Printed(size_t k) {
   Analysis analysis;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(Analyse(CheckedInSource(), &analysis, &why)) << why.message;
   return analysis.layouts[k].text + "\n";
 }

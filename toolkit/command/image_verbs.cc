@@ -116,7 +116,7 @@ int RunPreview(const PreviewOptions& opt) {
   if (!ReadInput(opt.file, &text))
     return kExitInput;
   Analysis analysis;
-  Diagnostic why;
+  Failure why;
   if (!Analyse(text, &analysis, &why)) {
     ComplainAt(opt.file, text, why);
     return kExitInput;

@@ -109,7 +109,7 @@ void Complain(const std::string& message) {
 }
 
 void ComplainAt(const std::string& file, std::string_view text,
-                const Diagnostic& diagnostic) {
+                const Failure& diagnostic) {
   std::fprintf(stderr, "%s\n", Format(file, text, diagnostic).c_str());
 }
 

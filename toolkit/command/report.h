@@ -28,7 +28,7 @@ void Complain(const std::string& message);
 
 /// Says `diagnostic` about `file` on standard error, FILE:ROW:COL: first.
 void ComplainAt(const std::string& file, std::string_view text,
-                const Diagnostic& diagnostic);
+                const Failure& diagnostic);
 
 /// Writes `text` to standard output in full; says why and returns false
 /// when it cannot.

@@ -14,7 +14,7 @@ namespace {
 TEST(Report, MessagesAreSaidOnceUnderTheToolsName) {
   testing::internal::CaptureStderr();
   Complain("--rows: too many");
-  ComplainAt("f.c", "ab\ncd", Diagnostic{4, "what"});
+  ComplainAt("f.c", "ab\ncd", InputFailure("what", 4));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "portrait_forge: --rows: too many\nf.c:2:2: what\n");
 }

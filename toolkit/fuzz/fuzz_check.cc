@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   portrait::Checked checked;
   std::string err;
-  portrait::Diagnostic why;
+  portrait::Failure why;
   if (portrait::CheckSource(text, &checked, &why)) {
     const std::string faults =
         portrait::FormatFaults("fuzz.c", text, checked.faults);

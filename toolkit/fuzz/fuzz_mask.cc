@@ -20,7 +20,7 @@ const portrait::Base& CheckedIn() {
   static const portrait::Base base = [] {
     portrait::Base b;
     std::string text, err;
-    portrait::Diagnostic why;
+    portrait::Failure why;
     if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err) ||
         !portrait::ReadSource(text, &b.source, &why) ||
         !portrait::ReadCaption(text, b.source, &b.caption, &err))

@@ -16,7 +16,7 @@ bool ReadBase(std::string_view text, BaseCheck check, Base* base,
   }
   std::string err;
   if (!ReadCaption(text, read.source, &read.caption, &err)) {
-    *fault = BaseReadFailure{Diagnostic{kNoPlace, std::move(err)}, false};
+    *fault = BaseReadFailure{InputFailure(std::move(err)), false};
     return false;
   }
   if (check == BaseCheck::kForging &&

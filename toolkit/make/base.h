@@ -27,7 +27,7 @@ enum class BaseCheck {
 /// Why a base could not be read: at a place in its text, or, for the
 /// caption, about the text as a whole.
 struct BaseReadFailure {
-  Diagnostic diagnostic;
+  Failure diagnostic;
   bool placed = true;  ///< false: the caption could not be read
 };
 

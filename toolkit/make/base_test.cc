@@ -11,7 +11,7 @@ namespace {
 std::string WithLiteral(const std::string& rest) {
   const std::string text = Fixture();
   Source source;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(ReadSource(text, &source, &why)) << why.message;
   const size_t preamble = text.find("N[]=\\\"", source.open_quote) + 6;
   return text.substr(0, preamble) + rest + text.substr(source.close_quote);

@@ -220,7 +220,7 @@ TEST(Fitter, NoTextCodeEndsInsideAnEscape) {
 // for every picture of a real source.
 TEST(Fitter, FiguresOfCodesAreTheModels) {
   Program program;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(LoadProgram(Fixture(), &program, &why)) << why.message;
   Stream stream;
   std::string err;

@@ -88,7 +88,7 @@ bool Verify(const std::string& compacted, const std::array<Mask, kPictures>& mas
 // are found to stand in the literal.
 bool ReadProbeSites(const Base& base, bool checked, ProbeSites* sites,
                     std::string* err) {
-  Diagnostic why;
+  Failure why;
   if (!checked && !CheckBase(base, &why)) {
     *err = fmt::format("the source: {}", why.message);
     return false;
@@ -151,7 +151,7 @@ bool ReadBack(Forged* forged, const std::string& compacted,
               const std::array<Mask, kPictures>& masks, const Targets* targets,
               std::string* err) {
   Checked checked;
-  Diagnostic why;
+  Failure why;
   const bool read = CheckSource(forged->source, &checked, &why);
   const bool laid_out =
       LaidOutAsForged(checked, compacted, forged->probe, read);
@@ -364,7 +364,7 @@ std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
     return FormatAt(masks[k].name, lines.Row(out), lines.Column(out), what);
   }
   return Format("the forged source", forged.source,
-                Diagnostic{fault.offset, what});
+                RuleFailure(what, fault.offset));
 }
 
 bool ReadCaption(std::string_view text, const Source& base,
@@ -380,7 +380,7 @@ bool ReadCaption(std::string_view text, const Source& base,
       codes.size() > probe.value[2] - std::min(probe.value[2], probe.value[0]))
     return true;
   Analysis analysis;
-  Diagnostic why;
+  Failure why;
   if (!Analyse(text, &analysis, &why))
     return split;
   std::vector<std::string> words = CaptionWords(analysis);
@@ -393,26 +393,24 @@ bool ReadCaption(std::string_view text, const Source& base,
   return true;
 }
 
-bool CheckBase(const Base& base, Diagnostic* err) {
+bool CheckBase(const Base& base, Failure* failure) {
   const std::string joined = PackedCaption(base.caption);
   size_t bad = FindUnquotable(joined, true);
   if (bad != std::string::npos) {
-    *err = Diagnostic{CaptionAt(base, bad),
-                      fmt::format("{} in the caption: it cannot stand in the "
+    *failure = InputFailure(fmt::format("{} in the caption: it cannot stand in the "
                                   "literal",
-                                  Shown(joined[bad]))};
+                                  Shown(joined[bad])), CaptionAt(base, bad));
     return false;
   }
   const Source& source = base.source;
   bad = FindUnquotable(source.main_text, false);
   if (bad != std::string::npos) {
-    *err = Diagnostic{source.main_at[bad],
-                      fmt::format("{} in the text of main: it cannot stand in "
+    *failure = InputFailure(fmt::format("{} in the text of main: it cannot stand in "
                                   "the literal and the macro call",
-                                  Shown(source.main_text[bad]))};
+                                  Shown(source.main_text[bad])), source.main_at[bad]);
     return false;
   }
-  return MainIsTheLayoutLoop(source, err);
+  return MainIsTheLayoutLoop(source, failure);
 }
 
 std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& masks) {

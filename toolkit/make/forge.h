@@ -74,7 +74,7 @@ struct ForgeAims {
 /// stand in the literal, and a main that is the layout loop with its probe.
 /// On failure `err` has the offset in the text `base` was read from, and
 /// what stands there.
-[[nodiscard]] bool CheckBase(const Base& base, Diagnostic* err);
+[[nodiscard]] bool CheckBase(const Base& base, Failure* failure);
 
 /// The file names of the three checked-in drawings, pictures 1 to 3.
 constexpr const char* kDrawingNames[] = {"kestrel.txt", "heron.txt",

@@ -34,7 +34,7 @@ std::array<Mask, kPictures> RoomyMasks(std::array<size_t, kPictures> width = {90
 TEST(Forge, TheFixedPointHoldsItsOwnText) {
   Forged forged;
   std::string err;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(
       ForgeSource(CheckedInBase(), DrawingsOf(RoomyMasks()), {}, &forged, &err))
       << err;
@@ -65,7 +65,7 @@ TEST(Forge, TheLayoutsAreWhatEachBuildPrints) {
                           {}, &forged, &err))
       << err;
   Program program;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(LoadProgram(forged.source, &program, &why)) << why.message;
   for (size_t k = 0; k < 3; ++k) {
     Layout layout;
@@ -144,7 +144,7 @@ TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
       ForgeSource(CheckedInBase(), DrawingsOf(masks), {}, &forged, &err))
       << err;
   Checked checked;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(CheckSource(forged.source, &checked, &why)) << why.message;
   // The fifth code of picture 2 writes #define, which the roomy mask's
   // second row (28 cells from column 3) centres at column 3.

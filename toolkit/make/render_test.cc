@@ -17,7 +17,7 @@ TEST(Render, RenderedSourceReadsBack) {
   const Base base{CheckedInParts(), {"*A", "*B"}};
   const std::string text = RenderSource(base, "Wm!Qc#p!zz", "\nint main(){}\n");
   Source again;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(ReadSource(text, &again, &why)) << why.message;
   EXPECT_EQ(again.literal,
             StoredPreamble(base.source) + "   Wm!Qc#p!zz   *A   *B\"");
@@ -40,7 +40,7 @@ TEST(Render, TheAssembledTextIsTheRenderedSourceCompacted) {
     const std::string rendered = RenderSource(
         base, codes, WithProbeValues(base.source.main_raw, raw, probe));
     Source again;
-    Diagnostic why;
+    Failure why;
     ASSERT_TRUE(ReadSource(rendered, &again, &why)) << why.message;
     EXPECT_EQ(Assemble(packed, codes, probe), Compact(again.Stored()))
         << codes.size();
@@ -53,7 +53,7 @@ TEST(Render, CaptionCharactersArePlacedInTheFile) {
   const Base base{CheckedInParts(), {"ab", "c"}};
   const std::string text = RenderSource(base, "Wm", base.source.main_raw);
   Base again;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(ReadSource(text, &again.source, &why)) << why.message;
   again.caption = base.caption;
   const struct {

@@ -17,7 +17,7 @@ Stream CheckedInStream() {
   const std::string text = CheckedInSource();
   std::string err;
   Base base;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(ReadSource(text, &base.source, &why)) << why.message;
   EXPECT_TRUE(ReadCaption(text, base.source, &base.caption, &err)) << err;
   Stream stream;

@@ -18,7 +18,7 @@ namespace {
 
 // "NAME: what", a message about the file as a whole.
 std::string About(const std::string& name, const std::string& what) {
-  return Format(name, std::string_view(), Diagnostic{kNoPlace, what});
+  return Format(name, std::string_view(), InputFailure(what));
 }
 
 // The JSON key of figure `f`.

@@ -22,7 +22,7 @@ using Json = nlohmann::ordered_json;
 
 // "NAME: what", a message about the file as a whole.
 std::string About(const std::string& name, const std::string& what) {
-  return Format(name, std::string_view(), Diagnostic{kNoPlace, what});
+  return Format(name, std::string_view(), InputFailure(what));
 }
 
 // "a, b, c": the keys an object may hold.

@@ -129,14 +129,13 @@ bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
   return false;
 }
 
-bool MainIsTheLayoutLoop(const Source& source, Diagnostic* err) {
+bool MainIsTheLayoutLoop(const Source& source, Failure* failure) {
   size_t at = 0;
   std::string what;
   if (MatchesLayoutLoop(source.main_text, &at, &what))
     return true;
-  *err = Diagnostic{
-      at < source.main_at.size() ? source.main_at[at] : source.close_paren,
-      what};
+  *failure = RuleFailure(what, at < source.main_at.size() ? source.main_at[at]
+                                                          : source.close_paren);
   return false;
 }
 

@@ -24,7 +24,7 @@ extern const std::string_view kLayoutLoop;
 
 /// The same for the text of main of `source`, with the first token that
 /// differs placed at its offset in the text `source` was read from.
-[[nodiscard]] bool MainIsTheLayoutLoop(const Source& source, Diagnostic* err);
+[[nodiscard]] bool MainIsTheLayoutLoop(const Source& source, Failure* failure);
 
 }  // namespace portrait
 

@@ -29,16 +29,16 @@ std::string FormatAt(std::string_view file, size_t row, size_t col,
 }
 
 std::string Format(std::string_view file, const LineMap& lines,
-                   const Diagnostic& diagnostic) {
-  if (diagnostic.offset == kNoPlace)
-    return fmt::format("{}: {}", file, diagnostic.message);
-  return FormatAt(file, lines.Row(diagnostic.offset),
-                  lines.Column(diagnostic.offset), diagnostic.message);
+                   const Failure& failure) {
+  if (failure.offset == kNoPlace)
+    return fmt::format("{}: {}", file, failure.message);
+  return FormatAt(file, lines.Row(failure.offset), lines.Column(failure.offset),
+                  failure.message);
 }
 
 std::string Format(std::string_view file, std::string_view text,
-                   const Diagnostic& diagnostic) {
-  return Format(file, LineMap(text), diagnostic);
+                   const Failure& failure) {
+  return Format(file, LineMap(text), failure);
 }
 
 std::string WhereIn(std::string_view name, size_t row, size_t col) {

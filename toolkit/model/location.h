@@ -8,16 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "model/failure.h"
+
 namespace portrait {
-
-/// An offset that names no place: the message is about the whole file.
-constexpr size_t kNoPlace = static_cast<size_t>(-1);
-
-/// A message about a place in a text: its byte offset and what was found.
-struct Diagnostic {
-  size_t offset = kNoPlace;
-  std::string message;
-};
 
 /// The starts of the lines of one text, for finding rows fast.
 class LineMap {
@@ -38,14 +31,14 @@ class LineMap {
 std::string FormatAt(std::string_view file, size_t row, size_t col,
                      std::string_view message);
 
-/// `diagnostic` about `file`, whose lines are `lines`: "FILE:ROW:COL: what",
+/// `failure` about `file`, whose lines are `lines`: "FILE:ROW:COL: what",
 /// or "FILE: what" when it names no place.
 std::string Format(std::string_view file, const LineMap& lines,
-                   const Diagnostic& diagnostic);
+                   const Failure& failure);
 
 /// The same for a text whose lines are not mapped yet.
 std::string Format(std::string_view file, std::string_view text,
-                   const Diagnostic& diagnostic);
+                   const Failure& failure);
 
 /// "NAME:ROW:COL: ", the head of a message about a place in a named file.
 std::string WhereIn(std::string_view name, size_t row, size_t col);

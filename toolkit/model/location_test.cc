@@ -22,8 +22,8 @@ TEST(Location, RowsAndColumns) {
 }
 
 TEST(Location, OneFormatForEveryMessage) {
-  EXPECT_EQ(Format("p.c", "ab\ncd", Diagnostic{4, "x"}), "p.c:2:2: x");
-  EXPECT_EQ(Format("p.c", "", Diagnostic{kNoPlace, "empty"}), "p.c: empty");
+  EXPECT_EQ(Format("p.c", "ab\ncd", InputFailure("x", 4)), "p.c:2:2: x");
+  EXPECT_EQ(Format("p.c", "", InputFailure("empty")), "p.c: empty");
   EXPECT_EQ(FormatAt("m.txt", 3, 7, "why"), "m.txt:3:7: why");
   EXPECT_EQ(WhereIn("m.txt", 3, 7), "m.txt:3:7: ");
 }

@@ -15,8 +15,8 @@ size_t Program::ProbeAt(size_t k) const {
   return source.main_at[probe.offset[k]];
 }
 
-bool LoadProgram(std::string_view text, Program* program, Diagnostic* err) {
-  if (!ReadSource(text, &program->source, err))
+bool LoadProgram(std::string_view text, Program* program, Failure* failure) {
+  if (!ReadSource(text, &program->source, failure))
     return false;
   const Source& src = program->source;
   // Compact(src.Stored()), each character with the offset it comes from,
@@ -42,8 +42,8 @@ bool LoadProgram(std::string_view text, Program* program, Diagnostic* err) {
   cp_at.push_back(src.close_paren);
   std::string why;
   if (!FindProbe(program->source.main_text, &program->probe, &why)) {
-    *err =
-        Diagnostic{src.main_at.empty() ? src.main_begin : src.main_at[0], why};
+    *failure = InputFailure(
+        why, src.main_at.empty() ? src.main_begin : src.main_at[0]);
     return false;
   }
   return true;
@@ -56,22 +56,23 @@ size_t ProbeValue(const Program& program, Dialect dialect) {
 }
 
 bool Predict(const Program& program, Dialect dialect, Layout* layout,
-             Diagnostic* err) {
+             Failure* failure) {
   const size_t k = static_cast<size_t>(dialect);
   const size_t start = ProbeValue(program, dialect);
   std::string why;
   if (start >= program.compacted.size()) {
-    *err = Diagnostic{program.ProbeAt(k),
-                      fmt::format("the probe value {} lies past the end of "
-                                  "the text",
-                                  start)};
+    *failure = RuleFailure(fmt::format("the probe value {} lies past the "
+                                       "end of the text",
+                                       start),
+                           program.ProbeAt(k));
     return false;
   }
   if (RunLayout(program.compacted, start, layout, &why))
     return true;
   const size_t code = layout->steps.empty() ? start : layout->steps.back().code;
-  *err = Diagnostic{program.At(code),
-                    fmt::format("the {} build: {}", DialectName(dialect), why)};
+  *failure =
+      RuleFailure(fmt::format("the {} build: {}", DialectName(dialect), why),
+                  program.At(code));
   return false;
 }
 

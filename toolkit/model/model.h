@@ -31,7 +31,8 @@ struct Program {
 };
 
 /// Reads a source text into a Program.
-[[nodiscard]] bool LoadProgram(std::string_view text, Program* program, Diagnostic* err);
+[[nodiscard]] bool LoadProgram(std::string_view text, Program* program,
+                               Failure* failure);
 
 /// The code position the probe gives in `dialect`.
 size_t ProbeValue(const Program& program, Dialect dialect);
@@ -39,8 +40,8 @@ size_t ProbeValue(const Program& program, Dialect dialect);
 /// What the build of `program` in `dialect` prints, without the newline
 /// that puts adds, with the layout figures. Fails, at the code where the
 /// program would run off its text, when it would.
-[[nodiscard]] bool Predict(const Program& program, Dialect dialect, Layout* layout,
-             Diagnostic* err);
+[[nodiscard]] bool Predict(const Program& program, Dialect dialect,
+                           Layout* layout, Failure* failure);
 
 }  // namespace portrait
 

@@ -17,7 +17,7 @@ std::string WithCxx11Probe(size_t value) {
 
 TEST(Model, PredictsWhatEachBuildOfTheFixturePrints) {
   Program program;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(LoadProgram(Fixture(), &program, &why)) << why.message;
   ASSERT_EQ(program.compacted.size(), 1773u);
   for (Dialect dialect : kDialects) {
@@ -39,7 +39,7 @@ TEST(Model, AProbeValueFromTheTextsLengthOnLiesPastItsEnd) {
     SCOPED_TRACE(c.value);
     const std::string text = WithCxx11Probe(c.value);
     Program program;
-    Diagnostic why;
+    Failure why;
     ASSERT_TRUE(LoadProgram(text, &program, &why)) << why.message;
     Layout layout;
     ASSERT_FALSE(Predict(program, Dialect::kCxx11, &layout, &why));

@@ -134,15 +134,15 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Fails with `message` at `offset`.
-bool Fail(size_t offset, std::string message, Diagnostic* err) {
-  *err = Diagnostic{offset, std::move(message)};
+bool Fail(size_t offset, std::string message, Failure* failure) {
+  *failure = InputFailure(std::move(message), offset);
   return false;
 }
 
 // The two directive lines and the declaration up to the literal's opening
 // quote; `pos` ends on that quote.
 bool ReadDirectives(std::string_view text, Source* source, size_t* pos,
-                    Diagnostic* err) {
+                    Failure* failure) {
   // A UTF-8 byte order mark is not part of the text; compilers skip it too.
   const size_t start =
       text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
@@ -152,24 +152,24 @@ bool ReadDirectives(std::string_view text, Source* source, size_t* pos,
   *pos = include_at;
   source->include_line = ReadLine(text, pos);
   if (!source->include_line.starts_with("#include"))
-    return Fail(include_at, "the first line is not an #include", err);
+    return Fail(include_at, "the first line is not an #include", failure);
   source->define_at = SkipSpace(text, *pos);
   *pos = source->define_at;
   source->define_line = ReadLine(text, pos);
   if (!source->define_line.starts_with("#define"))
-    return Fail(source->define_at, "the second line is not a #define", err);
+    return Fail(source->define_at, "the second line is not a #define", failure);
   source->declaration_at = SkipSpace(text, *pos);
   // The declaration holds no quote: the first one opens the literal.
   const size_t open = text.find('"', *pos);
   if (open == std::string_view::npos)
-    return Fail(*pos, "no N[]=\" after the directives", err);
+    return Fail(*pos, "no N[]=\" after the directives", failure);
   source->declaration = Stringize(text.substr(*pos, open - *pos));
   std::string packed;
   for (char ch : source->declaration)
     if (ch != ' ')
       packed += ch;
   if (!packed.ends_with("N[]="))
-    return Fail(open, "no N[]=\" after the directives", err);
+    return Fail(open, "no N[]=\" after the directives", failure);
   *pos = open;
   return true;
 }
@@ -202,7 +202,7 @@ bool EndsPlainRun(char c) {
 // backslash-newline (LF or CR LF) taken out. `pos` ends after the closing
 // quote.
 bool ReadLiteral(std::string_view text, size_t open, Source* source,
-                 size_t* pos, Diagnostic* err) {
+                 size_t* pos, Failure* failure) {
   std::string& lit = source->literal;
   lit.clear();
   source->literal_at.clear();
@@ -213,7 +213,7 @@ bool ReadLiteral(std::string_view text, size_t open, Source* source,
   size_t k = open + 1;
   for (;;) {
     if (k >= text.size())
-      return Fail(open, "the literal of N never ends", err);
+      return Fail(open, "the literal of N never ends", failure);
     // A run of characters that stand for themselves, taken at once.
     size_t end = k;
     while (end < text.size() && !EndsPlainRun(text[end]))
@@ -231,7 +231,7 @@ bool ReadLiteral(std::string_view text, size_t open, Source* source,
     if (c == '"')
       break;
     if (c == '\n' || c == '\r')
-      return Fail(k, "a line of the literal ends without a backslash", err);
+      return Fail(k, "a line of the literal ends without a backslash", failure);
     const char next = k + 1 < text.size() ? text[k + 1] : '\0';
     char decoded = 0;
     size_t after = 0;
@@ -245,7 +245,7 @@ bool ReadLiteral(std::string_view text, size_t open, Source* source,
       source->literal_at.push_back(k);
       k = after;
     } else {
-      return Fail(k, UnknownEscape(text, k), err);
+      return Fail(k, UnknownEscape(text, k), failure);
     }
   }
   source->close_quote = k;
@@ -256,12 +256,12 @@ bool ReadLiteral(std::string_view text, size_t open, Source* source,
 // The macro call after the literal: q, (, an empty argument, a comma, the
 // text of main, and the ) that ends the file.
 bool ReadMacroCall(std::string_view text, size_t pos, Source* source,
-                   Diagnostic* err) {
+                   Failure* failure) {
   const size_t call = SkipSpace(text, pos);
   size_t c = call;
   for (const char want : {'q', '(', ','}) {
     if (c >= text.size() || text[c] != want)
-      return Fail(call, "no macro call q(, after the literal", err);
+      return Fail(call, "no macro call q(, after the literal", failure);
     c = want == ',' ? c + 1 : SkipSpace(text, c + 1);
   }
   const size_t main_begin = c;
@@ -269,7 +269,7 @@ bool ReadMacroCall(std::string_view text, size_t pos, Source* source,
   while (close > main_begin && IsWhiteSpace(text[close - 1]))
     --close;
   if (close == main_begin || text[close - 1] != ')')
-    return Fail(close, "the macro call does not end with )", err);
+    return Fail(close, "the macro call does not end with )", failure);
   source->main_raw =
       std::string(text.substr(main_begin, close - 1 - main_begin));
   source->main_text = Stringize(source->main_raw, &source->main_at);
@@ -282,11 +282,11 @@ bool ReadMacroCall(std::string_view text, size_t pos, Source* source,
 
 }  // namespace
 
-bool ReadSource(std::string_view text, Source* source, Diagnostic* err) {
+bool ReadSource(std::string_view text, Source* source, Failure* failure) {
   size_t pos = 0;
-  return ReadDirectives(text, source, &pos, err) &&
-         ReadLiteral(text, pos, source, &pos, err) &&
-         ReadMacroCall(text, pos, source, err);
+  return ReadDirectives(text, source, &pos, failure) &&
+         ReadLiteral(text, pos, source, &pos, failure) &&
+         ReadMacroCall(text, pos, source, failure);
 }
 
 std::string StoredPreamble(const Source& source) {

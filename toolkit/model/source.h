@@ -42,7 +42,8 @@ struct Source {
 /// escapes decoded and its backslash-newlines removed, the macro argument
 /// stringized. On failure returns false, with the place and what was found
 /// there in `err`.
-[[nodiscard]] bool ReadSource(std::string_view text, Source* source, Diagnostic* err);
+[[nodiscard]] bool ReadSource(std::string_view text, Source* source,
+                              Failure* failure);
 
 /// Returns `raw` as the preprocessor stringizes a macro argument that holds
 /// no literals with spaces: white space trimmed, inner runs made one space.

@@ -19,7 +19,7 @@ const char kSmall[] =
 TEST(Source, ReadsThePartsAsACompilerDoes) {
   Source s;
   std::string err;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(ReadSource(kSmall, &s, &why)) << why.message;
   EXPECT_EQ(s.include_line, "#include<stdio.h>");
   EXPECT_EQ(s.define_line, "#define q(R,b) #b,d[]=R\"()\";b");
@@ -40,7 +40,7 @@ TEST(Source, ReadsCrLfLinesAsLfLines) {
     crlf += *c;
   }
   Source lf, s;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(ReadSource(kSmall, &lf, &why)) << why.message;
   ASSERT_TRUE(ReadSource(crlf, &s, &why)) << why.message;
   EXPECT_EQ(s.include_line, lf.include_line);
@@ -53,7 +53,7 @@ TEST(Source, ReadsCrLfLinesAsLfLines) {
 TEST(Source, DecodesEscapesAndKnowsWhereEachCharacterComesFrom) {
   Source s;
   std::string err;
-  Diagnostic why;
+  Failure why;
   const std::string text =
       "#include<stdio.h>\n#define q\nchar N[]=\"a\\\\\\x41\\101\\n\\\nb\" q(, "
       "x  y)";
@@ -89,7 +89,7 @@ TEST(Source, EscapesEndWhereACompilerEndsThem) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.escaped);
     Source s;
-    Diagnostic why;
+    Failure why;
     ASSERT_TRUE(ReadSource(std::string("#include<stdio.h>\n#define q\n"
                                        "char N[]=\"") +
                                c.escaped + "\" q(,m)",
@@ -101,7 +101,7 @@ TEST(Source, EscapesEndWhereACompilerEndsThem) {
 
 TEST(Source, AByteOrderMarkIsSkippedAsCompilersSkipIt) {
   Source s;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(ReadSource(std::string("\xEF\xBB\xBF") + kSmall, &s, &why))
       << why.message;
   EXPECT_EQ(s.include_line, "#include<stdio.h>");
@@ -111,7 +111,7 @@ TEST(Source, AByteOrderMarkIsSkippedAsCompilersSkipIt) {
 TEST(Source, IndentedDirectivesAndASplitDeclaration) {
   Source s;
   std::string err;
-  Diagnostic why;
+  Failure why;
   ASSERT_TRUE(ReadSource(
       "   #include<stdio.h>\n  #define q(R,b)#b\nchar*y,N\n[]\n=\"x\"q(,m)\n",
       &s, &why))
@@ -142,7 +142,7 @@ TEST(Source, Errors) {
   };
   for (const Case& c : cases) {
     Source s;
-    Diagnostic why;
+    Failure why;
     EXPECT_FALSE(ReadSource(c.text, &s, &why)) << c.text;
     const std::string said = Format("f", c.text, why);
     EXPECT_EQ(said.rfind("f:" + c.where_and_what, 0), 0u) << said;
@@ -158,7 +158,7 @@ TEST(Source, SplitLiteral) {
   Source s;
   s.literal = "#include<stdio.h>   N[]=\"   Wm!Qc#p!zz   *Kestrel   *_GLASS_\"";
   std::string codes, err;
-  Diagnostic why;
+  Failure why;
   std::vector<std::string> caption;
   ASSERT_TRUE(SplitLiteral(s, &codes, &caption, &err)) << err;
   EXPECT_EQ(codes, "Wm!Qc#p!zz");

@@ -16,7 +16,7 @@ class StreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string err;
-    Diagnostic why;
+    Failure why;
     ASSERT_TRUE(LoadProgram(CheckedInSource(), &program_, &why)) << why.message;
     ASSERT_TRUE(
         BuildStream(program_.compacted, program_.source, &stream_, &err))
@@ -178,7 +178,7 @@ TEST(Stream, RefusesTextsOfAnotherForm) {
   parts.declaration = "char N[]=";
   Stream stream;
   std::string err;
-  Diagnostic why;
+  Failure why;
   EXPECT_FALSE(BuildStream("#include<stdio.h>\"x\")", parts, &stream, &err));
   EXPECT_NE(err.find("four double quotes"), std::string::npos) << err;
 }

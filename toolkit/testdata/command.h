@@ -65,7 +65,7 @@ inline void WriteText(const std::filesystem::path& path,
 inline std::string PastTheBuffer() {
   std::string text = CheckedInSource();
   Checked checked;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(CheckSource(text, &checked, &why)) << why.message;
   for (const Step& step : checked.layouts[1].steps)
     if (IsSpaceCode(checked.program.compacted[step.code]))

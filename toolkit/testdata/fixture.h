@@ -32,7 +32,7 @@ inline std::string CheckedInSource() {
 
 /// The checked-in source read into its parts.
 inline Source CheckedInParts() {
-  Diagnostic why;
+  Failure why;
   Source source;
   EXPECT_TRUE(ReadSource(CheckedInSource(), &source, &why)) << why.message;
   return source;

@@ -20,7 +20,7 @@ constexpr TextFacts kFixtureFacts = {77, 1858, 17, 7, 20};
 inline Figures FixtureFigures() {
   static const std::string text = Fixture();
   Analysis a;
-  Diagnostic why;
+  Failure why;
   EXPECT_TRUE(Analyse(text, &a, &why)) << why.message;
   return Measure(a);
 }

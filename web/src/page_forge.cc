@@ -54,7 +54,7 @@ std::string WhyRead(const ShapeFound& found, const ShapeOptions& shape) {
 bool Show(const std::string& file, const std::string& text,
           const PageDrawings& drawings, PageResult* result, std::string* err) {
   Checked checked;
-  Diagnostic why;
+  Failure why;
   if (!CheckSource(text, &checked, &why)) {
     *err = Format(file, text, why);
     return false;
