@@ -25,7 +25,7 @@ inline void ExpectClosureWithGccAndClang(const std::string& text) {
                     << " is not installed";
       continue;
     }
-    portrait::CompileFailure failure;
+    portrait::Failure failure;
     EXPECT_TRUE(portrait::CompileClosure(text, compilers, &failure))
         << compilers.cc << ": " << failure.message;
   }

@@ -114,7 +114,7 @@ bool WriteText(const std::string& path, std::string_view text,
 // the model's prediction of what it prints.
 bool PlanBuilds(const std::string& dir, const std::string& stem,
                 const std::string& name, std::string_view text,
-                std::vector<Build>* builds, CompileFailure* failure) {
+                std::vector<Build>* builds, Failure* failure) {
   Program program;
   Failure why;
   if (!LoadProgram(text, &program, &why)) {
@@ -124,7 +124,7 @@ bool PlanBuilds(const std::string& dir, const std::string& stem,
   }
   const std::string source = stem + ".c";
   if (!WriteText(dir + "/" + source, text, &failure->message)) {
-    failure->cannot_build = true;
+    failure->kind = FailureKind::kInput;
     return false;
   }
   for (Dialect dialect : kDialects) {
@@ -151,11 +151,11 @@ std::string CompilerShown(const Job& job) {
 }
 
 // Tells that a signal ended the check, when one did.
-bool Interrupted(const Sandbox& sandbox, CompileFailure* failure) {
+bool Interrupted(const Sandbox& sandbox, Failure* failure) {
   const int sig = sandbox.Interrupted();
   if (sig == 0)
     return false;
-  failure->cannot_build = true;
+  failure->kind = FailureKind::kInput;
   failure->message =
       fmt::format("ended by signal {} ({})", sig, strsignal(sig));
   return true;
@@ -171,7 +171,7 @@ bool IsFile(const std::string& path) {
 // does not compile.
 bool CompileAll(const std::vector<Build>& builds, const Compilers& compilers,
                 Sandbox* sandbox, const Fences& fences,
-                CompileFailure* failure) {
+                Failure* failure) {
   std::vector<Job> jobs;
   for (const Build& build : builds) {
     Job job;
@@ -186,7 +186,7 @@ bool CompileAll(const std::vector<Build>& builds, const Compilers& compilers,
     const Job& job = jobs[i];
     const std::string name = BuildName(builds[i]);
     if (job.start_errno != 0) {
-      failure->cannot_build = true;
+      failure->kind = FailureKind::kInput;
       failure->message =
           fmt::format("cannot run the compiler {} for {}: {}", job.argv[0],
                       name, std::strerror(job.start_errno));
@@ -199,7 +199,7 @@ bool CompileAll(const std::vector<Build>& builds, const Compilers& compilers,
       return false;
     }
     if (!IsFile(sandbox->dir() + "/" + builds[i].program)) {
-      failure->cannot_build = true;
+      failure->kind = FailureKind::kInput;
       failure->message = fmt::format(
           "{}: the compiler {} exits with status 0 but makes no "
           "program",
@@ -215,7 +215,7 @@ bool CompileAll(const std::vector<Build>& builds, const Compilers& compilers,
 // than the model. `printed` gets what each printed.
 bool RunAll(const std::vector<Build>& builds, Sandbox* sandbox,
             const Fences& fences, std::vector<std::string>* printed,
-            CompileFailure* failure) {
+            Failure* failure) {
   std::vector<Job> jobs;
   for (const Build& build : builds) {
     Job job;
@@ -229,7 +229,7 @@ bool RunAll(const std::vector<Build>& builds, Sandbox* sandbox,
     Job& job = jobs[i];
     const std::string name = BuildName(builds[i]);
     if (job.start_errno != 0) {
-      failure->cannot_build = true;
+      failure->kind = FailureKind::kInput;
       failure->message =
           fmt::format("cannot run {}, {}: {}", name, builds[i].program,
                       std::strerror(job.start_errno));
@@ -267,18 +267,18 @@ Compilers CompilersFromEnvironment() {
 }
 
 bool CompileClosure(std::string_view text, const Compilers& compilers,
-                    CompileFailure* failure) {
+                    Failure* failure) {
   return CompileClosure(text, compilers, CompileFences(), failure);
 }
 
 bool CompileClosure(std::string_view text, const Compilers& compilers,
-                    const CompileFences& fences, CompileFailure* failure) {
-  *failure = CompileFailure();
+                    const CompileFences& fences, Failure* failure) {
+  *failure = RuleFailure("");
   CompileFences fenced = fences;
   if (!fenced.programs.enclosure.empty()) {
     const std::string why = WhyNotEnclosed(fenced.programs.enclosure);
     if (!why.empty() && fenced.enclosed_only) {
-      failure->cannot_build = true;
+      failure->kind = FailureKind::kInput;
       failure->message = "the programs built cannot be enclosed here: " + why;
       return false;
     }
@@ -287,7 +287,7 @@ bool CompileClosure(std::string_view text, const Compilers& compilers,
   }
   Sandbox sandbox;
   if (!sandbox.Make(&failure->message)) {
-    failure->cannot_build = true;
+    failure->kind = FailureKind::kInput;
     return false;
   }
   const std::string& dir = sandbox.dir();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "check/sandbox.h"
+#include "model/failure.h"
 
 namespace portrait {
 
@@ -21,15 +22,6 @@ struct Compilers {
 /// The compilers named by $CC and $CXX; gcc and g++ where one is unset or
 /// empty.
 Compilers CompilersFromEnvironment();
-
-/// Why the compiled closure does not hold.
-struct CompileFailure {
-  /// True when nothing could be judged: a compiler that cannot be started,
-  /// or no directory to build in. False when a build, a run or an output is
-  /// at fault.
-  bool cannot_build = false;
-  std::string message;
-};
 
 /// The fences of the compilers and of the programs they build.
 struct CompileFences {
@@ -53,17 +45,20 @@ struct CompileFences {
 /// printed the same way. Every build of every text must compile, exit with
 /// status 0 within its fences and print the model's prediction for that
 /// text and dialect, with the newline that puts adds. Fails at the first
-/// build that does not, naming the text and the dialect. A program's
-/// standard error is quoted by its first lines, each cut short.
+/// build that does not, naming the text and the dialect: a broken rule
+/// when a build, a run or an output is at fault, bad input when nothing
+/// could be judged (a compiler that cannot be started, no directory to
+/// build in, or programs that may run only enclosed and cannot be). A
+/// program's standard error is quoted by its first lines, each cut short.
 [[nodiscard]] bool CompileClosure(std::string_view text,
                                   const Compilers& compilers,
-                                  CompileFailure* failure);
+                                  Failure* failure);
 
 /// The same within `fences`, which tests narrow.
 [[nodiscard]] bool CompileClosure(std::string_view text,
                                   const Compilers& compilers,
                                   const CompileFences& fences,
-                                  CompileFailure* failure);
+                                  Failure* failure);
 
 }  // namespace portrait
 

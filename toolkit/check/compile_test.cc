@@ -171,10 +171,14 @@ TEST_F(CompileTest, ProvesTheClosureOrNamesTheFirstBuildAtFault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string text = *c.from ? Edited(c.from, c.to) : source_;
-    CompileFailure failure;
+    Failure failure;
     EXPECT_EQ(CompileClosure(text, c.compilers, &failure), c.holds)
         << failure.message;
-    EXPECT_EQ(failure.cannot_build, c.cannot_build) << failure.message;
+    if (!c.holds) {
+      EXPECT_EQ(failure.kind,
+                c.cannot_build ? FailureKind::kInput : FailureKind::kRule)
+          << failure.message;
+    }
     size_t from = 0;
     for (const std::string& part : c.said) {
       const size_t at = failure.message.find(part, from);
@@ -247,10 +251,12 @@ TEST_F(CompileTest, RunsWhatTheTextBuildsFenced) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string text = Edited("int main() {", "int main() { " + c.code);
-    CompileFailure failure;
+    Failure failure;
     EXPECT_EQ(CompileClosure(text, including, narrow, &failure), c.holds)
         << failure.message;
-    EXPECT_FALSE(failure.cannot_build) << failure.message;
+    if (!c.holds) {
+      EXPECT_EQ(failure.kind, FailureKind::kRule) << failure.message;
+    }
     EXPECT_EQ(failure.message.substr(0, c.said.size()), c.said);
     if (c.said.ends_with("more)")) {
       EXPECT_EQ(failure.message, c.said);
@@ -286,7 +292,7 @@ TEST_F(CompileTest, QuotesTheFirstEightLinesOfAFailedCompiler) {
     for (int k = 0; k < 87; ++k)
       said += " " + std::to_string(i);
   }
-  CompileFailure failure;
+  Failure failure;
   EXPECT_FALSE(CompileClosure(source_, {cc, "g++"}, &failure));
   EXPECT_EQ(failure.message, said);
 }
@@ -308,10 +314,12 @@ TEST_F(CompileTest, BuildsNothingWhereItMayRunTheProgramsOnlyEnclosed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.enclosed_only);
     fences.enclosed_only = c.enclosed_only;
-    CompileFailure failure;
+    Failure failure;
     EXPECT_EQ(CompileClosure(source_, Compilers(), fences, &failure), c.holds)
         << failure.message;
-    EXPECT_EQ(failure.cannot_build, !c.holds);
+    if (!c.holds) {
+      EXPECT_EQ(failure.kind, FailureKind::kInput);
+    }
     EXPECT_EQ(failure.message, c.said);
     EXPECT_TRUE(fs::is_empty(dir_ / "tmp")) << "a build directory is left";
   }

@@ -86,11 +86,9 @@ int CheckCompiled(const std::string& file, std::string_view text, bool quiet,
     }
     fences.enclosed_only = true;
   }
-  CompileFailure failure;
-  if (!CompileClosure(text, compilers, fences, &failure)) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), failure.message.c_str());
-    return failure.cannot_build ? kExitInput : kExitRule;
-  }
+  Failure failure;
+  if (!CompileClosure(text, compilers, fences, &failure))
+    return FailAt(file, text, failure);
   if (quiet)
     return 0;
   return WriteOut(fmt::format("{}: the text and its three printed texts, "

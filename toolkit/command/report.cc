@@ -113,6 +113,28 @@ void ComplainAt(const std::string& file, std::string_view text,
   std::fprintf(stderr, "%s\n", Format(file, text, diagnostic).c_str());
 }
 
+int ExitStatus(FailureKind kind) {
+  switch (kind) {
+    case FailureKind::kRule:
+      return kExitRule;
+    case FailureKind::kInput:
+    case FailureKind::kInternal:
+      break;
+  }
+  return kExitInput;
+}
+
+int Fail(const Failure& failure) {
+  Complain(failure.message);
+  return ExitStatus(failure.kind);
+}
+
+int FailAt(const std::string& file, std::string_view text,
+           const Failure& failure) {
+  ComplainAt(file, text, failure);
+  return ExitStatus(failure.kind);
+}
+
 bool WriteOut(std::string_view text) {
   const bool wrote =
       std::fwrite(text.data(), 1, text.size(), stdout) == text.size();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/failure.h"
 #include "model/location.h"
 
 namespace portrait {
@@ -16,6 +17,11 @@ namespace portrait {
 /// read, an option is refused, or an output cannot be written.
 constexpr int kExitRule = 1;
 constexpr int kExitInput = 2;
+
+/// The exit status of a command that fails with a failure of `kind`: the
+/// one place a kind becomes a status. The toolkit's own error exits as
+/// input that cannot be handled.
+int ExitStatus(FailureKind kind);
 
 /// What the exit codes mean, as --help and the manual page say it.
 extern const char kExitStatusHelp[];
@@ -29,6 +35,16 @@ void Complain(const std::string& message);
 /// Says `diagnostic` about `file` on standard error, FILE:ROW:COL: first.
 void ComplainAt(const std::string& file, std::string_view text,
                 const Failure& diagnostic);
+
+/// Says `failure` on standard error, under the tool's name, and returns
+/// the exit status of its kind: how a verb ends when something fails.
+[[nodiscard]] int Fail(const Failure& failure);
+
+/// Says `failure` about the text of `file` on standard error, FILE:ROW:COL:
+/// first (FILE: when it names no place), and returns the exit status of
+/// its kind.
+[[nodiscard]] int FailAt(const std::string& file, std::string_view text,
+                         const Failure& failure);
 
 /// Writes `text` to standard output in full; says why and returns false
 /// when it cannot.
