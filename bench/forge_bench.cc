@@ -44,10 +44,11 @@ Inputs Read(const std::string& dir) {
           &err))
     std::abort();
   std::array<portrait::Mask, 3> masks;
+  portrait::Failure read;
   for (size_t k = 0; k < 3; ++k)
     if (!portrait::LoadMask(std::string(PORTRAIT_PICTURES_DIR) + "/" + dir +
                                 portrait::kDrawingNames[k],
-                            &masks[k], &err))
+                            &masks[k], &read))
       std::abort();
   in.drawings = portrait::DrawingsOf(masks);
   return in;

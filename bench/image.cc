@@ -81,9 +81,10 @@ int main(int argc, char** argv) {
   portrait::Drawing drawing;
   const double draw = MedianMs(runs, [&] {
     portrait::ShapeFound found;
+    portrait::Failure read;
     if (!portrait::DrawingOfImage(image, {}, portrait::kImageDrawingColumns,
-                                  &drawing, &found, &err))
-      Fail(err);
+                                  &drawing, &found, &read))
+      Fail(read.message);
   });
   const double forge = MedianMs(runs, [&] {
     portrait::Forged forged;

@@ -97,10 +97,11 @@ int main(int argc, char** argv) {
   const double draw = MedianMs(runs, [&] {
     for (size_t k = 0; k < 3; ++k) {
       portrait::ShapeFound found;
+      portrait::Failure read;
       if (!portrait::DrawingOfImage(images[k], {},
                                     portrait::kImageDrawingColumns,
-                                    &drawings[k], &found, &err))
-        Fail(err);
+                                    &drawings[k], &found, &read))
+        Fail(read.message);
     }
   });
   portrait::Forged natural;

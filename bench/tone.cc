@@ -50,9 +50,10 @@ std::string Photo(const std::string& name) {
 
 Drawing Load(const std::string& path, const portrait::ShapeOptions& options) {
   Drawing d;
-  std::string note, err;
-  if (!portrait::LoadDrawing(path, options, &d, &note, &err))
-    Fail(err);
+  std::string note;
+  portrait::Failure read;
+  if (!portrait::LoadDrawing(path, options, &d, &note, &read))
+    Fail(read.message);
   return d;
 }
 

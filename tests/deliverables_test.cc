@@ -140,10 +140,11 @@ std::array<Mask, 3> CheckedInMasks(const std::string& dir = "") {
   std::array<Mask, 3> masks;
   for (size_t k = 0; k < 3; ++k) {
     std::string err;
+    Failure read;
     EXPECT_TRUE(LoadMask(
         std::string(PORTRAIT_PICTURES_DIR) + "/" + dir + kDrawingNames[k],
-        &masks[k], &err))
-        << err;
+        &masks[k], &read))
+        << read.message;
   }
   return masks;
 }
@@ -223,8 +224,10 @@ TEST(Forge, RefusesAPictureOverTheOutputLimit) {
     block += " " + std::string(100, '#') + "\n";
   std::array<Mask, 3> masks;
   std::string err;
-  ASSERT_TRUE(ParseMask(block, "block.txt", &masks[0], &err)) << err;
-  ASSERT_TRUE(ParseMask(sparse, "sparse.txt", &masks[1], &err)) << err;
+  Failure read;
+  ASSERT_TRUE(ParseMask(block, "block.txt", &masks[0], &read)) << read.message;
+  ASSERT_TRUE(ParseMask(sparse, "sparse.txt", &masks[1], &read))
+      << read.message;
   masks[2] = masks[0];
   Forged forged;
   EXPECT_FALSE(ForgeFrom(masks, nullptr, &forged, &err));

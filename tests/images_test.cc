@@ -110,7 +110,8 @@ TEST(ImageFiles, MaskCommandWritesTheMaskOfTheSizeAsked) {
   EXPECT_NE(ran.err.find("% overlap with the drawing"), std::string::npos);
   portrait::Mask mask;
   std::string err;
-  ASSERT_TRUE(portrait::LoadMask(out, &mask, &err)) << err;
+  portrait::Failure read;
+  ASSERT_TRUE(portrait::LoadMask(out, &mask, &read)) << read.message;
   EXPECT_EQ(mask.Width(), 40u);
   // The shape, trimmed, is 160 x 130 pixels (the shoulders' width, the
   // head's top to the shoulders' foot): 40 columns of cells twice as high
@@ -121,7 +122,8 @@ TEST(ImageFiles, MaskCommandWritesTheMaskOfTheSizeAsked) {
       RunProgram({PORTRAIT_FORGE, "mask", image, "--rows", "17"});
   ASSERT_EQ(by_rows.status, 0) << by_rows.err;
   portrait::Mask again;
-  ASSERT_TRUE(portrait::ParseMask(by_rows.out, "rows", &again, &err)) << err;
+  ASSERT_TRUE(portrait::ParseMask(by_rows.out, "rows", &again, &read))
+      << read.message;
   EXPECT_EQ(again.rows.size(), 17u);
   EXPECT_NEAR(static_cast<double>(again.Width()), 40.0, 1.0);
 }
@@ -300,8 +302,8 @@ TEST(ImageFiles, TheCheckedInPreviewIsCurrent) {
 
 // One meaning for each exit status across the verbs: an image read whose
 // shape fills no cell, or a mask of no filled cell, exits 1 from each verb
-// that takes drawings, as a rule that cannot be met does; an image that
-// cannot be read exits 2.
+// that takes drawings or masks, as a rule that cannot be met does; an image
+// that cannot be read exits 2.
 TEST(ImageFiles, AShapeThatFillsNoCellExitsOneFromEveryVerb) {
   const fs::path dir = Dir("no-cell");
   const std::string clear =
@@ -330,7 +332,8 @@ TEST(ImageFiles, AShapeThatFillsNoCellExitsOneFromEveryVerb) {
   for (const auto& verb : std::vector<std::vector<std::string>>{
            {"forge", "--source", PORTRAIT_SOURCE_FILE, "-o", out, "--c", empty},
            {"preview", PORTRAIT_SOURCE_FILE, "-o", out, "--drawings", kestrel,
-            empty, kestrel}}) {
+            empty, kestrel},
+           {"fit", "--source", PORTRAIT_SOURCE_FILE, empty}}) {
     std::vector<std::string> argv = {PORTRAIT_FORGE};
     argv.insert(argv.end(), verb.begin(), verb.end());
     const Ran ran = RunProgram(argv);
@@ -471,17 +474,18 @@ TEST(ImageFiles, ThePreviewsDrawingLiesUnderTheCellsItMade) {
               .out;
       portrait::Drawing drawing;
       std::string note, err;
+      portrait::Failure read;
       ASSERT_TRUE(
-          portrait::LoadDrawing(images[k], options, &drawing, &note, &err))
-          << err;
+          portrait::LoadDrawing(images[k], options, &drawing, &note, &read))
+          << read.message;
       const portrait::Drawing under = portrait::DrawingUnder(
           drawing,
           portrait::BoxOfPrinted(printed.substr(0, printed.size() - 1)));
       portrait::Mask written;
       const std::string name = fs::path(images[k]).stem().string() + ".txt";
       ASSERT_TRUE(
-          portrait::LoadTextMask((masks / name).string(), &written, &err))
-          << err;
+          portrait::LoadTextMask((masks / name).string(), &written, &read))
+          << read.message;
       EXPECT_EQ(under.rows, written.rows.size()) << name;
       // A cell at a row's end that the text could not take is not printed,
       // and a token outside the literal, which no row breaks, may reach a

@@ -122,20 +122,17 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
   for (size_t k = 0; k < kPictures; ++k) {
     const ShapeOptions& shape = opt.shapes[k];
     std::string note;
-    bool shapeless = false;
     ShapeFound found;
+    Failure failure;
     if (opt.masks[k].empty()) {
       Mask mask;
       if (!ParseMask(std::string(BuiltInInputs().drawings[k]),
-                     BuiltInName(kDrawingNames[k]), &mask, &err)) {
-        Complain(err);
-        return kExitInput;
-      }
+                     BuiltInName(kDrawingNames[k]), &mask, &failure))
+        return Fail(failure);
       (*drawings)[k] = DrawingOf(mask);
-    } else if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note, &err,
-                            &shapeless, &found)) {
-      Complain(err);
-      return shapeless ? kExitRule : kExitInput;
+    } else if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note,
+                            &failure, &found)) {
+      return Fail(failure);
     }
     (*notes)[k] = note;
     if (opt.quiet || opt.json || note.empty())
@@ -394,10 +391,8 @@ int RunFit(const FitOptions& opt) {
                     &text, &base))
     return kExitInput;
   Mask mask;
-  if (!LoadTextMask(opt.mask, &mask, &err)) {
-    Complain(err);
-    return kExitInput;
-  }
+  if (Failure failure; !LoadTextMask(opt.mask, &mask, &failure))
+    return Fail(failure);
   Fit fit;
   size_t slots = 0;
   if (!FitAlone(base, mask, opt.codes, &fit, &slots,

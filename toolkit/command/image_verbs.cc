@@ -73,10 +73,9 @@ int RunMask(const MaskOptions& opt) {
                        : opt.width == 0 && opt.rows == 0 ? kDefaultMaskWidth
                                                          : opt.width;
   ImageMask made;
-  if (!MaskOfImage(image, shape, width, opt.rows, &made, &err)) {
-    Complain(err);
-    return kExitRule;
-  }
+  if (Failure failure;
+      !MaskOfImage(image, shape, width, opt.rows, &made, &failure))
+    return Fail(failure);
   const std::string text = MaskText(made.mask);
   if (!(to_stdout ? WriteOut(text) : WriteOutput(opt.output, text)))
     return kExitInput;
@@ -127,7 +126,6 @@ int RunPreview(const PreviewOptions& opt) {
     return kExitRule;
   }
   std::vector<PreviewPicture> pictures;
-  bool shapeless = false;
   std::vector<std::string> paths;
   std::vector<ShapeOptions> shapes;
   for (const std::string& given : opt.drawings) {
@@ -141,11 +139,9 @@ int RunPreview(const PreviewOptions& opt) {
     paths.push_back(path);
     shapes.push_back(own);
   }
-  if (!PreviewPictures(printed, paths, shapes, &pictures,
-                       &err, &shapeless)) {
-    Complain(err);
-    return shapeless ? kExitRule : kExitInput;
-  }
+  if (Failure failure;
+      !PreviewPictures(printed, paths, shapes, &pictures, &failure))
+    return Fail(failure);
   Image image;
   PreviewGeometry geometry;
   PreviewStyle style = opt.style;

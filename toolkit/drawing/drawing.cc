@@ -315,8 +315,8 @@ double PrintedOverlap(const std::string& text, const Drawing& drawing) {
   }
   if (other != 0) {
     Mask printed;
-    std::string err;
-    if (!ParseMask(text, drawing.name, &printed, &err))
+    Failure failure;
+    if (!ParseMask(text, drawing.name, &printed, &failure))
       printed.rows.clear();
     return Overlap(printed, drawing);
   }

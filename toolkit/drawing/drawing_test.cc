@@ -150,8 +150,9 @@ TEST(Drawing, HasMarginsOnAnySide) {
 
 TEST(Drawing, MaskRoundTrip) {
   Mask mask;
-  std::string err;
-  ASSERT_TRUE(ParseMask("  ##  #\n\n#\n", "m.txt", &mask, &err)) << err;
+  Failure failure;
+  ASSERT_TRUE(ParseMask("  ##  #\n\n#\n", "m.txt", &mask, &failure))
+      << failure.message;
   const Drawing d = DrawingOf(mask);
   EXPECT_EQ(d.name, "m.txt");
   EXPECT_EQ(d.rows, 3u);
@@ -169,8 +170,9 @@ TEST(Drawing, MaskRoundTrip) {
 
 TEST(Drawing, CellsChangedAndOverlap) {
   Mask mask;
-  std::string err;
-  ASSERT_TRUE(ParseMask("##\n #\n", "m.txt", &mask, &err)) << err;
+  Failure failure;
+  ASSERT_TRUE(ParseMask("##\n #\n", "m.txt", &mask, &failure))
+      << failure.message;
   // Filled: (0,0) and (1,1) as in the mask, (0,2) beyond its width; (0,1)
   // and (1,0) are under half.
   const Drawing d = Grid({{1000, 0, 600}, {499, 1000, 0}});
@@ -201,8 +203,8 @@ TEST(Drawing, PrintedOverlapIsThatOfTheTextsMask) {
   };
   for (const std::string& text : texts) {
     Mask mask;
-    std::string err;
-    if (!ParseMask(text, "printed", &mask, &err))
+    Failure failure;
+    if (!ParseMask(text, "printed", &mask, &failure))
       mask = Mask{};
     EXPECT_DOUBLE_EQ(PrintedOverlap(text, d), Overlap(mask, d)) << text;
   }

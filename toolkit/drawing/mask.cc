@@ -105,7 +105,7 @@ bool ParseRow(std::string_view line, const std::string& name, size_t row,
 }  // namespace
 
 bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
-               std::string* err) {
+               Failure* failure) {
   mask->name = name;
   mask->rows.clear();
   if (text.starts_with("\xEF\xBB\xBF"))
@@ -129,24 +129,28 @@ bool ParseMask(std::string_view text, const std::string& name, Mask* mask,
     runs.clear();
     if (one_byte_cells)
       ParseOneByteRow(line, &runs);
-    else if (!ParseRow(line, name, row_number, &runs, err))
+    else if (std::string err; !ParseRow(line, name, row_number, &runs, &err)) {
+      *failure = InputFailure(std::move(err));
       return false;
+    }
     mask->rows.emplace_back(runs.begin(), runs.end());
   }
   while (!mask->rows.empty() && mask->rows.back().empty())
     mask->rows.pop_back();
   if (mask->rows.empty()) {
-    *err = WhereIn(name, 1, 1) + "the mask has no filled cell";
+    *failure = RuleFailure(WhereIn(name, 1, 1) + "the mask has no filled cell");
     return false;
   }
   return true;
 }
 
-bool LoadMask(const std::string& path, Mask* mask, std::string* err) {
-  std::string text;
-  if (!ReadFile(path, &text, err))
+bool LoadMask(const std::string& path, Mask* mask, Failure* failure) {
+  std::string text, err;
+  if (!ReadFile(path, &text, &err)) {
+    *failure = InputFailure(std::move(err));
     return false;
-  return ParseMask(text, path, mask, err);
+  }
+  return ParseMask(text, path, mask, failure);
 }
 
 std::string MaskText(const Mask& mask) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/failure.h"
+
 namespace portrait {
 
 /// A stretch of filled cells in one row.
@@ -32,18 +34,21 @@ struct Mask {
 };
 
 /// Parses mask text. Blank lines at the end are dropped; a tab is refused,
-/// since its width is unknown. Errors read "NAME:ROW:COL: message".
+/// since its width is unknown, as bad input; a mask of no filled cell is
+/// read but breaks a rule, as it leaves nothing to draw. Messages read
+/// "NAME:ROW:COL: message".
 [[nodiscard]] bool ParseMask(std::string_view text, const std::string& name,
-                             Mask* mask, std::string* err);
+                             Mask* mask, Failure* failure);
 
 /// The text of a mask: `#` for each cell, no trailing blanks, a newline
 /// after every row; ParseMask reads it back as it was, but for blank rows
 /// at its end, which it drops.
 std::string MaskText(const Mask& mask);
 
-/// Reads and parses the mask file at `path`.
+/// Reads and parses the mask file at `path`; a file that cannot be read is
+/// bad input.
 [[nodiscard]] bool LoadMask(const std::string& path, Mask* mask,
-                            std::string* err);
+                            Failure* failure);
 
 }  // namespace portrait
 

@@ -60,8 +60,9 @@ TEST(PictureBox, FindsTheSizeTheCellsWereMadeAt) {
 // is trimmed and scaled to the size, whatever its margins.
 TEST(PictureBox, LaysADrawingAtTheSizeTargetsGive) {
   Mask mask;
-  std::string err;
-  ASSERT_TRUE(ParseMask("   \n ##\n", "m.txt", &mask, &err)) << err;
+  Failure failure;
+  ASSERT_TRUE(ParseMask("   \n ##\n", "m.txt", &mask, &failure))
+      << failure.message;
   const Drawing drawn = DrawingOf(mask);  // 2 rows, 3 columns, a margin
   const struct {
     const char* what;

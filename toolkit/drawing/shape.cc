@@ -212,20 +212,25 @@ uint16_t LinearLight(uint8_t srgb) { return Linear()[srgb]; }
 
 bool DrawingOfImage(const Image& image, const ShapeOptions& options,
                     size_t most_columns, Drawing* drawing, ShapeFound* found,
-                    std::string* err) {
+                    Failure* failure) {
   if (options.brightness && image.HasAlpha()) {
     ShapeOptions opaque = options;
     opaque.brightness = false;
     return DrawingOfImage(OverGround(image, 255), opaque, most_columns, drawing,
-                          found, err);
+                          found, failure);
   }
   if (image.width == 0 || image.height == 0 || most_columns == 0) {
-    *err = fmt::format("{}: the image has no pixels", image.name);
+    *failure =
+        InputFailure(fmt::format("{}: the image has no pixels", image.name));
     return false;
   }
   if (options.read_as != ReadAs::kShape) {
-    if (!ToneDrawingOfImage(image, options, most_columns, drawing, found, err))
+    std::string err;
+    if (!ToneDrawingOfImage(image, options, most_columns, drawing, found,
+                            &err)) {
+      *failure = InputFailure(std::move(err));
       return false;
+    }
     if (found->tone)
       return true;
   }
@@ -247,10 +252,10 @@ bool DrawingOfImage(const Image& image, const ShapeOptions& options,
   cells.rule.thread = true;
   *drawing = TrimmedToFilled(cells);
   if (drawing->rows == 0) {
-    *err = fmt::format(
-        "{}: the shape fills no cell: {}, a cell filled from "
-        "{:g} of its area",
-        image.name, Describe(*found, options), options.coverage);
+    *failure = RuleFailure(
+        fmt::format("{}: the shape fills no cell: {}, a cell filled from "
+                    "{:g} of its area",
+                    image.name, Describe(*found, options), options.coverage));
     return false;
   }
   return true;

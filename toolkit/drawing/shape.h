@@ -10,6 +10,7 @@
 
 #include "drawing/drawing.h"
 #include "drawing/image.h"
+#include "model/failure.h"
 
 namespace portrait {
 
@@ -80,11 +81,12 @@ uint16_t LinearLight(uint8_t srgb);
 /// outline; error diffusion; a thread of cells across blank rows between
 /// parts of the shape), trimmed of its empty margins. Under 0.5 alpha
 /// is transparent, and the colour under it is not read. `found` says how
-/// the shape was found. Fails when the image has no shape at that
-/// threshold.
-[[nodiscard]] bool DrawingOfImage(const Image& image, const ShapeOptions& options,
-                    size_t most_columns, Drawing* drawing, ShapeFound* found,
-                    std::string* err);
+/// the shape was found. Fails, as a broken rule, when the image has no
+/// shape at that threshold: it was read, but leaves nothing to draw.
+[[nodiscard]] bool DrawingOfImage(const Image& image,
+                                  const ShapeOptions& options,
+                                  size_t most_columns, Drawing* drawing,
+                                  ShapeFound* found, Failure* failure);
 
 /// The coverage of each pixel (1 x 1 cells) scaled to cells of
 /// `font_ratio`, at most `most_columns` on either side (the image's own

@@ -64,13 +64,13 @@ struct Read {
   bool ok = false;
   Drawing drawing;
   ShapeFound found;
-  std::string err;
+  Failure failure;
 };
 
 Read ReadShape(const Image& image, const ShapeOptions& options) {
   Read read;
   read.ok = DrawingOfImage(image, options, 100, &read.drawing, &read.found,
-                           &read.err);
+                           &read.failure);
   return read;
 }
 
@@ -186,7 +186,7 @@ TEST(Shape, FromImageToCells) {
   };
   for (const Case& c : cases) {
     const Read read = ReadShape(c.image, c.options);
-    ASSERT_TRUE(read.ok) << c.what << ": " << read.err;
+    ASSERT_TRUE(read.ok) << c.what << ": " << read.failure.message;
     EXPECT_EQ(Cells(read.drawing), c.want) << c.what;
     EXPECT_EQ(read.found.from_alpha, c.from_alpha) << c.what;
     EXPECT_EQ(read.found.dark_shape, c.dark_shape) << c.what;
@@ -200,7 +200,7 @@ TEST(Shape, HalfAlphaIsOpaque) {
   for (uint8_t alpha : {0, 128, 128, 128, 127, 0})
     image.pixels.insert(image.pixels.end(), {9, 9, 9, alpha});
   const Read read = ReadShape(image, {.font_ratio = 1.0});
-  ASSERT_TRUE(read.ok) << read.err;
+  ASSERT_TRUE(read.ok) << read.failure.message;
   EXPECT_EQ(Cells(read.drawing), (std::vector<std::string>{"###"}));
 }
 
@@ -209,7 +209,7 @@ TEST(Shape, NeitherSideOfTheDrawingPassesItsBound) {
   std::vector<std::string> rows(400, "." + std::string(38, '#') + ".");
   rows.front() = rows.back() = std::string(40, '.');
   const Read read = ReadShape(Art(rows), {.font_ratio = 10.0});
-  ASSERT_TRUE(read.ok) << read.err;
+  ASSERT_TRUE(read.ok) << read.failure.message;
   EXPECT_LE(read.drawing.rows, 100u);
   EXPECT_GE(read.drawing.rows, 95u);
   EXPECT_EQ(read.drawing.columns, 1u);
@@ -239,16 +239,18 @@ TEST(Shape, ThresholdsPartTheTwoClasses) {
   const Read at = ReadShape(
       image,
       {.threshold = ThresholdKind::kLevel, .level = dark, .font_ratio = 1.0});
-  ASSERT_TRUE(at.ok) << at.err;
+  ASSERT_TRUE(at.ok) << at.failure.message;
   EXPECT_EQ(Cells(at.drawing), (std::vector<std::string>{"##", "##"}));
   // A level above both takes every pixel as dark: the ground is dark, and no
   // pixel is of the light shape.
   const Read above =
       ReadShape(image, {.threshold = ThresholdKind::kLevel, .level = 250});
   EXPECT_FALSE(above.ok);
-  EXPECT_NE(above.err.find("art.png: the shape fills no cell"),
+  EXPECT_NE(above.failure.message.find("art.png: the shape fills no cell"),
             std::string::npos)
-      << above.err;
+      << above.failure.message;
+  // The image was read: nothing to draw is a broken rule, not bad input.
+  EXPECT_EQ(above.failure.kind, FailureKind::kRule);
 }
 
 // The pixels' grid becomes the nearest grid of cells: a side of 1.5 cells

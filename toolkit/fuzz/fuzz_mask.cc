@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   portrait::Mask mask;
   std::string err;
-  if (!portrait::ParseMask(text, "fuzz.txt", &mask, &err))
+  portrait::Failure read;
+  if (!portrait::ParseMask(text, "fuzz.txt", &mask, &read))
     return 0;
   portrait::Fit fit;
   size_t slots = 0;

@@ -9,6 +9,7 @@
 #include "drawing/drawing.h"
 #include "drawing/mask.h"
 #include "drawing/shape.h"
+#include "model/failure.h"
 
 namespace portrait {
 
@@ -24,21 +25,20 @@ inline constexpr size_t kImageDrawingColumns = 1024;
 /// 108 cells". A file that is neither (control characters in its first
 /// bytes, or an image of another format) is refused, and so is a file whose
 /// name says it is an image (`.png`, `.jpg`, ...) when its first bytes are
-/// not one. `shapeless`, when given, says whether it
-/// failed on an image it read whose shape fills no cell, or on a mask of no
-/// filled cell: nothing to draw, rather than nothing read. `found`, when given, gets what reading an
-/// image found (left as ShapeFound{} for a mask).
+/// not one: all bad input. An image read whose shape fills no cell, or a
+/// mask of no filled cell, leaves nothing to draw: a broken rule. `found`,
+/// when given, gets what reading an image found (left as ShapeFound{} for a
+/// mask).
 [[nodiscard]] bool LoadDrawing(const std::string& path,
                                const ShapeOptions& options, Drawing* drawing,
-                               std::string* note, std::string* err,
-                               bool* shapeless = nullptr,
+                               std::string* note, Failure* failure,
                                ShapeFound* found = nullptr);
 
 /// Reads the text mask in the file at `path`, cell for cell. A PNG or JPEG
 /// image, or any other file with control characters in its first bytes, is
-/// refused as what it is.
+/// refused as what it is; a mask of no filled cell, as ParseMask says.
 [[nodiscard]] bool LoadTextMask(const std::string& path, Mask* mask,
-                                std::string* err);
+                                Failure* failure);
 
 }  // namespace portrait
 

@@ -60,11 +60,13 @@ TEST(DrawingFile, TellsAMaskFromAnImageByItsFirstBytes) {
     std::ofstream(path, std::ios::binary) << c.bytes;
     Drawing drawing;
     std::string note;
-    err.clear();
-    const bool read = LoadDrawing(path, ShapeOptions{}, &drawing, &note, &err);
-    EXPECT_EQ(read, c.error.empty()) << err;
+    Failure failure;
+    const bool read =
+        LoadDrawing(path, ShapeOptions{}, &drawing, &note, &failure);
+    EXPECT_EQ(read, c.error.empty()) << failure.message;
     if (!c.error.empty()) {
-      EXPECT_EQ(err, path + c.error);
+      EXPECT_EQ(failure.message, path + c.error);
+      EXPECT_EQ(failure.kind, FailureKind::kInput);
     } else if (c.cells > 0) {
       EXPECT_EQ(drawing.Cells(), c.cells);
       EXPECT_EQ(note.rfind(path + ": read as a text mask, ", 0), 0u) << note;

@@ -645,19 +645,22 @@ TEST(ImageLoad, DrawingsAndMasksComeFromRegularFilesAndAreToldApart) {
   std::ofstream(binary) << "##\x01\n";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
   // The three readers, each as a call that says whether it read.
-  using Reader = bool (*)(const std::string&, std::string*);
-  const Reader image = [](const std::string& p, std::string* err) {
+  using Reader = bool (*)(const std::string&, Failure*);
+  const Reader image = [](const std::string& p, Failure* failure) {
     Image read;
-    return LoadImage(p, &read, err);
+    std::string err;
+    const bool loaded = LoadImage(p, &read, &err);
+    *failure = InputFailure(err);
+    return loaded;
   };
-  const Reader drawing = [](const std::string& p, std::string* err) {
+  const Reader drawing = [](const std::string& p, Failure* failure) {
     Drawing read;
     std::string note;
-    return LoadDrawing(p, ShapeOptions(), &read, &note, err);
+    return LoadDrawing(p, ShapeOptions(), &read, &note, failure);
   };
-  const Reader mask = [](const std::string& p, std::string* err) {
+  const Reader mask = [](const std::string& p, Failure* failure) {
     Mask read;
-    return LoadTextMask(p, &read, err);
+    return LoadTextMask(p, &read, failure);
   };
   const struct {
     const char* reader_name;
@@ -679,24 +682,34 @@ TEST(ImageLoad, DrawingsAndMasksComeFromRegularFilesAndAreToldApart) {
       {"drawing", drawing, png, ""},
   };
   for (const auto& c : cases) {
-    std::string err;
-    EXPECT_EQ(c.reader(c.path, &err), c.error.empty())
-        << c.reader_name << " " << c.path << ": " << err;
+    Failure failure;
+    EXPECT_EQ(c.reader(c.path, &failure), c.error.empty())
+        << c.reader_name << " " << c.path << ": " << failure.message;
     if (!c.error.empty()) {
-      EXPECT_EQ(err, c.path + c.error) << c.reader_name;
+      EXPECT_EQ(failure.message, c.path + c.error) << c.reader_name;
+      EXPECT_EQ(failure.kind, FailureKind::kInput) << c.reader_name;
     }
   }
-  // An image read whose shape fills no cell is told from one not read.
-  const std::string clear = dir + "/clear.png";
+  // An image read whose shape fills no cell, or a mask of no filled cell,
+  // is told from a file not read: there is nothing to draw, a broken rule.
+  const std::string clear = dir + "/clear.png", empty = dir + "/empty.txt";
   std::ofstream(clear, std::ios::binary)
       << Png(testdata::Blank(8, 8, 4, "clear"));
-  for (const auto& [path, shapeless] :
-       {std::pair{clear, true}, std::pair{fifo, false}}) {
-    Drawing read;
-    std::string note, err;
-    bool none = !shapeless;
-    EXPECT_FALSE(LoadDrawing(path, ShapeOptions(), &read, &note, &err, &none));
-    EXPECT_EQ(none, shapeless) << path << ": " << err;
+  std::ofstream(empty) << "\xEF\xBB\xBF \r\n\n";
+  const struct {
+    Reader reader;
+    std::string path;
+    FailureKind kind;
+  } unread[] = {
+      {drawing, clear, FailureKind::kRule},
+      {drawing, empty, FailureKind::kRule},
+      {mask, empty, FailureKind::kRule},
+      {drawing, fifo, FailureKind::kInput},
+  };
+  for (const auto& c : unread) {
+    Failure failure;
+    EXPECT_FALSE(c.reader(c.path, &failure)) << c.path;
+    EXPECT_EQ(failure.kind, c.kind) << c.path << ": " << failure.message;
   }
   fs::remove_all(dir);
 }

@@ -11,31 +11,31 @@ namespace portrait {
 
 bool MaskOfImage(const Image& image, const ShapeOptions& options,
                  size_t columns, size_t rows, ImageMask* made,
-                 std::string* err) {
+                 Failure* failure) {
   // Detail enough for the cells asked: at least twice as many on each side.
   const size_t most =
       std::max(kImageDrawingColumns, 2 * std::max(columns, rows));
   Drawing drawing;
-  if (!DrawingOfImage(image, options, most, &drawing, &made->found, err))
+  if (!DrawingOfImage(image, options, most, &drawing, &made->found, failure))
     return false;
   if (columns == 0)
     columns = ColumnsFor(drawing, rows);
   else
     rows = RowsFor(drawing, columns);
   if (columns > kMostMaskSide || rows > kMostMaskSide) {
-    *err = fmt::format(
-        "{}: the mask would be {} x {} cells; the most is {} "
-        "a side",
-        image.name, rows, columns, kMostMaskSide);
+    *failure = RuleFailure(
+        fmt::format("{}: the mask would be {} x {} cells; the most is {} "
+                    "a side",
+                    image.name, rows, columns, kMostMaskSide));
     return false;
   }
   made->mask = MaskOf(Scaled(drawing, rows, columns));
   made->mask.name = image.name;
   if (made->mask.Cells() == 0) {
-    *err = fmt::format(
-        "{}: the shape fills no cell at {} x {} cells: its "
-        "parts are specks at that size",
-        image.name, rows, columns);
+    *failure = RuleFailure(
+        fmt::format("{}: the shape fills no cell at {} x {} cells: its "
+                    "parts are specks at that size",
+                    image.name, rows, columns));
     return false;
   }
   // The cells the shape covers to the share asked (or, dithered, as error

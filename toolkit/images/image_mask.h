@@ -9,6 +9,7 @@
 #include "drawing/image.h"
 #include "drawing/mask.h"
 #include "drawing/shape.h"
+#include "model/failure.h"
 
 namespace portrait {
 
@@ -25,11 +26,11 @@ struct ImageMask {
 
 /// The mask of `image` at `columns` cells wide, or with `columns` 0 at
 /// `rows` rows, the other side following the shape's proportions in cells
-/// of `options.font_ratio`. Fails when the shape fills no cell, or when the
-/// side that follows would pass kMostMaskSide.
+/// of `options.font_ratio`. Fails, as a broken rule, when the shape fills no
+/// cell, or when the side that follows would pass kMostMaskSide.
 [[nodiscard]] bool MaskOfImage(const Image& image, const ShapeOptions& options,
-                 size_t columns, size_t rows, ImageMask* made,
-                 std::string* err);
+                               size_t columns, size_t rows, ImageMask* made,
+                               Failure* failure);
 
 }  // namespace portrait
 

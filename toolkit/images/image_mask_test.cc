@@ -27,16 +27,16 @@ TEST(ImageMask, TakesTheSizeAskedAndMeasuresWhatTidyingChanged) {
   const Image image = Grey(
       {"........", ".######.", ".###.##.", ".######.", ".######.", "........"});
   ImageMask made;
-  std::string err;
-  ASSERT_TRUE(MaskOfImage(image, {.font_ratio = 1.0}, 6, 0, &made, &err))
-      << err;
+  Failure failure;
+  ASSERT_TRUE(MaskOfImage(image, {.font_ratio = 1.0}, 6, 0, &made, &failure))
+      << failure.message;
   // Trimmed to the block, at 6 columns: 4 rows.
   EXPECT_EQ(made.mask.rows.size(), 4u);
   EXPECT_EQ(made.mask.Cells(), 24u);
   EXPECT_NEAR(made.overlap, 100.0 * 23 / 24, 0.01);
   EXPECT_TRUE(made.found.dark_shape);
   // By rows, the columns follow.
-  ASSERT_TRUE(MaskOfImage(image, {.font_ratio = 1.0}, 0, 8, &made, &err));
+  ASSERT_TRUE(MaskOfImage(image, {.font_ratio = 1.0}, 0, 8, &made, &failure));
   EXPECT_EQ(made.mask.rows.size(), 8u);
   EXPECT_EQ(made.mask.Width(), 12u);
 }
@@ -63,15 +63,17 @@ TEST(ImageMask, MakesASideUpToTheLargest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + " " + std::to_string(c.rows));
     ImageMask made;
-    std::string err;
+    Failure failure;
     EXPECT_EQ(MaskOfImage(*c.image, {.font_ratio = 1.0}, c.columns, c.rows,
-                          &made, &err),
+                          &made, &failure),
               c.refused == nullptr);
-    if (c.refused)
-      EXPECT_EQ(err, c.refused);
-    else
+    if (c.refused) {
+      EXPECT_EQ(failure.message, c.refused);
+      EXPECT_EQ(failure.kind, FailureKind::kRule);
+    } else {
       EXPECT_EQ(std::max(made.mask.Width(), made.mask.rows.size()),
                 kMostMaskSide);
+    }
   }
 }
 

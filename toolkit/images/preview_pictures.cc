@@ -14,8 +14,7 @@ namespace portrait {
 bool PreviewPictures(const std::array<std::string, kPictures>& printed,
                      const std::vector<std::string>& drawings,
                      const std::vector<ShapeOptions>& shapes,
-                     std::vector<PreviewPicture>* pictures, std::string* err,
-                     bool* shapeless) {
+                     std::vector<PreviewPicture>* pictures, Failure* failure) {
   std::vector<PreviewPicture> made;
   for (size_t k = 0; k < kPictures; ++k) {
     PreviewPicture picture;
@@ -25,8 +24,7 @@ bool PreviewPictures(const std::array<std::string, kPictures>& printed,
     if (!drawings.empty()) {
       Drawing drawing;
       std::string note;
-      if (!LoadDrawing(drawings[k], shapes[k], &drawing, &note, err,
-                       shapeless))
+      if (!LoadDrawing(drawings[k], shapes[k], &drawing, &note, failure))
         return false;
       // Where the forge put the drawing under the cells it made: the
       // printed text without the newline puts adds.

@@ -13,13 +13,13 @@ TEST(PreviewPictures, TitlesEachByItsDialectAndScalesItsDrawing) {
   const std::string mask = testing::TempDir() + "preview_pictures.txt";
   std::string err;
   ASSERT_TRUE(WriteFileAtomically(mask, "\n  ##\n  ##\n", &err)) << err;
+  Failure failure;
   std::vector<PreviewPicture> plain, drawn;
-  ASSERT_TRUE(PreviewPictures(printed, {}, {}, &plain, &err))
-      << err;
+  ASSERT_TRUE(PreviewPictures(printed, {}, {}, &plain, &failure))
+      << failure.message;
   ASSERT_TRUE(PreviewPictures(printed, {mask, mask, mask},
-                              std::vector<ShapeOptions>(3),
-                              &drawn, &err))
-      << err;
+                              std::vector<ShapeOptions>(3), &drawn, &failure))
+      << failure.message;
   const char* titles[] = {"C", "C++98", "C++11"};
   // Rows and widest row of each printed text, without its last newline.
   const size_t rows[] = {2, 1, 2}, columns[] = {4, 1, 3};
@@ -44,10 +44,12 @@ TEST(PreviewPictures, NamesADrawingItCannotReadAndGivesNothing) {
   const std::array<std::string, kPictures> printed = {"a\n", "b\n", "c\n"};
   const std::string missing = testing::TempDir() + "no_such_drawing.txt";
   std::vector<PreviewPicture> pictures(1);
-  std::string err;
+  Failure failure;
   EXPECT_FALSE(PreviewPictures(printed, {missing, missing, missing},
-                               std::vector<ShapeOptions>(3), &pictures, &err));
-  EXPECT_NE(err.find(missing), std::string::npos) << err;
+                               std::vector<ShapeOptions>(3), &pictures,
+                               &failure));
+  EXPECT_NE(failure.message.find(missing), std::string::npos)
+      << failure.message;
   EXPECT_EQ(pictures.size(), 1u);
 }
 

@@ -19,9 +19,9 @@ const char kHeadCodes[] = "#]!#]#]!";
 
 Mask MakeMask(const std::string& rows) {
   Mask mask;
-  std::string err;
-  EXPECT_TRUE(ParseMask(std::string(kHead) + rows, "m.txt", &mask, &err))
-      << err;
+  Failure read;
+  EXPECT_TRUE(ParseMask(std::string(kHead) + rows, "m.txt", &mask, &read))
+      << read.message;
   return mask;
 }
 
@@ -194,8 +194,9 @@ TEST(Fitter, WideGapsTakeSeveralSpaceCodes) {
   EXPECT_EQ(FitCodes(MakeStream(3 + 2), wide), "][#]");
   Mask mask;
   std::string err;
+  Failure read;
   ASSERT_TRUE(
-      ParseMask(std::string(70, ' ') + "#\n###\n###\n", "m.txt", &mask, &err));
+      ParseMask(std::string(70, ' ') + "#\n###\n###\n", "m.txt", &mask, &read));
   Fit fit;
   ASSERT_TRUE(FitMask(MakeStream(6), mask, &fit, &err)) << err;
   // 70 columns in: 57 spaces, then 13.

@@ -15,10 +15,10 @@ std::array<PictureDrawing, kPictures> CheckedInPictures() {
   std::array<PictureDrawing, kPictures> pictures;
   for (size_t k = 0; k < kPictures; ++k) {
     Mask mask;
-    std::string err;
-    EXPECT_TRUE(
-        LoadMask(std::string(PORTRAIT_PICTURES) + "/" + names[k], &mask, &err))
-        << err;
+    Failure failure;
+    EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES) + "/" + names[k],
+                         &mask, &failure))
+        << failure.message;
     pictures[k].drawing = Trimmed(DrawingOf(mask));
   }
   return pictures;

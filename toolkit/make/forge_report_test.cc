@@ -30,7 +30,9 @@ TEST(ForgeReport, SaysToneForAPhotographAndOverlapForAShape) {
                                  &found, &err))
       << err;
   Mask mask;
-  ASSERT_TRUE(ParseMask(std::string(12, '#') + "\n", "bar.txt", &mask, &err));
+  Failure failure;
+  ASSERT_TRUE(
+      ParseMask(std::string(12, '#') + "\n", "bar.txt", &mask, &failure));
   drawings[1] = drawings[2] = DrawingOf(mask);
   Forged forged;
   uint32_t price = 0;

@@ -87,8 +87,8 @@ bool Person(double x, double y) {
 // The cells a printed picture fills: every character but a space.
 Mask Printed(const std::string& text) {
   Mask printed;
-  std::string err;
-  EXPECT_TRUE(ParseMask(text, "printed", &printed, &err)) << err;
+  Failure read;
+  EXPECT_TRUE(ParseMask(text, "printed", &printed, &read)) << read.message;
   return printed;
 }
 

@@ -20,13 +20,13 @@ Base CheckedInBase() {
 // text needs.
 std::array<Mask, kPictures> RoomyMasks(std::array<size_t, kPictures> width = {90, 90, 90}) {
   std::array<Mask, kPictures> masks;
-  std::string err;
   for (size_t k = 0; k < 3; ++k) {
     std::string text =
         "        #################\n  ############################\n";
     for (int row = 0; row < 60; ++row)
       text += "  " + std::string(width[k], '#') + "\n";
-    EXPECT_TRUE(ParseMask(text, "roomy.txt", &masks[k], &err)) << err;
+    Failure read;
+    EXPECT_TRUE(ParseMask(text, "roomy.txt", &masks[k], &read)) << read.message;
   }
   return masks;
 }

@@ -23,9 +23,10 @@ struct AtFixedPoint {
     std::string err;
     for (size_t k = 0; k < kPictures; ++k) {
       Mask mask;
+      Failure failure;
       EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES) + "/" + names[k],
-                           &mask, &err))
-          << err;
+                           &mask, &failure))
+          << failure.message;
       pictures[k].drawing = Trimmed(DrawingOf(mask));
     }
     EXPECT_TRUE(FindProbe(base.source.main_raw, &sites.raw, &err)) << err;

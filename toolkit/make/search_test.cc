@@ -12,8 +12,8 @@ namespace {
 
 Mask ParsedMask(const std::string& rows) {
   Mask mask;
-  std::string err;
-  EXPECT_TRUE(ParseMask(rows, "m.txt", &mask, &err)) << err;
+  Failure read;
+  EXPECT_TRUE(ParseMask(rows, "m.txt", &mask, &read)) << read.message;
   return mask;
 }
 

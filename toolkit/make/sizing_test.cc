@@ -39,8 +39,8 @@ Drawing Ellipse(size_t rows, size_t columns) {
     text += line + "\n";
   }
   Mask mask;
-  std::string err;
-  EXPECT_TRUE(ParseMask(text, "ellipse.txt", &mask, &err)) << err;
+  Failure read;
+  EXPECT_TRUE(ParseMask(text, "ellipse.txt", &mask, &read)) << read.message;
   return DrawingOf(mask);
 }
 
@@ -89,7 +89,8 @@ TEST(Sizing, FindsTheSizeWhereTheCellsMislead) {
     text += row + "\n";
   Mask striped;
   std::string err;
-  ASSERT_TRUE(ParseMask(text, "striped.txt", &striped, &err)) << err;
+  Failure read;
+  ASSERT_TRUE(ParseMask(text, "striped.txt", &striped, &read)) << read.message;
   Mask mask;
   ASSERT_TRUE(SizeToFill(fitter, DrawingOf(striped), &mask, &err)) << err;
   Fit fit;
@@ -117,8 +118,8 @@ TEST(Sizing, PrintedExtentCountsRowsToTheirLastCell) {
   };
   for (const Case& c : cases) {
     Mask mask;
-    std::string err;
-    ASSERT_TRUE(ParseMask(c.mask, "m.txt", &mask, &err)) << err;
+    Failure read;
+    ASSERT_TRUE(ParseMask(c.mask, "m.txt", &mask, &read)) << read.message;
     EXPECT_EQ(PrintedExtent(mask, c.rows), c.printed) << c.mask << c.rows;
   }
 }

@@ -70,7 +70,8 @@ std::array<Mask, kPictures> CheckedInMasks() {
         std::string(PORTRAIT_PICTURES "/") + kDrawingNames[k];
     std::string text, err;
     EXPECT_TRUE(ReadFile(path, &text, &err)) << err;
-    EXPECT_TRUE(ParseMask(text, path, &masks[k], &err)) << err;
+    Failure read;
+    EXPECT_TRUE(ParseMask(text, path, &masks[k], &read)) << read.message;
   }
   return masks;
 }

@@ -131,8 +131,10 @@ bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
       return false;
     }
     Mask mask;
-    if (!ParseMask(page.mask, page.name, &mask, err))
+    if (Failure failure; !ParseMask(page.mask, page.name, &mask, &failure)) {
+      *err = failure.message;
       return false;
+    }
     *drawing = DrawingOf(mask);
     reading->why = "a text mask is read cell for cell";
     reading->note = fmt::format("{}: read as a text mask, {} x {} cells",
@@ -153,8 +155,11 @@ bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
   image.channels = 4;
   image.pixels = page.rgba;
   ShapeFound found;
-  if (!DrawingOfImage(image, shape, kImageDrawingColumns, drawing, &found, err))
+  if (Failure failure; !DrawingOfImage(image, shape, kImageDrawingColumns,
+                                       drawing, &found, &failure)) {
+    *err = failure.message;
     return false;
+  }
   reading->read_as = found.tone ? "tone" : "shape";
   reading->why = WhyRead(found, shape);
   reading->note =
