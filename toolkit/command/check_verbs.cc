@@ -23,14 +23,14 @@ namespace portrait {
 
 namespace {
 
-// Reads FILE and checks it; says why and returns false when it cannot.
-bool ReadAndCheck(const std::string& file, std::string* text,
-                  Checked* checked) {
-  Failure why;
-  if (!ReadInput(file, text))
+// Reads FILE and checks it; `failure` says why when it cannot, placed in
+// the file.
+bool ReadAndCheck(const std::string& file, std::string* text, Checked* checked,
+                  Failure* failure) {
+  if (!ReadInput(file, text, failure))
     return false;
-  if (!CheckSource(*text, checked, &why)) {
-    ComplainAt(file, *text, why);
+  if (!CheckSource(*text, checked, failure)) {
+    *failure = Placed(*failure, file, *text);
     return false;
   }
   return true;
@@ -45,7 +45,7 @@ struct CheckOptions {
 };
 
 // Compares what a real build printed, in the file of `pair` (DIALECT=FILE),
-// with the model. Returns 0 when they agree, else an exit code.
+// with the model. Returns 0 when they agree, else an exit status.
 int CompareAgainst(const Checked& checked, const std::string& pair) {
   const size_t eq = pair.find('=');
   Dialect dialect;
@@ -53,50 +53,52 @@ int CompareAgainst(const Checked& checked, const std::string& pair) {
   static_cast<void>(ParseDialect(pair.substr(0, eq), &dialect));
   const std::string path = pair.substr(eq + 1);
   std::string output;
-  if (!ReadInput(path, &output))
-    return kExitInput;
+  Failure failure;
+  if (!ReadInput(path, &output, &failure))
+    return Fail(failure);
   const std::string diff = FirstDifference(
       checked.layouts[static_cast<size_t>(dialect)].text + "\n", output,
       fmt::format("model {}", DialectName(dialect)), path);
   if (diff.empty())
     return 0;
-  std::fprintf(stderr, "%s: the %s build prints another text; %s\n",
-               path.c_str(), DialectName(dialect), diff.c_str());
-  return kExitRule;
+  return Fail(Placed(RuleFailure(fmt::format("the {} build prints another "
+                                             "text; {}",
+                                             DialectName(dialect), diff)),
+                     path, output));
 }
 
 // Builds `text` and its printed texts with $CC and $CXX and compares what
-// each build prints with the model. Returns 0 when all agree, else an exit
-// code: 2 when nothing could be built. `anyway`, the file is one the model
-// cannot vouch for, and its programs run only enclosed: where they cannot
-// be, nothing is built.
+// each build prints with the model. Returns 0 when all agree, else the
+// exit status of the failure: bad input when nothing could be built.
+// `anyway`, the file is one the model cannot vouch for, and its programs
+// run only enclosed: where they cannot be, nothing is built.
 int CheckCompiled(const std::string& file, std::string_view text, bool quiet,
                   bool anyway) {
   const Compilers compilers = CompilersFromEnvironment();
   CompileFences fences;
   if (anyway) {
     const std::string why = WhyNotEnclosed(fences.programs.enclosure);
-    if (!why.empty()) {
-      std::fprintf(stderr,
-                   "%s: --compile-anyway refused: the programs it builds "
-                   "cannot be enclosed here, and would run with the rights "
-                   "of the user who runs check: %s\n",
-                   file.c_str(), why.c_str());
-      return kExitInput;
-    }
+    if (!why.empty())
+      return Fail(Placed(InputFailure("--compile-anyway refused: the programs "
+                                      "it builds cannot be enclosed here, and "
+                                      "would run with the rights of the user "
+                                      "who runs check: " +
+                                      why),
+                         file, text));
     fences.enclosed_only = true;
   }
   Failure failure;
   if (!CompileClosure(text, compilers, fences, &failure))
-    return FailAt(file, text, failure);
+    return Fail(Placed(failure, file, text));
   if (quiet)
     return 0;
-  return WriteOut(fmt::format("{}: the text and its three printed texts, "
-                              "built by {} and {} in the three dialects, "
-                              "print what the model predicts\n",
-                              file, compilers.cc, compilers.cxx))
-             ? 0
-             : kExitInput;
+  if (!WriteOut(fmt::format("{}: the text and its three printed texts, "
+                            "built by {} and {} in the three dialects, "
+                            "print what the model predicts\n",
+                            file, compilers.cc, compilers.cxx),
+                &failure))
+    return Fail(failure);
+  return 0;
 }
 
 // True when a fault of `checked` says that the code a compiler would see is
@@ -113,30 +115,33 @@ bool CannotVouch(const Checked& checked) {
 int RunCheck(const CheckOptions& opt) {
   std::string text;
   Checked checked;
-  if (!ReadAndCheck(opt.file, &text, &checked))
-    return kExitInput;
+  Failure failure;
+  if (!ReadAndCheck(opt.file, &text, &checked, &failure))
+    return Fail(failure);
   std::fputs(FormatFaults(opt.file, text, checked.faults).c_str(), stderr);
-  int status = checked.faults.empty() ? 0 : kExitRule;
+  int status = checked.faults.empty() ? 0 : ExitStatus(FailureKind::kRule);
   for (const std::string& pair : opt.against) {
     const int compared = CompareAgainst(checked, pair);
     status = std::max(status, compared);
   }
   if (opt.compile && !opt.anyway && CannotVouch(checked)) {
-    std::fprintf(stderr,
-                 "%s: --compile refused: the file's first lines or main are "
-                 "not the program the model knows, and a build would run "
-                 "whatever they hold; --compile-anyway builds and runs it\n",
-                 opt.file.c_str());
-    status = std::max(status, kExitRule);
+    status = std::max(
+        status,
+        Fail(Placed(RuleFailure("--compile refused: the file's first lines "
+                                "or main are not the program the model "
+                                "knows, and a build would run whatever they "
+                                "hold; --compile-anyway builds and runs it"),
+                    opt.file, text)));
   } else if (opt.compile || opt.anyway) {
     status =
         std::max(status, CheckCompiled(opt.file, text, opt.quiet, opt.anyway));
   }
   if (status != 0 || opt.quiet)
     return status;
-  return WriteOut(opt.file + ": all rules hold for the three pictures\n")
-             ? 0
-             : kExitInput;
+  if (!WriteOut(opt.file + ": all rules hold for the three pictures\n",
+                &failure))
+    return Fail(failure);
+  return 0;
 }
 
 struct StatsOptions {
@@ -147,16 +152,18 @@ struct StatsOptions {
 int RunStats(const StatsOptions& opt) {
   std::string text;
   Checked checked;
-  if (!ReadAndCheck(opt.file, &text, &checked))
-    return kExitInput;
+  Failure failure;
+  if (!ReadAndCheck(opt.file, &text, &checked, &failure))
+    return Fail(failure);
   const Figures figures = Measure(checked);
   if (!checked.faults.empty())
     std::fprintf(stderr,
                  "%s: %zu faults found; portrait_forge check lists them\n",
                  opt.file.c_str(), checked.faults.size());
-  return WriteOut(opt.json ? FiguresJson(figures) : FiguresTable(figures))
-             ? 0
-             : kExitInput;
+  if (!WriteOut(opt.json ? FiguresJson(figures) : FiguresTable(figures),
+                &failure))
+    return Fail(failure);
+  return 0;
 }
 
 struct ShowOptions {
@@ -174,18 +181,14 @@ int RunShow(const ShowOptions& opt) {
   const size_t k = static_cast<size_t>(dialect);
   std::string text;
   Analysis analysis;
-  Failure why;
-  if (!ReadInput(opt.file, &text))
-    return kExitInput;
-  if (!Analyse(text, &analysis, &why)) {
-    ComplainAt(opt.file, text, why);
-    return kExitInput;
-  }
-  if (!LaidOut(analysis, k, &why)) {
-    ComplainAt(opt.file, text, why);
-    return kExitRule;
-  }
-  return WriteOut(analysis.layouts[k].text + "\n") ? 0 : kExitInput;
+  Failure failure;
+  if (!ReadInput(opt.file, &text, &failure))
+    return Fail(failure);
+  if (!Analyse(text, &analysis, &failure) || !LaidOut(analysis, k, &failure))
+    return Fail(Placed(failure, opt.file, text));
+  if (!WriteOut(analysis.layouts[k].text + "\n", &failure))
+    return Fail(failure);
+  return 0;
 }
 
 // The dialect names, for the options that take one.

@@ -45,22 +45,22 @@ std::string Shown(const std::string& path, std::string_view built_in) {
 }
 
 // Reads the file at `path` (the built-in source when empty) into `text` and
-// its base into `base`, as `check` asks; says why and returns false when it
-// cannot.
+// its base into `base`, as `check` asks; `failure` says why when it cannot.
 bool ReadBaseFile(const std::string& given, BaseCheck check, std::string* text,
-                  Base* base) {
+                  Base* base, Failure* failure) {
   const std::string path = Shown(given, "portrait.c");
   if (given.empty())
     *text = std::string(BuiltInInputs().source);
-  else if (!ReadInput(given, text))
+  else if (!ReadInput(given, text, failure))
     return false;
   BaseReadFailure fault;
   if (ReadBase(*text, check, base, &fault))
     return true;
-  if (fault.placed)
-    ComplainAt(path, *text, fault.diagnostic);
-  else
-    Complain(fmt::format("{}: {}", path, fault.diagnostic.message));
+  *failure =
+      fault.placed
+          ? Placed(fault.diagnostic, path, *text)
+          : InputFailure(fmt::format("{}: {}", path, fault.diagnostic.message));
+  failure->kind = FailureKind::kInput;
   return false;
 }
 
@@ -83,8 +83,9 @@ struct ForgeOptions {
 };
 
 // Whether the targets fix the length of the text, or the size `option`
-// asks for: then --rows or --width cannot pad it.
-bool SizesClash(const ForgeOptions& opt, const Targets& targets) {
+// asks for: then --rows or --width cannot pad it, as `failure` says.
+bool SizesClash(const ForgeOptions& opt, const Targets& targets,
+                Failure* failure) {
   if (!opt.rows && !opt.width)
     return false;
   const char* option = opt.rows ? "--rows" : "--width";
@@ -103,7 +104,7 @@ bool SizesClash(const ForgeOptions& opt, const Targets& targets) {
   }
   if (what.empty())
     return false;
-  Complain(
+  *failure = InputFailure(
       fmt::format("{}: the targets of {} {} already; give one or the "
                   "other",
                   option, opt.targets, what));
@@ -111,28 +112,28 @@ bool SizesClash(const ForgeOptions& opt, const Targets& targets) {
 }
 
 // Reads the source that gives main and the caption, the three drawings and
-// the targets, if any. Returns 0 when all are read, else an exit code: an
-// image whose shape fills no cell was read, but there is nothing to draw.
-int ReadForgeInputs(const ForgeOptions& opt, Base* base,
-                    std::array<Drawing, kPictures>* drawings, Targets* targets,
-                    std::array<std::string, kPictures>* notes) {
+// the targets, if any; `failure` says why when one cannot be: an image
+// whose shape fills no cell was read, but there is nothing to draw.
+bool ReadForgeInputs(const ForgeOptions& opt, Base* base,
+                     std::array<Drawing, kPictures>* drawings, Targets* targets,
+                     std::array<std::string, kPictures>* notes,
+                     Failure* failure) {
   std::string text, err;
-  if (!ReadBaseFile(opt.source, BaseCheck::kForging, &text, base))
-    return kExitInput;
+  if (!ReadBaseFile(opt.source, BaseCheck::kForging, &text, base, failure))
+    return false;
   for (size_t k = 0; k < kPictures; ++k) {
     const ShapeOptions& shape = opt.shapes[k];
     std::string note;
     ShapeFound found;
-    Failure failure;
     if (opt.masks[k].empty()) {
       Mask mask;
       if (!ParseMask(std::string(BuiltInInputs().drawings[k]),
-                     BuiltInName(kDrawingNames[k]), &mask, &failure))
-        return Fail(failure);
+                     BuiltInName(kDrawingNames[k]), &mask, failure))
+        return false;
       (*drawings)[k] = DrawingOf(mask);
     } else if (!LoadDrawing(opt.masks[k], shape, &(*drawings)[k], &note,
-                            &failure, &found)) {
-      return Fail(failure);
+                            failure, &found)) {
+      return false;
     }
     (*notes)[k] = note;
     if (opt.quiet || opt.json || note.empty())
@@ -142,10 +143,10 @@ int ReadForgeInputs(const ForgeOptions& opt, Base* base,
       std::fprintf(stderr, "%s\n", hint.c_str());
   }
   if (!opt.targets.empty() && !LoadTargets(opt.targets, targets, &err)) {
-    Complain(err);
-    return kExitInput;
+    *failure = InputFailure(err);
+    return false;
   }
-  return 0;
+  return true;
 }
 
 // What the forge made of each drawing, on standard error: for a tone
@@ -210,15 +211,15 @@ std::string MaskPath(const ForgeOptions& opt, size_t k) {
   return (std::filesystem::path(opt.write_masks) / name).string();
 }
 
-// Whether each picture's cells have a file of their own to go to; says which
-// do not.
-bool MaskPathsDiffer(const ForgeOptions& opt) {
+// Whether each picture's cells have a file of their own to go to;
+// `failure` says which do not.
+bool MaskPathsDiffer(const ForgeOptions& opt, Failure* failure) {
   if (opt.write_masks.empty())
     return true;
   for (size_t k = 0; k < kPictures; ++k)
     for (size_t j = k + 1; j < kPictures; ++j)
       if (MaskPath(opt, k) == MaskPath(opt, j)) {
-        Complain(fmt::format(
+        *failure = InputFailure(fmt::format(
             "--write-masks: {} and {} would both be written "
             "to {}; give the drawings different names; "
             "nothing was written",
@@ -270,9 +271,10 @@ std::vector<NamedFile> ForgeOutputs(const ForgeOptions& opt, bool given) {
 // Writes the forged source and the cells each picture filled (as masks
 // named like its drawing, into the --write-masks directory, when there is
 // one) all or none: every file is made ready before any takes its place,
-// and standard output is written before they do.
+// and standard output is written before they do. `failure` says why when
+// they cannot be.
 bool WriteForged(const ForgeOptions& opt, const std::string& out,
-                 const Forged& forged) {
+                 const Forged& forged, Failure* failure) {
   OutputSet files;
   std::string err;
   bool ready =
@@ -280,28 +282,30 @@ bool WriteForged(const ForgeOptions& opt, const std::string& out,
   for (size_t k = 0; ready && !opt.write_masks.empty() && k < kPictures; ++k)
     ready = files.Prepare(MaskPath(opt, k), MaskText(forged.masks[k]), &err);
   if (!ready) {
-    Complain(err + "\nnothing was written");
+    *failure = InputFailure(err + "\nnothing was written");
     return false;
   }
-  if (out == kStandardOutput && !WriteOut(forged.source))
+  if (out == kStandardOutput && !WriteOut(forged.source, failure))
     return false;
   if (!files.Commit(&err)) {
-    Complain(err);
+    *failure = InputFailure(err);
     return false;
   }
   return true;
 }
 
-// Whether at most one input is standard input; says so when more are.
-bool OneStandardInput(const std::vector<NamedFile>& inputs) {
+// Whether at most one input is standard input; `failure` says so when more
+// are.
+bool OneStandardInput(const std::vector<NamedFile>& inputs, Failure* failure) {
   const NamedFile* first = nullptr;
   for (const NamedFile& input : inputs) {
     if (input.path != kStandardInput)
       continue;
     if (first) {
-      Complain(fmt::format("{} and {} both read standard input; only one "
-                           "input can",
-                           first->option, input.option));
+      *failure = InputFailure(
+          fmt::format("{} and {} both read standard input; only one "
+                      "input can",
+                      first->option, input.option));
       return false;
     }
     first = &input;
@@ -316,10 +320,8 @@ int RunForge(ForgeOptions opt) {
   for (size_t k = 0; k < kPictures; ++k) {
     std::string path, err;
     if (!DrawingSpec(kOptions[k], opt.masks[k], all, &path, &opt.shapes[k],
-                     &err)) {
-      Complain(err);
-      return kExitInput;
-    }
+                     &err))
+      return Fail(InputFailure(err));
     opt.masks[k] = path;
   }
   opt.source = NearOrBuiltIn(opt.source, kNearSource);
@@ -327,23 +329,22 @@ int RunForge(ForgeOptions opt) {
     opt.masks[k] = NearOrBuiltIn(
         opt.masks[k], std::string(kNearDrawings) + kDrawingNames[k]);
   const bool given = opt.output_given && opt.output_given->count() > 0;
-  if (given && opt.output.empty()) {
-    Complain("-o: cannot write to an empty path");
-    return kExitInput;
-  }
-  if (!MaskPathsDiffer(opt) || !OneStandardInput(ForgeInputs(opt, false)) ||
-      !OutputsApart(ForgeOutputs(opt, given), ForgeInputs(opt, given)))
-    return kExitInput;
+  if (given && opt.output.empty())
+    return Fail(InputFailure("-o: cannot write to an empty path"));
+  Failure failure;
+  if (!MaskPathsDiffer(opt, &failure) ||
+      !OneStandardInput(ForgeInputs(opt, false), &failure) ||
+      !OutputsApart(ForgeOutputs(opt, given), ForgeInputs(opt, given),
+                    &failure))
+    return Fail(failure);
   std::string err;
   Base base;
   std::array<Drawing, kPictures> drawings;
   Targets targets;
   std::array<std::string, kPictures> notes;
-  if (const int status =
-          ReadForgeInputs(opt, &base, &drawings, &targets, &notes))
-    return status;
-  if (!opt.targets.empty() && SizesClash(opt, targets))
-    return kExitInput;
+  if (!ReadForgeInputs(opt, &base, &drawings, &targets, &notes, &failure) ||
+      (!opt.targets.empty() && SizesClash(opt, targets, &failure)))
+    return Fail(failure);
   if (opt.caption_given)
     base.caption = CaptionWords(opt.caption);
   Forged forged;
@@ -355,15 +356,12 @@ int RunForge(ForgeOptions opt) {
     aims.targets = &targets;
   uint32_t price = 0;
   uint16_t lift = 0;
-  if (!ForgeWithTones(base, drawings, aims, &forged, &err,
-                      &price, &lift)) {
-    Complain(err + "\nnothing was written");
-    return kExitRule;
-  }
+  if (!ForgeWithTones(base, drawings, aims, &forged, &err, &price, &lift))
+    return Fail(RuleFailure(err + "\nnothing was written"));
   const std::string out =
       given && !opt.to_stdout ? opt.output : std::string(kStandardOutput);
-  if (!WriteForged(opt, out, forged))
-    return kExitInput;
+  if (!WriteForged(opt, out, forged, &failure))
+    return Fail(failure);
   // The drawings as the forge took them: lifted only when it lifted them.
   const std::array<Drawing, kPictures> lifted =
       lift > 0 ? Lifted(drawings, lift) : std::array<Drawing, kPictures>();
@@ -387,19 +385,16 @@ struct FitOptions {
 int RunFit(const FitOptions& opt) {
   std::string err, text;
   Base base;
-  if (!ReadBaseFile(NearOrBuiltIn(opt.source, kNearSource), BaseCheck::kRead,
-                    &text, &base))
-    return kExitInput;
   Mask mask;
-  if (Failure failure; !LoadTextMask(opt.mask, &mask, &failure))
+  Failure failure;
+  if (!ReadBaseFile(NearOrBuiltIn(opt.source, kNearSource), BaseCheck::kRead,
+                    &text, &base, &failure) ||
+      !LoadTextMask(opt.mask, &mask, &failure))
     return Fail(failure);
   Fit fit;
   size_t slots = 0;
-  if (!FitAlone(base, mask, opt.codes, &fit, &slots,
-                &err)) {
-    Complain(err);
-    return kExitRule;
-  }
+  if (!FitAlone(base, mask, opt.codes, &fit, &slots, &err))
+    return Fail(RuleFailure(err));
   const double overlap =
       Overlap(CellsOfCodes(fit.codes, mask.name), DrawingOf(mask));
   const std::string report = fmt::format(
@@ -407,7 +402,9 @@ int RunFit(const FitOptions& opt) {
       "overlap {:.1f}% between the picture and the mask\n",
       fit.codes.size(), fit.rows_used, mask.rows.size(), mask.Cells(),
       fit.cells_left, slots, overlap);
-  return WriteOut(report) ? 0 : kExitInput;
+  if (!WriteOut(report, &failure))
+    return Fail(failure);
+  return 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/analysis.h"
@@ -39,33 +40,33 @@ struct MaskOptions {
 // The width a mask gets when neither --width nor --rows is given.
 constexpr size_t kDefaultMaskWidth = 80;
 
-// Writes `bytes` to `output`, standard output for kStandardOutput; says
-// why and returns false when it cannot.
-bool WriteOutput(const std::string& output, const std::string& bytes) {
+// Writes `bytes` to `output`, standard output for kStandardOutput;
+// `failure` says why when it cannot.
+bool WriteOutput(const std::string& output, const std::string& bytes,
+                 Failure* failure) {
   if (output == kStandardOutput)
-    return WriteOut(bytes);
+    return WriteOut(bytes, failure);
   std::string err;
   if (WriteFileAtomically(output, bytes, &err))
     return true;
-  Complain(err);
+  *failure = InputFailure(std::move(err));
   return false;
 }
 
 // Writes an image's mask, for touching up by hand before forging.
 int RunMask(const MaskOptions& opt) {
   const bool to_stdout = opt.output.empty() || opt.output == kStandardOutput;
+  Failure failure;
   if (!OutputsApart({to_stdout ? NamedFile{"", std::string(kStandardOutput)}
                                : NamedFile{"-o", opt.output}},
-                    {{"", opt.image}}))
-    return kExitInput;
+                    {{"", opt.image}}, &failure))
+    return Fail(failure);
   std::string err;
   Image image;
   std::string bytes;
   if (!ReadRegularFile(opt.image, &bytes, &err, kMaxImageFileBytes) ||
-      !DecodeImage(bytes, opt.image, &image, &err)) {
-    Complain(err);
-    return kExitInput;
-  }
+      !DecodeImage(bytes, opt.image, &image, &err))
+    return Fail(InputFailure(err));
   const ImageFormat image_format = SniffImage(bytes);
   bytes = std::string();
   const ShapeOptions shape = opt.shape.Resolved();
@@ -73,12 +74,12 @@ int RunMask(const MaskOptions& opt) {
                        : opt.width == 0 && opt.rows == 0 ? kDefaultMaskWidth
                                                          : opt.width;
   ImageMask made;
-  if (Failure failure;
-      !MaskOfImage(image, shape, width, opt.rows, &made, &failure))
+  if (!MaskOfImage(image, shape, width, opt.rows, &made, &failure))
     return Fail(failure);
   const std::string text = MaskText(made.mask);
-  if (!(to_stdout ? WriteOut(text) : WriteOutput(opt.output, text)))
-    return kExitInput;
+  if (!(to_stdout ? WriteOut(text, &failure)
+                  : WriteOutput(opt.output, text, &failure)))
+    return Fail(failure);
   // Said once the mask is where it was to go.
   if (!opt.quiet)
     std::fprintf(stderr,
@@ -106,25 +107,20 @@ int RunPreview(const PreviewOptions& opt) {
   std::vector<NamedFile> inputs = {{"", opt.file}, {"--font", opt.style.font}};
   for (const std::string& drawing : opt.drawings)
     inputs.push_back({"--drawings", drawing});
+  Failure failure;
   if (!OutputsApart({{opt.output == kStandardOutput ? "" : "-o", opt.output}},
-                    inputs))
-    return kExitInput;
+                    inputs, &failure))
+    return Fail(failure);
   const std::string shown =
       opt.output == kStandardOutput ? "preview" : opt.output;
   std::string text, png, err;
-  if (!ReadInput(opt.file, &text))
-    return kExitInput;
+  if (!ReadInput(opt.file, &text, &failure))
+    return Fail(failure);
   Analysis analysis;
-  Failure why;
-  if (!Analyse(text, &analysis, &why)) {
-    ComplainAt(opt.file, text, why);
-    return kExitInput;
-  }
   std::array<std::string, kPictures> printed;
-  if (!ReadPrinted(analysis, &printed, &why)) {
-    ComplainAt(opt.file, text, why);
-    return kExitRule;
-  }
+  if (!Analyse(text, &analysis, &failure) ||
+      !ReadPrinted(analysis, &printed, &failure))
+    return Fail(Placed(failure, opt.file, text));
   std::vector<PreviewPicture> pictures;
   std::vector<std::string> paths;
   std::vector<ShapeOptions> shapes;
@@ -132,15 +128,12 @@ int RunPreview(const PreviewOptions& opt) {
     std::string path;
     ShapeOptions own;
     if (!DrawingSpec("--drawings", given, opt.shape.Resolved(), &path, &own,
-                     &err)) {
-      Complain(err);
-      return kExitInput;
-    }
+                     &err))
+      return Fail(InputFailure(err));
     paths.push_back(path);
     shapes.push_back(own);
   }
-  if (Failure failure;
-      !PreviewPictures(printed, paths, shapes, &pictures, &failure))
+  if (!PreviewPictures(printed, paths, shapes, &pictures, &failure))
     return Fail(failure);
   Image image;
   PreviewGeometry geometry;
@@ -148,16 +141,12 @@ int RunPreview(const PreviewOptions& opt) {
   style.palette = opt.shape.Resolved().background == Background::kDark
                       ? kDarkPalette
                       : kLightPalette;
-  if (!RenderPreview(pictures, style, &image, &geometry, &err)) {
-    Complain(fmt::format("{}: {}", shown, err));
-    return kExitInput;
-  }
-  if (!EncodePng(image, &png, &err)) {
-    Complain(err);
-    return kExitInput;
-  }
-  if (!WriteOutput(opt.output, png))
-    return kExitInput;
+  if (!RenderPreview(pictures, style, &image, &geometry, &err))
+    return Fail(InputFailure(fmt::format("{}: {}", shown, err)));
+  if (!EncodePng(image, &png, &err))
+    return Fail(InputFailure(err));
+  if (!WriteOutput(opt.output, png, &failure))
+    return Fail(failure);
   if (!opt.quiet)
     std::fprintf(stderr, "%s: %zu x %zu pixels, cells of %zu x %zu\n",
                  shown.c_str(), image.width, image.height, geometry.cell_width,

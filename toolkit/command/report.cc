@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "model/file.h"
 
@@ -69,10 +70,10 @@ const char* NoFile(const NamedFile& output) {
 }  // namespace
 
 bool OutputsApart(const std::vector<NamedFile>& outputs,
-                  const std::vector<NamedFile>& inputs) {
+                  const std::vector<NamedFile>& inputs, Failure* failure) {
   for (const NamedFile& output : outputs)
     if (const char* what = NoFile(output)) {
-      Complain(fmt::format(
+      *failure = InputFailure(fmt::format(
           "{} is {}, not a file; {}nothing was written", Named(output, true),
           what, output.option == "-o" ? "-o - writes standard output; " : ""));
       return false;
@@ -83,7 +84,7 @@ bool OutputsApart(const std::vector<NamedFile>& outputs,
     const FileAt out = FileOf(outputs[k], true);
     for (const NamedFile& input : inputs)
       if (Compared(input, false) && SameFile(out, FileOf(input, false))) {
-        Complain(fmt::format(
+        *failure = InputFailure(fmt::format(
             "{} {} the input {}; give the output a path of its own; "
             "nothing was written",
             Named(outputs[k], true),
@@ -94,7 +95,7 @@ bool OutputsApart(const std::vector<NamedFile>& outputs,
     for (size_t j = 0; j < k; ++j)
       if (Compared(outputs[j], true) &&
           SameFile(out, FileOf(outputs[j], true))) {
-        Complain(
+        *failure = InputFailure(
             fmt::format("{} and {} name one file; give each output a "
                         "path of its own; nothing was written",
                         Named(outputs[j], true), Named(outputs[k], true)));
@@ -102,15 +103,6 @@ bool OutputsApart(const std::vector<NamedFile>& outputs,
       }
   }
   return true;
-}
-
-void Complain(const std::string& message) {
-  std::fprintf(stderr, "portrait_forge: %s\n", message.c_str());
-}
-
-void ComplainAt(const std::string& file, std::string_view text,
-                const Failure& diagnostic) {
-  std::fprintf(stderr, "%s\n", Format(file, text, diagnostic).c_str());
 }
 
 int ExitStatus(FailureKind kind) {
@@ -125,30 +117,27 @@ int ExitStatus(FailureKind kind) {
 }
 
 int Fail(const Failure& failure) {
-  Complain(failure.message);
+  if (failure.file.empty())
+    std::fprintf(stderr, "portrait_forge: %s\n", failure.message.c_str());
+  else
+    std::fprintf(stderr, "%s\n", Format(failure).c_str());
   return ExitStatus(failure.kind);
 }
 
-int FailAt(const std::string& file, std::string_view text,
-           const Failure& failure) {
-  ComplainAt(file, text, failure);
-  return ExitStatus(failure.kind);
-}
-
-bool WriteOut(std::string_view text) {
+bool WriteOut(std::string_view text, Failure* failure) {
   const bool wrote =
       std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
   if (std::fflush(stdout) == 0 && wrote)
     return true;
-  Complain("cannot write to standard output");
+  *failure = InputFailure("cannot write to standard output");
   return false;
 }
 
-bool ReadInput(const std::string& path, std::string* text) {
+bool ReadInput(const std::string& path, std::string* text, Failure* failure) {
   std::string err;
   if (ReadFile(path, text, &err))
     return true;
-  Complain(err);
+  *failure = InputFailure(std::move(err));
   return false;
 }
 

@@ -29,26 +29,15 @@ extern const char kExitStatusHelp[];
 /// The path that names standard output, for the verbs that write files.
 inline constexpr std::string_view kStandardOutput = "-";
 
-/// Says `message` on standard error, under the tool's name.
-void Complain(const std::string& message);
-
-/// Says `diagnostic` about `file` on standard error, FILE:ROW:COL: first.
-void ComplainAt(const std::string& file, std::string_view text,
-                const Failure& diagnostic);
-
-/// Says `failure` on standard error, under the tool's name, and returns
-/// the exit status of its kind: how a verb ends when something fails.
+/// Says `failure` once on standard error and returns the exit status of
+/// its kind: how the command ends when something fails. A failure placed in
+/// a file (Placed) is said as FILE:ROW:COL: what, as compilers say it; any
+/// other under the tool's name.
 [[nodiscard]] int Fail(const Failure& failure);
 
-/// Says `failure` about the text of `file` on standard error, FILE:ROW:COL:
-/// first (FILE: when it names no place), and returns the exit status of
-/// its kind.
-[[nodiscard]] int FailAt(const std::string& file, std::string_view text,
-                         const Failure& failure);
-
-/// Writes `text` to standard output in full; says why and returns false
-/// when it cannot.
-[[nodiscard]] bool WriteOut(std::string_view text);
+/// Writes `text` to standard output in full; `failure` says why when it
+/// cannot.
+[[nodiscard]] bool WriteOut(std::string_view text, Failure* failure);
 
 /// A file the command reads or writes, under the option that names it.
 struct NamedFile {
@@ -62,12 +51,14 @@ struct NamedFile {
 /// with links, /dev/stdin and /proc/self/fd/N followed. `-` is standard
 /// input among the inputs and standard output among the outputs, compared
 /// as the files they are; a terminal or another device, a socket and a
-/// built-in input are not compared. Says which and returns false when not.
+/// built-in input are not compared. When not, `failure` says which.
 [[nodiscard]] bool OutputsApart(const std::vector<NamedFile>& outputs,
-                                const std::vector<NamedFile>& inputs);
+                                const std::vector<NamedFile>& inputs,
+                                Failure* failure);
 
-/// Reads `path` into `text`; says why on standard error when it cannot.
-[[nodiscard]] bool ReadInput(const std::string& path, std::string* text);
+/// Reads `path` into `text`; `failure` says why when it cannot.
+[[nodiscard]] bool ReadInput(const std::string& path, std::string* text,
+                             Failure* failure);
 
 }  // namespace portrait
 

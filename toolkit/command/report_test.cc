@@ -11,31 +11,52 @@
 namespace portrait {
 namespace {
 
-TEST(Report, MessagesAreSaidOnceUnderTheToolsName) {
-  testing::internal::CaptureStderr();
-  Complain("--rows: too many");
-  ComplainAt("f.c", "ab\ncd", InputFailure("what", 4));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "portrait_forge: --rows: too many\nf.c:2:2: what\n");
+// A failure is said once: placed in its file as compilers say it, any
+// other under the tool's name; its kind alone gives the exit status.
+TEST(Report, AFailureIsSaidOnceAndItsKindGivesTheStatus) {
+  const struct {
+    Failure failure;
+    const char* said;
+    int status;
+  } cases[] = {
+      {InputFailure("--rows: too many"), "portrait_forge: --rows: too many\n",
+       kExitInput},
+      {Placed(RuleFailure("what", 4), "f.c", "ab\ncd"), "f.c:2:2: what\n",
+       kExitRule},
+      {Placed(InputFailure("whole"), "f.c", "ab\ncd"), "f.c: whole\n",
+       kExitInput},
+      {RuleFailure("targets missed"), "portrait_forge: targets missed\n",
+       kExitRule},
+      {InternalFailure("internal error: lost"),
+       "portrait_forge: internal error: lost\n", kExitInput},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    const int status = Fail(c.failure);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said);
+    EXPECT_EQ(status, c.status) << c.said;
+    EXPECT_EQ(status, ExitStatus(c.failure.kind)) << c.said;
+  }
 }
 
 TEST(Report, WhatIsWrittenToStandardOutputIsWrittenWhole) {
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(WriteOut("picture\n"));
+  Failure failure;
+  EXPECT_TRUE(WriteOut("picture\n", &failure));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "picture\n");
 }
 
-TEST(Report, AnInputThatCannotBeReadIsSaid) {
+TEST(Report, AnInputThatCannotBeReadIsBadInput) {
   const std::filesystem::path dir = FreshFolder("report");
   WriteText(dir / "in.c", "text");
   std::string text;
-  EXPECT_TRUE(ReadInput((dir / "in.c").string(), &text));
+  Failure failure;
+  EXPECT_TRUE(ReadInput((dir / "in.c").string(), &text, &failure));
   EXPECT_EQ(text, "text");
-  testing::internal::CaptureStderr();
-  EXPECT_FALSE(ReadInput((dir / "gone.c").string(), &text));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "portrait_forge: " + (dir / "gone.c").string() +
-                ": No such file or directory\n");
+  EXPECT_FALSE(ReadInput((dir / "gone.c").string(), &text, &failure));
+  EXPECT_EQ(failure.message,
+            (dir / "gone.c").string() + ": No such file or directory");
+  EXPECT_EQ(failure.kind, FailureKind::kInput);
 }
 
 // Every output is a file of its own: not an input by any name, not another
@@ -75,14 +96,16 @@ TEST(Report, OutputsApartFromTheInputsAndEachOther) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outputs[0].path);
-    testing::internal::CaptureStderr();
-    const bool apart = OutputsApart(c.outputs, c.inputs);
-    const std::string said = testing::internal::GetCapturedStderr();
+    Failure failure;
+    const bool apart = OutputsApart(c.outputs, c.inputs, &failure);
     EXPECT_EQ(apart, c.said.empty());
-    if (c.said.empty())
-      EXPECT_EQ(said, "");
-    else
-      EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    if (c.said.empty()) {
+      EXPECT_EQ(failure.message, "");
+    } else {
+      EXPECT_NE(failure.message.find(c.said), std::string::npos)
+          << failure.message;
+      EXPECT_EQ(failure.kind, FailureKind::kInput);
+    }
   }
 }
 

@@ -83,11 +83,10 @@ int Main(int argc, char** argv) {
     verbs.push_back(verb.name);
   if (argc > 1 && argv[1][0] != '-' &&
       std::find(verbs.begin(), verbs.end(), argv[1]) == verbs.end()) {
-    Complain(
+    return Fail(InputFailure(
         fmt::format("unknown verb '{}'; the verbs are {} (see "
                     "--help)",
-                    argv[1], fmt::join(verbs, ", ")));
-    return kExitInput;
+                    argv[1], fmt::join(verbs, ", "))));
   }
   try {
     app.parse(argc, argv);
@@ -95,20 +94,16 @@ int Main(int argc, char** argv) {
     if (e.get_exit_code() != 0) {
       // An option refused: said once, as every failure is, and where to
       // read more.
-      Complain(e.what());
       const std::string verb =
           argc > 1 && argv[1][0] != '-' ? std::string(" ") + argv[1] : "";
-      std::fprintf(stderr, "run 'portrait_forge%s --help' for more\n",
-                   verb.c_str());
-      return kExitInput;
+      return Fail(InputFailure(fmt::format(
+          "{}\nrun 'portrait_forge{} --help' for more", e.what(), verb)));
     }
     const int status = app.exit(e);
     // --help and --version print to standard output: lost, they fail.
     std::cout.flush();
-    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-      Complain("cannot write to standard output");
-      return kExitInput;
-    }
+    if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout))
+      return Fail(InputFailure("cannot write to standard output"));
     return status == 0 ? 0 : kExitInput;
   }
   const std::span<const Verb> table = Verbs();
@@ -135,16 +130,15 @@ std::vector<VerbRun> SetUpEveryVerb(CLI::App& app) {
 }
 
 int RunCommand(int argc, char** argv) {
-  // No input may end the tool with an abort: whatever escapes is said and
-  // exits as input that cannot be handled.
+  // No input may end the tool with an abort: whatever escapes is the
+  // toolkit's own failure, said and ended as every failure is.
   try {
     return Main(argc, argv);
   } catch (const std::exception& e) {
-    Complain(fmt::format("internal error: {}", e.what()));
+    return Fail(InternalFailure(fmt::format("internal error: {}", e.what())));
   } catch (...) {
-    Complain("internal error");
+    return Fail(InternalFailure("internal error"));
   }
-  return kExitInput;
 }
 
 }  // namespace portrait

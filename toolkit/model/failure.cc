@@ -5,15 +5,16 @@
 namespace portrait {
 
 Failure InputFailure(std::string message, size_t offset) {
-  return Failure{FailureKind::kInput, std::move(message), offset};
+  return Failure{FailureKind::kInput, std::move(message), offset, {}, 0, 0};
 }
 
 Failure RuleFailure(std::string message, size_t offset) {
-  return Failure{FailureKind::kRule, std::move(message), offset};
+  return Failure{FailureKind::kRule, std::move(message), offset, {}, 0, 0};
 }
 
 Failure InternalFailure(std::string message) {
-  return Failure{FailureKind::kInternal, std::move(message), kNoPlace};
+  return Failure{
+      FailureKind::kInternal, std::move(message), kNoPlace, {}, 0, 0};
 }
 
 const char* FailureKindName(FailureKind kind) {

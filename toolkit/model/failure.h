@@ -21,10 +21,15 @@ enum class FailureKind {
 
 /// Why something failed: its kind, its message, and the byte offset in the
 /// text it is about (kNoPlace when it is about the whole text, or none).
+/// Once the file that text came from is known (Placed, in location.h), the
+/// failure names it, with the offset as a row and a column.
 struct Failure {
   FailureKind kind = FailureKind::kInput;
   std::string message;
   size_t offset = kNoPlace;
+  std::string file;   ///< the file it is about, once placed; empty for none
+  size_t row = 0;     ///< the offset's row in `file`, from 1; 0 for none
+  size_t column = 0;  ///< the offset's column, from 1, counted in bytes
 };
 
 /// A failure of bad input, at `offset` when given.

@@ -41,6 +41,24 @@ std::string Format(std::string_view file, std::string_view text,
   return Format(file, LineMap(text), failure);
 }
 
+Failure Placed(Failure failure, std::string_view file, std::string_view text) {
+  failure.file = file;
+  if (failure.offset != kNoPlace) {
+    const LineMap lines(text);
+    failure.row = lines.Row(failure.offset);
+    failure.column = lines.Column(failure.offset);
+  }
+  return failure;
+}
+
+std::string Format(const Failure& failure) {
+  if (failure.file.empty())
+    return failure.message;
+  if (failure.row == 0)
+    return fmt::format("{}: {}", failure.file, failure.message);
+  return FormatAt(failure.file, failure.row, failure.column, failure.message);
+}
+
 std::string WhereIn(std::string_view name, size_t row, size_t col) {
   return FormatAt(name, row, col, "");
 }

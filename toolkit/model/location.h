@@ -40,6 +40,14 @@ std::string Format(std::string_view file, const LineMap& lines,
 std::string Format(std::string_view file, std::string_view text,
                    const Failure& failure);
 
+/// `failure` about the text `text` of `file`, placed there: `file` named,
+/// and its offset, when it has one, as a row and a column.
+Failure Placed(Failure failure, std::string_view file, std::string_view text);
+
+/// What `failure` says: "FILE:ROW:COL: what" or "FILE: what" once placed,
+/// else its message alone.
+std::string Format(const Failure& failure);
+
 /// "NAME:ROW:COL: ", the head of a message about a place in a named file.
 std::string WhereIn(std::string_view name, size_t row, size_t col);
 

@@ -28,5 +28,26 @@ TEST(Location, OneFormatForEveryMessage) {
   EXPECT_EQ(WhereIn("m.txt", 3, 7), "m.txt:3:7: ");
 }
 
+// A failure placed in its file says where as Format does; one not placed
+// says its message alone.
+TEST(Location, AFailurePlacedInItsFile) {
+  const struct {
+    Failure failure;
+    const char* said;
+    const char* placed;  // in "p.c", whose text is "ab\ncd"
+  } cases[] = {
+      {RuleFailure("x", 4), "x", "p.c:2:2: x"},
+      {InputFailure("whole"), "whole", "p.c: whole"},
+      {InputFailure("end", 5), "end", "p.c:2:3: end"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Format(c.failure), c.said);
+    const Failure placed = Placed(c.failure, "p.c", "ab\ncd");
+    EXPECT_EQ(Format(placed), c.placed);
+    EXPECT_EQ(Format(placed), Format("p.c", "ab\ncd", c.failure));
+    EXPECT_EQ(placed.kind, c.failure.kind);
+  }
+}
+
 }  // namespace
 }  // namespace portrait
