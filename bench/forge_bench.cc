@@ -59,12 +59,11 @@ void BM_Forge(benchmark::State& state) {
   const Inputs in = Read("tuned/");
   portrait::ForgeAims aims;
   aims.targets = &in.targets;
-  std::string err;
+  portrait::Failure failure;
   for (auto _ : state) {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(in.base, in.drawings, aims, &forged,
-                               &err))
-      state.SkipWithError(err.c_str());
+    if (!portrait::ForgeSource(in.base, in.drawings, aims, &forged, &failure))
+      state.SkipWithError(failure.message.c_str());
     benchmark::DoNotOptimize(forged.source);
   }
 }
@@ -74,12 +73,11 @@ BENCHMARK(BM_Forge)->Unit(benchmark::kMillisecond);
 // page does with drawings of its own (bench/web.mjs compares).
 void BM_ForgeDrawings(benchmark::State& state) {
   const Inputs in = Read("");
-  std::string err;
+  portrait::Failure failure;
   for (auto _ : state) {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(in.base, in.drawings, {}, &forged,
-                               &err))
-      state.SkipWithError(err.c_str());
+    if (!portrait::ForgeSource(in.base, in.drawings, {}, &forged, &failure))
+      state.SkipWithError(failure.message.c_str());
     benchmark::DoNotOptimize(forged.source);
   }
 }

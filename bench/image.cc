@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
   if (!portrait::ReadFile(path, &jpeg, &err, portrait::kMaxImageFileBytes))
     Fail(err);
   portrait::Base base;
-  portrait::BaseReadFailure fault;
-  if (!portrait::ReadBase(text, portrait::BaseCheck::kRead, &base, &fault))
-    Fail("cannot read the source: " + fault.diagnostic.message);
+  portrait::Failure failure;
+  if (!portrait::ReadBase(text, portrait::BaseCheck::kRead, &base, &failure))
+    Fail("cannot read the source: " + failure.message);
 
   portrait::Image image;
   const double decode = MedianMs(runs, [&] {
@@ -88,9 +88,9 @@ int main(int argc, char** argv) {
   });
   const double forge = MedianMs(runs, [&] {
     portrait::Forged forged;
-    if (!portrait::ForgeSource(base,
-                               {drawing, drawing, drawing}, {}, &forged, &err))
-      Fail(err);
+    if (!portrait::ForgeSource(base, {drawing, drawing, drawing}, {}, &forged,
+                               &failure))
+      Fail(failure.message);
   });
   const double decoded_mib =
       static_cast<double>(image.pixels.size()) / (1 << 20);

@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     Fail(err);
   portrait::Base base;
-  portrait::BaseReadFailure fault;
-  if (!portrait::ReadBase(text, portrait::BaseCheck::kRead, &base, &fault))
-    Fail("cannot read the source: " + fault.diagnostic.message);
+  portrait::Failure failure;
+  if (!portrait::ReadBase(text, portrait::BaseCheck::kRead, &base, &failure))
+    Fail("cannot read the source: " + failure.message);
   namespace td = portrait::testdata;
   const portrait::Image images[] = {td::SilhouetteWithAlpha(512, 512),
                                     td::DarkShapeOnNoisyLight(512, 512),
@@ -105,9 +105,8 @@ int main(int argc, char** argv) {
     }
   });
   portrait::Forged natural;
-  if (!portrait::ForgeSource(base, drawings, {}, &natural,
-                             &err))
-    Fail(err);
+  if (!portrait::ForgeSource(base, drawings, {}, &natural, &failure))
+    Fail(failure.message);
   size_t rows = 0;
   for (const portrait::Layout& layout : natural.layouts)
     rows = std::max(rows, portrait::CountRows(layout.text));
@@ -119,16 +118,16 @@ int main(int argc, char** argv) {
     portrait::ForgeAims aims;
     aims.rows = scale == 1 ? 0 : scale * rows;
     bool made = true;
-    std::string why_not;
+    portrait::Failure why_not;
     const double ms = MedianMs(runs, [&] {
       portrait::Forged forged;
-      made = portrait::ForgeSource(base, drawings, aims,
-                                   &forged, &why_not);
+      made = portrait::ForgeSource(base, drawings, aims, &forged, &why_not);
     });
     fmt::print(
         "  --rows {:4} ({}x the natural rows)  {:7.1f} ms{}\n", scale * rows,
         scale, draw + ms,
-        made ? scale == 3 ? " (goal under 100)" : "" : "  refused: " + why_not);
+        made ? scale == 3 ? " (goal under 100)" : ""
+             : "  refused: " + why_not.message);
   }
   return 0;
 }

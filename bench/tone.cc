@@ -93,15 +93,14 @@ portrait::Forged Forged(const std::array<Drawing, 3>& drawings,
   if (!portrait::ReadFile(PORTRAIT_SOURCE_FILE, &text, &err))
     Fail(err);
   portrait::Base base;
-  portrait::BaseReadFailure fault;
-  if (!portrait::ReadBase(text, portrait::BaseCheck::kForging, &base, &fault))
-    Fail(fault.diagnostic.message);
+  portrait::Failure failure;
+  if (!portrait::ReadBase(text, portrait::BaseCheck::kForging, &base, &failure))
+    Fail(failure.message);
   portrait::Forged forged;
   portrait::ForgeAims aims;
   aims.base_checked = true;
-  if (!portrait::ForgeWithTones(base, drawings, aims,
-                                &forged, &err))
-    Fail(what + ": " + err);
+  if (!portrait::ForgeWithTones(base, drawings, aims, &forged, &failure))
+    Fail(what + ": " + failure.message);
   return forged;
 }
 

@@ -170,7 +170,10 @@ bool ForgeFrom(const std::array<Mask, 3>& masks, const Targets* targets,
   EXPECT_TRUE(ReadCaption(source, base.source, &base.caption, err)) << *err;
   ForgeAims aims;
   aims.targets = targets;
-  return ForgeSource(base, DrawingsOf(masks), aims, forged, err);
+  Failure failure;
+  const bool made = ForgeSource(base, DrawingsOf(masks), aims, forged, &failure);
+  *err = failure.message;
+  return made;
 }
 
 // Forges from `masks` with the checked-in targets.

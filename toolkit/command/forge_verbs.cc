@@ -53,14 +53,13 @@ bool ReadBaseFile(const std::string& given, BaseCheck check, std::string* text,
     *text = std::string(BuiltInInputs().source);
   else if (!ReadInput(given, text, failure))
     return false;
-  BaseReadFailure fault;
-  if (ReadBase(*text, check, base, &fault))
+  if (ReadBase(*text, check, base, failure))
     return true;
-  *failure =
-      fault.placed
-          ? Placed(fault.diagnostic, path, *text)
-          : InputFailure(fmt::format("{}: {}", path, fault.diagnostic.message));
-  failure->kind = FailureKind::kInput;
+  // The caption's failure, about the text as a whole, is said as every
+  // failure about a whole file is: the file named, under the tool's name.
+  *failure = failure->offset == kNoPlace
+                 ? InputFailure(fmt::format("{}: {}", path, failure->message))
+                 : Placed(*failure, path, *text);
   return false;
 }
 
@@ -356,8 +355,11 @@ int RunForge(ForgeOptions opt) {
     aims.targets = &targets;
   uint32_t price = 0;
   uint16_t lift = 0;
-  if (!ForgeWithTones(base, drawings, aims, &forged, &err, &price, &lift))
-    return Fail(RuleFailure(err + "\nnothing was written"));
+  if (!ForgeWithTones(base, drawings, aims, &forged, &failure, &price,
+                      &lift)) {
+    failure.message += "\nnothing was written";
+    return Fail(failure);
+  }
   const std::string out =
       given && !opt.to_stdout ? opt.output : std::string(kStandardOutput);
   if (!WriteForged(opt, out, forged, &failure))
@@ -393,8 +395,8 @@ int RunFit(const FitOptions& opt) {
     return Fail(failure);
   Fit fit;
   size_t slots = 0;
-  if (!FitAlone(base, mask, opt.codes, &fit, &slots, &err))
-    return Fail(RuleFailure(err));
+  if (!FitAlone(base, mask, opt.codes, &fit, &slots, &failure))
+    return Fail(failure);
   const double overlap =
       Overlap(CellsOfCodes(fit.codes, mask.name), DrawingOf(mask));
   const std::string report = fmt::format(

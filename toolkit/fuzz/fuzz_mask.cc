@@ -35,7 +35,6 @@ const portrait::Base& CheckedIn() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   portrait::Mask mask;
-  std::string err;
   portrait::Failure read;
   if (!portrait::ParseMask(text, "fuzz.txt", &mask, &read))
     return 0;
@@ -43,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t slots = 0;
   // Whether the text fits is not asked, only that the answer comes.
   static_cast<void>(portrait::FitAlone(CheckedIn(), mask, 1301, &fit,
-                                       &slots, &err));
+                                       &slots, &read));
   return 0;
 }

@@ -8,22 +8,17 @@
 namespace portrait {
 
 bool ReadBase(std::string_view text, BaseCheck check, Base* base,
-              BaseReadFailure* fault) {
+              Failure* failure) {
   Base read;
-  if (!ReadSource(text, &read.source, &fault->diagnostic)) {
-    fault->placed = true;
+  if (!ReadSource(text, &read.source, failure))
     return false;
-  }
   std::string err;
   if (!ReadCaption(text, read.source, &read.caption, &err)) {
-    *fault = BaseReadFailure{InputFailure(std::move(err)), false};
+    *failure = InputFailure(std::move(err));
     return false;
   }
-  if (check == BaseCheck::kForging &&
-      !CheckBase(read, &fault->diagnostic)) {
-    fault->placed = true;
+  if (check == BaseCheck::kForging && !CheckBase(read, failure))
     return false;
-  }
   *base = std::move(read);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/failure.h"
 #include "model/location.h"
 #include "model/source.h"
 
@@ -24,17 +25,11 @@ enum class BaseCheck {
   kForging,  ///< also fit to forge from (CheckBase)
 };
 
-/// Why a base could not be read: at a place in its text, or, for the
-/// caption, about the text as a whole.
-struct BaseReadFailure {
-  Failure diagnostic;
-  bool placed = true;  ///< false: the caption could not be read
-};
-
-/// Reads `text` into `base` as `check` asks. On failure `fault` says why,
-/// and `base` is left as it was.
+/// Reads `text` into `base` as `check` asks. On failure `failure` says why,
+/// as bad input: at its place in the text, or, for the caption, about the
+/// text as a whole (no place); `base` is left as it was.
 [[nodiscard]] bool ReadBase(std::string_view text, BaseCheck check, Base* base,
-                            BaseReadFailure* fault);
+                            Failure* failure);
 
 }  // namespace portrait
 

@@ -20,9 +20,9 @@ std::string WithLiteral(const std::string& rest) {
 TEST(Base, ReadsTheSourceAndTheWordsOfItsCaption) {
   const std::string text = Fixture();
   Base base;
-  BaseReadFailure fault;
-  ASSERT_TRUE(ReadBase(text, BaseCheck::kForging, &base, &fault))
-      << fault.diagnostic.message;
+  Failure failure;
+  ASSERT_TRUE(ReadBase(text, BaseCheck::kForging, &base, &failure))
+      << failure.message;
   std::string codes, err;
   std::vector<std::string> words;
   ASSERT_TRUE(SplitLiteral(base.source, &codes, &words, &err)) << err;
@@ -30,8 +30,9 @@ TEST(Base, ReadsTheSourceAndTheWordsOfItsCaption) {
   EXPECT_FALSE(base.caption.empty());
 }
 
-// Each fault is said where it stands, save the caption's, which has no
-// place; only a base to forge from must hold main as the layout loop.
+// Each failure is said where it stands, save the caption's, which has no
+// place; only a base to forge from must hold main as the layout loop. Every
+// one is bad input, even a main that breaks a rule of the layout.
 TEST(Base, SaysWhyAndKeepsTheBaseAsItWas) {
   const struct {
     const char* name;
@@ -49,19 +50,21 @@ TEST(Base, SaysWhyAndKeepsTheBaseAsItWas) {
        BaseCheck::kRead, true, true, ""},
       {"a comma in main forged", Edited(Fixture(), "*o = 0;", "*o = 0,0;"),
        BaseCheck::kForging, false, true, "`,` in the text of main"},
+      {"main another loop", Edited(Fixture(), "*o = 0;", "*o = 1;"),
+       BaseCheck::kForging, false, true, ""},
   };
   for (const auto& c : cases) {
     Base base;
     base.caption = {"kept"};
-    BaseReadFailure fault;
-    EXPECT_EQ(ReadBase(c.text, c.check, &base, &fault), c.reads) << c.name;
+    Failure failure;
+    EXPECT_EQ(ReadBase(c.text, c.check, &base, &failure), c.reads) << c.name;
     if (c.reads)
       continue;
     EXPECT_EQ(base.caption, std::vector<std::string>{"kept"}) << c.name;
-    EXPECT_EQ(fault.placed, c.placed) << c.name;
-    EXPECT_NE(fault.diagnostic.message.find(c.says), std::string::npos)
-        << c.name << ": " << fault.diagnostic.message;
-    EXPECT_EQ(fault.diagnostic.offset == kNoPlace, !c.placed) << c.name;
+    EXPECT_NE(failure.message.find(c.says), std::string::npos)
+        << c.name << ": " << failure.message;
+    EXPECT_EQ(failure.offset == kNoPlace, !c.placed) << c.name;
+    EXPECT_EQ(failure.kind, FailureKind::kInput) << c.name;
   }
 }
 

@@ -87,14 +87,25 @@ bool Verify(const std::string& compacted, const std::array<Mask, kPictures>& mas
 // stringized, once (unless the caller has `checked` it) the caption and main
 // are found to stand in the literal.
 bool ReadProbeSites(const Base& base, bool checked, ProbeSites* sites,
-                    std::string* err) {
-  Failure why;
-  if (!checked && !CheckBase(base, &why)) {
-    *err = fmt::format("the source: {}", why.message);
+                    Failure* failure) {
+  if (!checked && !CheckBase(base, failure)) {
+    failure->message = "the source: " + failure->message;
     return false;
   }
-  return FindProbe(base.source.main_raw, &sites->raw, err) &&
-         FindProbe(base.source.main_text, &sites->text, err);
+  std::string err;
+  if (!FindProbe(base.source.main_raw, &sites->raw, &err) ||
+      !FindProbe(base.source.main_text, &sites->text, &err)) {
+    *failure = InputFailure(std::move(err));
+    return false;
+  }
+  return true;
+}
+
+// False, with `err` as `failure`: what the drawings and the text cannot be
+// made into, a broken rule.
+bool Unmade(std::string err, Failure* failure) {
+  *failure = RuleFailure(std::move(err));
+  return false;
 }
 
 // The source text of the fixed point: the real codes in place of the
@@ -102,7 +113,7 @@ bool ReadProbeSites(const Base& base, bool checked, ProbeSites* sites,
 // text; ReadBack checks it on the model and lays it out.
 bool WriteForged(const Base& base, const ProbeSites& sites,
                  const FixedPoint& point, const Trial& trial, Forged* forged,
-                 std::string* compacted, std::string* err) {
+                 std::string* compacted, Failure* failure) {
   forged->codes = trial.codes;
   forged->probe = trial.probe;
   forged->rows_unused = trial.rows_unused;
@@ -112,9 +123,11 @@ bool WriteForged(const Base& base, const ProbeSites& sites,
                                 Padding(forged->spare, trial.codes);
   *compacted = point.Text(all_codes, trial.probe);
   Trial check;
-  if (!point.Fit(*compacted, trial.probe, &check, err) ||
+  std::string err;
+  if (!point.Fit(*compacted, trial.probe, &check, &err) ||
       check.codes != trial.codes) {
-    *err = "internal error: the forged codes do not hold their own text";
+    *failure = InternalFailure(
+        "internal error: the forged codes do not hold their own text");
     return false;
   }
   const std::string main_raw =
@@ -149,28 +162,32 @@ std::string MissedTargets(const Targets& targets, const Checked& checked);
 // text; `forged` then gets the layouts.
 bool ReadBack(Forged* forged, const std::string& compacted,
               const std::array<Mask, kPictures>& masks, const Targets* targets,
-              std::string* err) {
+              Failure* failure) {
   Checked checked;
   Failure why;
   const bool read = CheckSource(forged->source, &checked, &why);
   const bool laid_out =
       LaidOutAsForged(checked, compacted, forged->probe, read);
+  std::string err;
   if (!Verify(compacted, masks, forged->probe, laid_out ? &checked : nullptr,
-              &forged->layouts, err))
-    return false;
+              &forged->layouts, &err))
+    return Unmade(std::move(err), failure);
   if (read && checked.program.compacted != compacted) {
-    *err = "internal error: the rendered source does not hold the forged text";
+    *failure = InternalFailure(
+        "internal error: the rendered source does not hold the forged text");
     return false;
   }
   if (!read) {
-    *err = fmt::format("internal error: the forged source does not read: {}",
-                       Format("forged", forged->source, why));
+    *failure = InternalFailure(
+        fmt::format("internal error: the forged source does not read: {}",
+                    Format("forged", forged->source, why)));
     return false;
   }
   if (laid_out)
     forged->layouts = std::move(checked.layouts);
   if (!checked.faults.empty()) {
-    *err = DescribeForgedFault(*forged, checked, masks, checked.faults.front());
+    *failure = InternalFailure(
+        DescribeForgedFault(*forged, checked, masks, checked.faults.front()));
     return false;
   }
   if (!targets)
@@ -181,7 +198,7 @@ bool ReadBack(Forged* forged, const std::string& compacted,
   const std::string missed = MissedTargets(*targets, checked);
   if (missed.empty())
     return true;
-  *err = missed;
+  *failure = RuleFailure(missed);
   return false;
 }
 
@@ -410,7 +427,13 @@ bool CheckBase(const Base& base, Failure* failure) {
                                   Shown(source.main_text[bad])), source.main_at[bad]);
     return false;
   }
-  return MainIsTheLayoutLoop(source, failure);
+  if (!MainIsTheLayoutLoop(source, failure)) {
+    // A main the model does not know breaks a rule of the layout; to the
+    // forge it is a source it cannot start from.
+    failure->kind = FailureKind::kInput;
+    return false;
+  }
+  return true;
 }
 
 std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& masks) {
@@ -418,22 +441,23 @@ std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& mas
 }
 
 bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawings,
-                 const ForgeAims& aims, Forged* forged, std::string* err) {
+                 const ForgeAims& aims, Forged* forged, Failure* failure) {
   ProbeSites sites;
-  if (!ReadProbeSites(base, aims.base_checked, &sites, err))
+  if (!ReadProbeSites(base, aims.base_checked, &sites, failure))
     return false;
+  std::string err;
   // Targets past what the program can print are refused before the
   // pictures and the text they ask for are built.
-  if (aims.targets && !CheckTargetSizes(*aims.targets, err)) {
-    *err = fmt::format("{}: the targets cannot all be met:\n{}",
-                       aims.targets->name, *err);
-    return false;
+  if (aims.targets && !CheckTargetSizes(*aims.targets, &err)) {
+    err = fmt::format("{}: the targets cannot all be met:\n{}",
+                       aims.targets->name, err);
+    return Unmade(std::move(err), failure);
   }
   std::array<PictureDrawing, kPictures> pictures;
   StartDrawings(drawings, aims.targets, &pictures);
   FixedPoint point(base, sites, &pictures);
-  if (!point.Prepare(err))
-    return false;
+  if (!point.Prepare(&err))
+    return Unmade(std::move(err), failure);
   Trial trial;
   size_t total = 0;
   std::array<size_t, kPictures> probe{};
@@ -451,8 +475,8 @@ bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawing
       LeastOnCells(&point, pictures).FromBelow(&trial, &total, &forged->rounds);
   if (!planned && !own) {
     if (!FindFixedPoint(&point, std::max(kMinSpareCodes, aims.start_codes),
-                        &trial, &total, &forged->rounds, err))
-      return false;
+                        &trial, &total, &forged->rounds, &err))
+      return Unmade(std::move(err), failure);
   }
   if (!planned)
     probe = trial.probe;
@@ -460,28 +484,28 @@ bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawing
     const SizeAim aim =
         aims.rows ? SizeAim{"--rows", Figure::kRows, aims.rows}
                   : SizeAim{"--width", Figure::kWidestRow, aims.width};
-    if (!PadToSize(&point, aim, &total, &probe, &trial, err) ||
-        !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
-      return false;
+    if (!PadToSize(&point, aim, &total, &probe, &trial, &err) ||
+        !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, &err))
+      return Unmade(std::move(err), failure);
     probe = trial.probe;
   }
   if (!planned && !targets && !aims.rows && !aims.width && aims.fill_buffer) {
-    if (!PadToBuffer(&point, &total, &probe, &trial, &forged->rounds, err))
-      return false;
+    if (!PadToBuffer(&point, &total, &probe, &trial, &forged->rounds, &err))
+      return Unmade(std::move(err), failure);
     probe = trial.probe;
   }
   if (targets && !planned && !aims.rows && !aims.width &&
       !FixesTheLength(*targets) &&
-      !PadToTargets(&point, pictures, &total, &probe, err))
-    return false;
+      !PadToTargets(&point, pictures, &total, &probe, &err))
+    return Unmade(std::move(err), failure);
   if (targets) {
     TextFacts facts;
-    if (!point.Facts(total, probe, &facts, err))
-      return false;
-    if (!CheckTargets(*targets, facts, err)) {
-      *err = fmt::format("{}: the targets cannot all be met:\n{}",
-                         targets->name, *err);
-      return false;
+    if (!point.Facts(total, probe, &facts, &err))
+      return Unmade(std::move(err), failure);
+    if (!CheckTargets(*targets, facts, &err)) {
+      err = fmt::format("{}: the targets cannot all be met:\n{}",
+                         targets->name, err);
+      return Unmade(std::move(err), failure);
     }
     // The searched pictures keep their cells. Should the fixed point found
     // with them move the text they were searched on, they are searched
@@ -489,17 +513,17 @@ bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawing
     for (size_t round = 1;; ++round) {
       const size_t searched_on = total;
       if (!SearchPictures(&point, *targets, aims, total, probe, &pictures,
-                          forged, err) ||
-          !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, err))
-        return false;
+                          forged, &err) ||
+          !FindFixedPoint(&point, total, &trial, &total, &forged->rounds, &err))
+        return Unmade(std::move(err), failure);
       if ((total == searched_on && trial.probe == probe) ||
           round == kSearchRounds)
         break;
       probe = trial.probe;
     }
   }
-  if (!TooSmall(pictures, trial, err))
-    return false;
+  if (!TooSmall(pictures, trial, &err))
+    return Unmade(std::move(err), failure);
   forged->spare = total - trial.total();
   for (size_t k = 0; k < kPictures; ++k)
     forged->masks[k] = pictures[k].mask;
@@ -508,8 +532,8 @@ bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawing
                               ? pictures[k].sizer->LastCells()
                               : pictures[k].drawing;
   std::string compacted;
-  return WriteForged(base, sites, point, trial, forged, &compacted, err) &&
-         ReadBack(forged, compacted, forged->masks, targets, err);
+  return WriteForged(base, sites, point, trial, forged, &compacted, failure) &&
+         ReadBack(forged, compacted, forged->masks, targets, failure);
 }
 
 bool ForgeStream(const Base& base, size_t total_codes,
@@ -527,15 +551,16 @@ bool ForgeStream(const Base& base, size_t total_codes,
 }
 
 bool FitAlone(const Base& base, const Mask& mask, size_t total_codes, Fit* fit,
-              size_t* slots, std::string* err) {
+              size_t* slots, Failure* failure) {
   // Probe values of the usual number of digits for a text of this size.
   const size_t pre = RemoveSpaces(StoredPreamble(base.source)).size();
   const std::array<size_t, kPictures> probe = {pre, pre + total_codes / 3,
                                        pre + total_codes - total_codes / 4};
   Stream stream;
-  if (!ForgeStream(base, total_codes, probe, &stream, err) ||
-      !FitMask(stream, mask, fit, err))
-    return false;
+  std::string err;
+  if (!ForgeStream(base, total_codes, probe, &stream, &err) ||
+      !FitMask(stream, mask, fit, &err))
+    return Unmade(std::move(err), failure);
   *slots = stream.chars.size();
   return true;
 }

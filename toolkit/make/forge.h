@@ -72,8 +72,8 @@ struct ForgeAims {
 
 /// Checks that `base` can give a source: a caption and a main that can
 /// stand in the literal, and a main that is the layout loop with its probe.
-/// On failure `err` has the offset in the text `base` was read from, and
-/// what stands there.
+/// On failure `failure` has the offset in the text `base` was read from, and
+/// what stands there: bad input, a base the forge cannot start from.
 [[nodiscard]] bool CheckBase(const Base& base, Failure* failure);
 
 /// The file names of the three checked-in drawings, pictures 1 to 3.
@@ -91,11 +91,13 @@ std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& mas
 /// drawing, row and reason, when a drawing cannot hold the text, a rule
 /// cannot be met, targets contradict each other or the text, a search
 /// cannot meet its targets, or a picture would print more than
-/// kOutputLimit characters.
+/// kOutputLimit characters: each a broken rule. A base that fails CheckBase
+/// (unless `aims.base_checked`) is bad input; a forged source the checker
+/// does not pass is the toolkit's own failure.
 [[nodiscard]] bool ForgeSource(const Base& base,
                                const std::array<Drawing, kPictures>& drawings,
                                const ForgeAims& aims, Forged* forged,
-                               std::string* err);
+                               Failure* failure);
 
 /// A fault the checker found in a forged source, as a fault of the tool:
 /// placed at the mask row and column of the picture code behind it, or at
@@ -109,7 +111,7 @@ std::string DescribeForgedFault(const Forged& forged, const Checked& checked,
 /// `slots` the characters the text needs without continuations.
 [[nodiscard]] bool FitAlone(const Base& base, const Mask& mask,
                             size_t total_codes, Fit* fit, size_t* slots,
-                            std::string* err);
+                            Failure* failure);
 
 /// The stream of the text that `base` gives with `total_codes` code
 /// characters (stand-ins) and the probe values `probe`: what any picture of

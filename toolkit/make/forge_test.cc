@@ -33,11 +33,11 @@ std::array<Mask, kPictures> RoomyMasks(std::array<size_t, kPictures> width = {90
 
 TEST(Forge, TheFixedPointHoldsItsOwnText) {
   Forged forged;
-  std::string err;
+  Failure failure;
   Failure why;
   ASSERT_TRUE(
-      ForgeSource(CheckedInBase(), DrawingsOf(RoomyMasks()), {}, &forged, &err))
-      << err;
+      ForgeSource(CheckedInBase(), DrawingsOf(RoomyMasks()), {}, &forged, &failure))
+      << failure.message;
   // The probe values are where the pictures start in the forged text.
   Source again;
   ASSERT_TRUE(ReadSource(forged.source, &again, &why)) << why.message;
@@ -60,15 +60,16 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
 // wrote, each picture its own.
 TEST(Forge, TheLayoutsAreWhatEachBuildPrints) {
   Forged forged;
-  std::string err;
+  Failure failure;
   ASSERT_TRUE(ForgeSource(CheckedInBase(), DrawingsOf(RoomyMasks({90, 70, 50})),
-                          {}, &forged, &err))
-      << err;
+                          {}, &forged, &failure))
+      << failure.message;
   Program program;
   Failure why;
   ASSERT_TRUE(LoadProgram(forged.source, &program, &why)) << why.message;
   for (size_t k = 0; k < 3; ++k) {
     Layout layout;
+    std::string err;
     ASSERT_TRUE(RunLayout(program.compacted, forged.probe[k], &layout, &err))
         << err;
     EXPECT_EQ(forged.layouts[k].text, layout.text) << k;
@@ -82,24 +83,26 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
     const char* name;
     void (*change)(Source*, std::vector<std::string>*);
     const char* message;
+    FailureKind kind;  // a base the forge cannot start from is bad input
   };
   const Case cases[] = {
       {"quote in the caption",
        [](Source*, std::vector<std::string>* c) { c->back() += "a\"b"; },
-       "the source: a double quote in the caption"},
+       "the source: a double quote in the caption", FailureKind::kInput},
       {"comma in main",
        [](Source* s, std::vector<std::string>*) {
          s->main_text.insert(s->main_text.size() - 1, "y,o;");
        },
-       "the source: `,` in the text of main"},
+       "the source: `,` in the text of main", FailureKind::kInput},
       {"another main",
        [](Source* s, std::vector<std::string>*) {
          s->main_text = "int main(){}";
        },
-       "the source: the text of main has `}` where the layout loop has `for`"},
+       "the source: the text of main has `}` where the layout loop has `for`",
+       FailureKind::kInput},
       {"trigraph in the caption",
        [](Source*, std::vector<std::string>* c) { c->back() += "??"; },
-       "two question marks meet"},
+       "two question marks meet", FailureKind::kRule},
   };
   for (const Case& c : cases) {
     Source source = CheckedInParts();
@@ -108,11 +111,13 @@ TEST(Forge, RefusesTextThatCannotStandInTheLiteral) {
     source.main_at.resize(source.main_text.size());
     source.main_raw = source.main_text;
     Forged forged;
-    std::string err;
+    Failure failure;
     EXPECT_FALSE(ForgeSource(Base{source, caption}, DrawingsOf(RoomyMasks()),
-                             {}, &forged, &err))
+                             {}, &forged, &failure))
         << c.name;
-    EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
+    EXPECT_NE(failure.message.find(c.message), std::string::npos)
+        << c.name << ": " << failure.message;
+    EXPECT_EQ(failure.kind, c.kind) << c.name;
   }
 }
 
@@ -123,9 +128,9 @@ TEST(Forge, ForgesACaptionOfWhatTheLiteralHolds) {
     Base base = CheckedInBase();
     base.caption.push_back(word);
     Forged forged;
-    std::string err;
-    EXPECT_TRUE(ForgeSource(base, DrawingsOf(RoomyMasks()), {}, &forged, &err))
-        << word << ": " << err;
+    Failure failure;
+    EXPECT_TRUE(ForgeSource(base, DrawingsOf(RoomyMasks()), {}, &forged, &failure))
+        << word << ": " << failure.message;
     // The caption ends the literal: its last word, the quote escaped in
     // it, then the literal's own.
     EXPECT_NE(forged.source.find(std::string("   ") + word + "\\\"\""),
@@ -139,10 +144,10 @@ TEST(Forge, ForgesACaptionOfWhatTheLiteralHolds) {
 TEST(Forge, AFaultInTheForgedSourceIsPlacedOnItsMask) {
   const std::array<Mask, kPictures> masks = RoomyMasks();
   Forged forged;
-  std::string err;
+  Failure failure;
   ASSERT_TRUE(
-      ForgeSource(CheckedInBase(), DrawingsOf(masks), {}, &forged, &err))
-      << err;
+      ForgeSource(CheckedInBase(), DrawingsOf(masks), {}, &forged, &failure))
+      << failure.message;
   Checked checked;
   Failure why;
   ASSERT_TRUE(CheckSource(forged.source, &checked, &why)) << why.message;

@@ -96,7 +96,7 @@ namespace {
 // source forged there (filling the buffer when no size or targets are
 // asked); fails as the forge does when none does.
 bool SearchPrice(const Base& base, const std::array<Drawing, kPictures>& drawings, const ForgeAims& aims,
-                 Forged* forged, std::string* err, uint32_t* price) {
+                 Forged* forged, Failure* failure, uint32_t* price) {
   // The pictures fill the buffer once the price is found; while it is
   // searched, a price closes or not at the text's own length.
   ForgeAims searching = aims;
@@ -105,7 +105,7 @@ bool SearchPrice(const Base& base, const std::array<Drawing, kPictures>& drawing
   const std::vector<uint32_t> ladder = RunPriceLadder();
   const ptrdiff_t rungs = static_cast<ptrdiff_t>(ladder.size());
   Forged made;
-  std::string why;
+  Failure why;
   auto forges = [&](ptrdiff_t rung) {
     Forged tried;
     if (!ForgeSource(base,
@@ -136,7 +136,7 @@ bool SearchPrice(const Base& base, const std::array<Drawing, kPictures>& drawing
     failing = at;
     for (ptrdiff_t step = 1; forging < 0; step *= 2) {
       if (failing + 1 == rungs) {
-        *err = why;
+        *failure = why;
         return false;
       }
       at = std::min(failing + step, rungs - 1);
@@ -170,13 +170,13 @@ bool SearchPrice(const Base& base, const std::array<Drawing, kPictures>& drawing
     filling.start_codes += codes.size();
   return ForgeSource(base,
                      Priced(drawings, ladder[static_cast<size_t>(forging)]),
-                     filling, forged, err);
+                     filling, forged, failure);
 }
 
 }  // namespace
 
 bool ForgeWithTones(const Base& base, const std::array<Drawing, kPictures>& drawings,
-                    const ForgeAims& aims, Forged* forged, std::string* err,
+                    const ForgeAims& aims, Forged* forged, Failure* failure,
                     uint32_t* price, uint16_t* lift) {
   uint32_t chosen = 0;
   if (price)
@@ -184,13 +184,13 @@ bool ForgeWithTones(const Base& base, const std::array<Drawing, kPictures>& draw
   if (lift)
     *lift = 0;
   if (!HasTone(drawings))
-    return ForgeSource(base, drawings, aims, forged, err);
+    return ForgeSource(base, drawings, aims, forged, failure);
   // A photograph of little ink needs a picture too large for the buffer to
   // hold the text, at any price: its shades are lifted, a step at a time,
   // until one holds it.
-  std::string first;
+  Failure first;
   for (const uint16_t step : kLifts) {
-    std::string why;
+    Failure why;
     if (SearchPrice(base, Lifted(drawings, step), aims, forged, &why,
                     &chosen)) {
       if (price)
@@ -199,10 +199,10 @@ bool ForgeWithTones(const Base& base, const std::array<Drawing, kPictures>& draw
         *lift = step;
       return true;
     }
-    if (first.empty())
+    if (first.message.empty())
       first = why;
   }
-  *err = first;
+  *failure = first;
   return false;
 }
 

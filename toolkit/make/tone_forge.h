@@ -50,7 +50,7 @@ std::vector<uint32_t> RunPriceLadder();
 [[nodiscard]] bool ForgeWithTones(const Base& base,
                                   const std::array<Drawing, kPictures>& drawings,
                                   const ForgeAims& aims, Forged* forged,
-                                  std::string* err, uint32_t* price = nullptr,
+                                  Failure* failure, uint32_t* price = nullptr,
                                   uint16_t* lift = nullptr);
 
 }  // namespace portrait

@@ -37,11 +37,11 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
       ToneOf(td::ShadedPortrait(200, 300))};
   const Base base{CheckedInParts(), CaptionOf(CheckedInParts())};
   Forged forged;
-  std::string err;
+  Failure failure;
   uint32_t price = 0;
   ASSERT_TRUE(
-      ForgeWithTones(base, drawings, {}, &forged, &err, &price))
-      << err;
+      ForgeWithTones(base, drawings, {}, &forged, &failure, &price))
+      << failure.message;
   const std::vector<uint32_t> ladder = RunPriceLadder();
   const auto rung = std::find(ladder.begin(), ladder.end(), price);
   ASSERT_NE(rung, ladder.end());
@@ -59,7 +59,7 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
   // The rung below does not close.
   Forged none;
   EXPECT_FALSE(ForgeSource(base, Priced(drawings, *(rung - 1)), {},
-                           &none, &err));
+                           &none, &failure));
 }
 
 // The checked-in drawings.
@@ -84,10 +84,10 @@ TEST(ToneForge, APhotographBesideTwoMasksAndARowsAim) {
   ForgeAims aims;
   aims.rows = 90;
   Forged forged;
-  std::string err;
+  Failure failure;
   ASSERT_TRUE(ForgeWithTones(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
-                             drawings, aims, &forged, &err))
-      << err;
+                             drawings, aims, &forged, &failure))
+      << failure.message;
   size_t tallest = 0;
   for (size_t k = 0; k < kPictures; ++k)
     tallest = std::max(tallest, forged.masks[k].rows.size());
@@ -115,16 +115,16 @@ TEST(ToneForge, ADarkPhotographIsLiftedRatherThanRefused) {
                                            ToneOf(td::ShadedPortrait(300, 300)),
                                            ToneOf(Night(300, 400))};
   Forged forged;
-  std::string err;
+  Failure failure;
   uint32_t price = 0;
   uint16_t lift = 0;
   ASSERT_TRUE(ForgeWithTones(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
-                             drawings, {}, &forged, &err, &price, &lift))
-      << err;
+                             drawings, {}, &forged, &failure, &price, &lift))
+      << failure.message;
   EXPECT_GT(lift, 0);
   EXPECT_FALSE(ForgeSource(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
                            Priced(drawings, RunPriceLadder().back()), {},
-                           &forged, &err));
+                           &forged, &failure));
 }
 
 }  // namespace

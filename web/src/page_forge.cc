@@ -175,10 +175,11 @@ bool ReadForgeInputs(const std::string& file, const std::string& text,
                      const std::string& targets_name,
                      const std::string& targets, ForgeInputs* inputs,
                      std::string* err) {
-  BaseReadFailure fault;
-  if (!ReadBase(text, BaseCheck::kForging, &inputs->base, &fault)) {
-    *err = fault.placed ? Format(file, text, fault.diagnostic)
-                        : fmt::format("{}: {}", file, fault.diagnostic.message);
+  Failure failure;
+  if (!ReadBase(text, BaseCheck::kForging, &inputs->base, &failure)) {
+    *err = failure.offset == kNoPlace
+               ? fmt::format("{}: {}", file, failure.message)
+               : Format(Placed(failure, file, text));
     return false;
   }
   inputs->aimed = !targets.empty();
@@ -195,7 +196,13 @@ bool ForgeFrom(const ForgeInputs& inputs,
     aims.targets = &inputs.targets;
   aims.rows = inputs.rows;
   aims.width = inputs.width;
-  return ForgeWithTones(inputs.base, drawings, aims, forged, err, price, lift);
+  Failure failure;
+  if (!ForgeWithTones(inputs.base, drawings, aims, forged, &failure, price,
+                      lift)) {
+    *err = failure.message;
+    return false;
+  }
+  return true;
 }
 
 bool ForgeForPage(const ForgeInputs& inputs, const PageDrawings& drawings,
