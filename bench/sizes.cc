@@ -123,11 +123,10 @@ int main(int argc, char** argv) {
       portrait::Forged forged;
       made = portrait::ForgeSource(base, drawings, aims, &forged, &why_not);
     });
-    fmt::print(
-        "  --rows {:4} ({}x the natural rows)  {:7.1f} ms{}\n", scale * rows,
-        scale, draw + ms,
-        made ? scale == 3 ? " (goal under 100)" : ""
-             : "  refused: " + why_not.message);
+    fmt::print("  --rows {:4} ({}x the natural rows)  {:7.1f} ms{}\n",
+               scale * rows, scale, draw + ms,
+               made ? scale == 3 ? " (goal under 100)" : ""
+                    : "  refused: " + why_not.message);
   }
   return 0;
 }

@@ -171,7 +171,8 @@ bool ForgeFrom(const std::array<Mask, 3>& masks, const Targets* targets,
   ForgeAims aims;
   aims.targets = targets;
   Failure failure;
-  const bool made = ForgeSource(base, DrawingsOf(masks), aims, forged, &failure);
+  const bool made =
+      ForgeSource(base, DrawingsOf(masks), aims, forged, &failure);
   *err = failure.message;
   return made;
 }

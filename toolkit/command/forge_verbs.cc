@@ -355,8 +355,7 @@ int RunForge(ForgeOptions opt) {
     aims.targets = &targets;
   uint32_t price = 0;
   uint16_t lift = 0;
-  if (!ForgeWithTones(base, drawings, aims, &forged, &failure, &price,
-                      &lift)) {
+  if (!ForgeWithTones(base, drawings, aims, &forged, &failure, &price, &lift)) {
     failure.message += "\nnothing was written";
     return Fail(failure);
   }

@@ -83,10 +83,10 @@ int Main(int argc, char** argv) {
     verbs.push_back(verb.name);
   if (argc > 1 && argv[1][0] != '-' &&
       std::find(verbs.begin(), verbs.end(), argv[1]) == verbs.end()) {
-    return Fail(InputFailure(
-        fmt::format("unknown verb '{}'; the verbs are {} (see "
-                    "--help)",
-                    argv[1], fmt::join(verbs, ", "))));
+    return Fail(
+        InputFailure(fmt::format("unknown verb '{}'; the verbs are {} (see "
+                                 "--help)",
+                                 argv[1], fmt::join(verbs, ", "))));
   }
   try {
     app.parse(argc, argv);

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   portrait::Fit fit;
   size_t slots = 0;
   // Whether the text fits is not asked, only that the answer comes.
-  static_cast<void>(portrait::FitAlone(CheckedIn(), mask, 1301, &fit,
-                                       &slots, &read));
+  static_cast<void>(
+      portrait::FitAlone(CheckedIn(), mask, 1301, &fit, &slots, &read));
   return 0;
 }

@@ -16,8 +16,8 @@ std::array<PictureDrawing, kPictures> CheckedInPictures() {
   for (size_t k = 0; k < kPictures; ++k) {
     Mask mask;
     Failure failure;
-    EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES) + "/" + names[k],
-                         &mask, &failure))
+    EXPECT_TRUE(LoadMask(std::string(PORTRAIT_PICTURES) + "/" + names[k], &mask,
+                         &failure))
         << failure.message;
     pictures[k].drawing = Trimmed(DrawingOf(mask));
   }

@@ -414,17 +414,21 @@ bool CheckBase(const Base& base, Failure* failure) {
   const std::string joined = PackedCaption(base.caption);
   size_t bad = FindUnquotable(joined, true);
   if (bad != std::string::npos) {
-    *failure = InputFailure(fmt::format("{} in the caption: it cannot stand in the "
-                                  "literal",
-                                  Shown(joined[bad])), CaptionAt(base, bad));
+    *failure =
+        InputFailure(fmt::format("{} in the caption: it cannot stand in the "
+                                 "literal",
+                                 Shown(joined[bad])),
+                     CaptionAt(base, bad));
     return false;
   }
   const Source& source = base.source;
   bad = FindUnquotable(source.main_text, false);
   if (bad != std::string::npos) {
-    *failure = InputFailure(fmt::format("{} in the text of main: it cannot stand in "
-                                  "the literal and the macro call",
-                                  Shown(source.main_text[bad])), source.main_at[bad]);
+    *failure =
+        InputFailure(fmt::format("{} in the text of main: it cannot stand in "
+                                 "the literal and the macro call",
+                                 Shown(source.main_text[bad])),
+                     source.main_at[bad]);
     return false;
   }
   if (!MainIsTheLayoutLoop(source, failure)) {
@@ -440,7 +444,8 @@ std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& mas
   return {DrawingOf(masks[0]), DrawingOf(masks[1]), DrawingOf(masks[2])};
 }
 
-bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawings,
+bool ForgeSource(const Base& base,
+                 const std::array<Drawing, kPictures>& drawings,
                  const ForgeAims& aims, Forged* forged, Failure* failure) {
   ProbeSites sites;
   if (!ReadProbeSites(base, aims.base_checked, &sites, failure))
@@ -450,7 +455,7 @@ bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawing
   // pictures and the text they ask for are built.
   if (aims.targets && !CheckTargetSizes(*aims.targets, &err)) {
     err = fmt::format("{}: the targets cannot all be met:\n{}",
-                       aims.targets->name, err);
+                      aims.targets->name, err);
     return Unmade(std::move(err), failure);
   }
   std::array<PictureDrawing, kPictures> pictures;
@@ -503,8 +508,8 @@ bool ForgeSource(const Base& base, const std::array<Drawing, kPictures>& drawing
     if (!point.Facts(total, probe, &facts, &err))
       return Unmade(std::move(err), failure);
     if (!CheckTargets(*targets, facts, &err)) {
-      err = fmt::format("{}: the targets cannot all be met:\n{}",
-                         targets->name, err);
+      err = fmt::format("{}: the targets cannot all be met:\n{}", targets->name,
+                        err);
       return Unmade(std::move(err), failure);
     }
     // The searched pictures keep their cells. Should the fixed point found

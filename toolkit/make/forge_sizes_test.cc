@@ -109,12 +109,13 @@ TEST(ForgeSizes, WholeAndFaithfulAtTheSizesAsked) {
       aims.rows = natural * scale;
       Forged forged;
       Failure failure;
-      const bool made =
-          ForgeSource(base, drawings, aims, &forged, &failure);
+      const bool made = ForgeSource(base, drawings, aims, &forged, &failure);
       if (scale > 1 && !made &&
-          failure.message.find("more than 9998 characters") != std::string::npos)
+          failure.message.find("more than 9998 characters") !=
+              std::string::npos)
         continue;  // past what the buffer prints
-      ASSERT_TRUE(made) << drawings[0].name << " x" << scale << ": " << failure.message;
+      ASSERT_TRUE(made) << drawings[0].name << " x" << scale << ": "
+                        << failure.message;
       double sum = 0;
       size_t tallest = 0;
       for (size_t k = 0; k < kPictures; ++k) {

@@ -35,8 +35,8 @@ TEST(Forge, TheFixedPointHoldsItsOwnText) {
   Forged forged;
   Failure failure;
   Failure why;
-  ASSERT_TRUE(
-      ForgeSource(CheckedInBase(), DrawingsOf(RoomyMasks()), {}, &forged, &failure))
+  ASSERT_TRUE(ForgeSource(CheckedInBase(), DrawingsOf(RoomyMasks()), {},
+                          &forged, &failure))
       << failure.message;
   // The probe values are where the pictures start in the forged text.
   Source again;
@@ -129,7 +129,8 @@ TEST(Forge, ForgesACaptionOfWhatTheLiteralHolds) {
     base.caption.push_back(word);
     Forged forged;
     Failure failure;
-    EXPECT_TRUE(ForgeSource(base, DrawingsOf(RoomyMasks()), {}, &forged, &failure))
+    EXPECT_TRUE(
+        ForgeSource(base, DrawingsOf(RoomyMasks()), {}, &forged, &failure))
         << word << ": " << failure.message;
     // The caption ends the literal: its last word, the quote escaped in
     // it, then the literal's own.

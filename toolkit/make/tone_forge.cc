@@ -95,8 +95,10 @@ namespace {
 // The least rung of RunPriceLadder at which `drawings` forge, and the
 // source forged there (filling the buffer when no size or targets are
 // asked); fails as the forge does when none does.
-bool SearchPrice(const Base& base, const std::array<Drawing, kPictures>& drawings, const ForgeAims& aims,
-                 Forged* forged, Failure* failure, uint32_t* price) {
+bool SearchPrice(const Base& base,
+                 const std::array<Drawing, kPictures>& drawings,
+                 const ForgeAims& aims, Forged* forged, Failure* failure,
+                 uint32_t* price) {
   // The pictures fill the buffer once the price is found; while it is
   // searched, a price closes or not at the text's own length.
   ForgeAims searching = aims;
@@ -175,7 +177,8 @@ bool SearchPrice(const Base& base, const std::array<Drawing, kPictures>& drawing
 
 }  // namespace
 
-bool ForgeWithTones(const Base& base, const std::array<Drawing, kPictures>& drawings,
+bool ForgeWithTones(const Base& base,
+                    const std::array<Drawing, kPictures>& drawings,
                     const ForgeAims& aims, Forged* forged, Failure* failure,
                     uint32_t* price, uint16_t* lift) {
   uint32_t chosen = 0;

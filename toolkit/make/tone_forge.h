@@ -47,11 +47,10 @@ std::vector<uint32_t> RunPriceLadder();
 /// fifth of the way to full ink at a time, until one does. Fails as ForgeSource
 /// does when none succeeds even so. `price` and `lift`, when given, get the
 /// price and the lift chosen (0 with no tone drawing).
-[[nodiscard]] bool ForgeWithTones(const Base& base,
-                                  const std::array<Drawing, kPictures>& drawings,
-                                  const ForgeAims& aims, Forged* forged,
-                                  Failure* failure, uint32_t* price = nullptr,
-                                  uint16_t* lift = nullptr);
+[[nodiscard]] bool ForgeWithTones(
+    const Base& base, const std::array<Drawing, kPictures>& drawings,
+    const ForgeAims& aims, Forged* forged, Failure* failure,
+    uint32_t* price = nullptr, uint16_t* lift = nullptr);
 
 }  // namespace portrait
 

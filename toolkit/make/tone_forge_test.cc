@@ -39,8 +39,7 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
   Forged forged;
   Failure failure;
   uint32_t price = 0;
-  ASSERT_TRUE(
-      ForgeWithTones(base, drawings, {}, &forged, &failure, &price))
+  ASSERT_TRUE(ForgeWithTones(base, drawings, {}, &forged, &failure, &price))
       << failure.message;
   const std::vector<uint32_t> ladder = RunPriceLadder();
   const auto rung = std::find(ladder.begin(), ladder.end(), price);
@@ -58,8 +57,8 @@ TEST(ToneForge, ThreePhotographsCloseAtTheLeastPriceAndFillTheBuffer) {
   EXPECT_GT(largest, kOutputLimit - kOutputLimit / 20);
   // The rung below does not close.
   Forged none;
-  EXPECT_FALSE(ForgeSource(base, Priced(drawings, *(rung - 1)), {},
-                           &none, &failure));
+  EXPECT_FALSE(
+      ForgeSource(base, Priced(drawings, *(rung - 1)), {}, &none, &failure));
 }
 
 // The checked-in drawings.
@@ -85,8 +84,9 @@ TEST(ToneForge, APhotographBesideTwoMasksAndARowsAim) {
   aims.rows = 90;
   Forged forged;
   Failure failure;
-  ASSERT_TRUE(ForgeWithTones(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
-                             drawings, aims, &forged, &failure))
+  ASSERT_TRUE(
+      ForgeWithTones(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
+                     drawings, aims, &forged, &failure))
       << failure.message;
   size_t tallest = 0;
   for (size_t k = 0; k < kPictures; ++k)
@@ -118,8 +118,9 @@ TEST(ToneForge, ADarkPhotographIsLiftedRatherThanRefused) {
   Failure failure;
   uint32_t price = 0;
   uint16_t lift = 0;
-  ASSERT_TRUE(ForgeWithTones(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
-                             drawings, {}, &forged, &failure, &price, &lift))
+  ASSERT_TRUE(
+      ForgeWithTones(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
+                     drawings, {}, &forged, &failure, &price, &lift))
       << failure.message;
   EXPECT_GT(lift, 0);
   EXPECT_FALSE(ForgeSource(Base{CheckedInParts(), CaptionOf(CheckedInParts())},
