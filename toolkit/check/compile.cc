@@ -170,8 +170,7 @@ bool IsFile(const std::string& path) {
 // Compiles every build side by side; fails at the first, in order, that
 // does not compile.
 bool CompileAll(const std::vector<Build>& builds, const Compilers& compilers,
-                Sandbox* sandbox, const Fences& fences,
-                Failure* failure) {
+                Sandbox* sandbox, const Fences& fences, Failure* failure) {
   std::vector<Job> jobs;
   for (const Build& build : builds) {
     Job job;

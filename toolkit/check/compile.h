@@ -51,8 +51,7 @@ struct CompileFences {
 /// build in, or programs that may run only enclosed and cannot be). A
 /// program's standard error is quoted by its first lines, each cut short.
 [[nodiscard]] bool CompileClosure(std::string_view text,
-                                  const Compilers& compilers,
-                                  Failure* failure);
+                                  const Compilers& compilers, Failure* failure);
 
 /// The same within `fences`, which tests narrow.
 [[nodiscard]] bool CompileClosure(std::string_view text,
