@@ -37,8 +37,9 @@ TEST(ForgeReport, SaysToneForAPhotographAndOverlapForAShape) {
   Forged forged;
   uint32_t price = 0;
   uint16_t lift = 0;
-  ASSERT_TRUE(ForgeWithTones(base, drawings, {}, &forged, &err, &price, &lift))
-      << err;
+  ASSERT_TRUE(
+      ForgeWithTones(base, drawings, {}, &forged, &failure, &price, &lift))
+      << failure.message;
   const ForgeReport report =
       ReportOf(forged, Lifted(drawings, lift), price, lift, Background::kLight);
   const PictureReport& tone = report.pictures[0];

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drawing/cell_rule.h"
@@ -39,11 +40,14 @@ val Uint8ArrayOf(const std::vector<uint8_t>& bytes) {
       .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
 }
 
-// A result that says only what went wrong.
-val Failure(const std::string& message) {
+// A result that says only what went wrong: {ok: false, kind: "input" |
+// "rule" | "internal", message}, the failure's kind as the command's exit
+// status reads it (2, 1, 2) and its message as the command says it.
+val Failed(const portrait::Failure& failure) {
   val out = val::object();
   out.set("ok", false);
-  out.set("message", message);
+  out.set("kind", std::string(FailureKindName(failure.kind)));
+  out.set("message", Format(failure));
   return out;
 }
 
@@ -143,10 +147,13 @@ bool ShapeOf(const val& shape, ShapeOptions* options, std::string* err) {
 // The three drawings of the request, read as its shape options say, with
 // how each was read; an image's `format`, when given, is the sniffer's kind
 // ("png", "jpeg", ...).
-bool DrawingsOf(const val& request, PageDrawings* drawings, std::string* err) {
+bool DrawingsOf(const val& request, PageDrawings* drawings,
+                portrait::Failure* failure) {
   ShapeOptions shape;
-  if (!ShapeOf(request["shape"], &shape, err))
+  if (std::string err; !ShapeOf(request["shape"], &shape, &err)) {
+    *failure = InputFailure(std::move(err));
     return false;
+  }
   drawings->background = shape.background;
   static const struct {
     const char* kind;
@@ -176,7 +183,7 @@ bool DrawingsOf(const val& request, PageDrawings* drawings, std::string* err) {
       page.mask = BytesOf(d["mask"]);
     }
     if (!ReadPageDrawing(page, shape, &drawings->drawings[k],
-                         &drawings->readings[k], err))
+                         &drawings->readings[k], failure))
       return false;
   }
   return true;
@@ -204,27 +211,31 @@ bool SizeOf(const val& value, const char* option, size_t* size,
 // targets, targetsName, caption, rows, width}: the caption, when given, as
 // the command reads --caption; rows and width as SizeOf reads them, the two
 // refused together as the command refuses --rows with --width.
-bool InputsOf(const val& request, ForgeInputs* inputs, std::string* err) {
+bool InputsOf(const val& request, ForgeInputs* inputs,
+              portrait::Failure* failure) {
   if (!ReadForgeInputs(request["file"].as<std::string>(),
                        request["source"].as<std::string>(),
                        request["targetsName"].as<std::string>(),
-                       request["targets"].as<std::string>(), inputs, err))
+                       request["targets"].as<std::string>(), inputs, failure))
     return false;
   const val caption = request["caption"];
   if (!caption.isUndefined()) {
     const std::string text = caption.as<std::string>();
     const std::string fault = CaptionRefusal(text);
     if (!fault.empty()) {
-      *err = "--caption: " + fault;
+      *failure = InputFailure("--caption: " + fault);
       return false;
     }
     inputs->base.caption = CaptionWords(text);
   }
-  if (!SizeOf(request["rows"], "--rows", &inputs->rows, err) ||
-      !SizeOf(request["width"], "--width", &inputs->width, err))
+  std::string err;
+  if (!SizeOf(request["rows"], "--rows", &inputs->rows, &err) ||
+      !SizeOf(request["width"], "--width", &inputs->width, &err)) {
+    *failure = InputFailure(std::move(err));
     return false;
+  }
   if (inputs->rows > 0 && inputs->width > 0) {
-    *err = "--rows excludes --width";
+    *failure = InputFailure("--rows excludes --width");
     return false;
   }
   return true;
@@ -270,6 +281,7 @@ val ReportOf(const PictureReport& r) {
 val ResultOf(const PageResult& result) {
   val out = val::object();
   out.set("ok", true);
+  out.set("kind", std::string());
   out.set("message", std::string());
   out.set("source", result.source);
   out.set("holds", result.holds);
@@ -328,15 +340,14 @@ val ResultOf(const PageResult& result) {
 // width, height, pixels, format}] x 3, shape, targets, targetsName,
 // caption, rows, width}.
 val Forge(const val& request) {
-  std::string err;
+  portrait::Failure failure;
   PageDrawings drawings;
-  if (!DrawingsOf(request, &drawings, &err))
-    return Failure(err);
   ForgeInputs inputs;
   PageResult result;
-  if (!InputsOf(request, &inputs, &err) ||
-      !ForgeForPage(inputs, drawings, &result, &err))
-    return Failure(err);
+  if (!DrawingsOf(request, &drawings, &failure) ||
+      !InputsOf(request, &inputs, &failure) ||
+      !ForgeForPage(inputs, drawings, &result, &failure))
+    return Failed(failure);
   return ResultOf(result);
 }
 
@@ -344,22 +355,23 @@ val Forge(const val& request) {
 // given, are those the source was forged to, and lay each drawing as the
 // forge laid it.
 val Show(const val& request) {
-  std::string err;
+  portrait::Failure failure;
   PageDrawings drawings;
-  if (!DrawingsOf(request, &drawings, &err))
-    return Failure(err);
+  if (!DrawingsOf(request, &drawings, &failure))
+    return Failed(failure);
   Targets targets;
   const std::string text =
       request["targets"].isString() ? request["targets"].as<std::string>() : "";
-  if (!text.empty() &&
+  if (std::string err;
+      !text.empty() &&
       !ParseTargets(text, request["targetsName"].as<std::string>(), &targets,
                     &err))
-    return Failure(err);
+    return Failed(InputFailure(std::move(err)));
   PageResult result;
   if (!ShowForPage(request["file"].as<std::string>(),
                    request["source"].as<std::string>(), drawings,
-                   text.empty() ? nullptr : &targets, &result, &err))
-    return Failure(err);
+                   text.empty() ? nullptr : &targets, &result, &failure))
+    return Failed(failure);
   return ResultOf(result);
 }
 
@@ -380,11 +392,11 @@ val ImageLimits() {
 // last five rounds' means}; for bench/web.mjs, beside the native forge in
 // one process. Null when the forge fails.
 val BenchForge(const val& request, int runs) {
-  std::string err;
+  portrait::Failure failure;
   PageDrawings drawings;
   ForgeInputs inputs;
-  if (!DrawingsOf(request, &drawings, &err) ||
-      !InputsOf(request, &inputs, &err))
+  if (!DrawingsOf(request, &drawings, &failure) ||
+      !InputsOf(request, &inputs, &failure))
     return val::null();
   runs = std::max(runs, 1);
   std::vector<double> means;
@@ -393,7 +405,7 @@ val BenchForge(const val& request, int runs) {
     const double start = emscripten_get_now();
     for (int i = 0; i < runs; ++i) {
       Forged forged;
-      if (!ForgeFrom(inputs, drawings.drawings, &forged, &err))
+      if (!ForgeFrom(inputs, drawings.drawings, &forged, &failure))
         return val::null();
     }
     means.push_back((emscripten_get_now() - start) / runs);

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <optional>
+#include <utility>
 
 #include "check/checker.h"
 #include "check/figures.h"
@@ -52,11 +53,10 @@ std::string WhyRead(const ShapeFound& found, const ShapeOptions& shape) {
 // Checks `text` and fills what the page shows of it into `result`, the
 // tints and overlaps aside.
 bool Show(const std::string& file, const std::string& text,
-          const PageDrawings& drawings, PageResult* result, std::string* err) {
+          const PageDrawings& drawings, PageResult* result, Failure* failure) {
   Checked checked;
-  Failure why;
-  if (!CheckSource(text, &checked, &why)) {
-    *err = Format(file, text, why);
+  if (!CheckSource(text, &checked, failure)) {
+    *failure = Placed(*failure, file, text);
     return false;
   }
   result->source = text;
@@ -122,30 +122,32 @@ PageFileKind SniffPageFile(const std::string& bytes, const std::string& name,
 }
 
 bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
-                     Drawing* drawing, PageReading* reading, std::string* err) {
+                     Drawing* drawing, PageReading* reading, Failure* failure) {
+  std::string err;
   *reading = PageReading{};
   if (!page.image) {
-    if (SniffPageFile(page.mask, page.name, err) != PageFileKind::kMask) {
-      if (err->empty())
-        *err = page.name + ": an image, not a text mask";
+    if (SniffPageFile(page.mask, page.name, &err) != PageFileKind::kMask) {
+      *failure = InputFailure(
+          err.empty() ? page.name + ": an image, not a text mask" : err);
       return false;
     }
     Mask mask;
-    if (Failure failure; !ParseMask(page.mask, page.name, &mask, &failure)) {
-      *err = failure.message;
+    if (!ParseMask(page.mask, page.name, &mask, failure))
       return false;
-    }
     *drawing = DrawingOf(mask);
     reading->why = "a text mask is read cell for cell";
     reading->note = fmt::format("{}: read as a text mask, {} x {} cells",
                                 page.name, mask.rows.size(), mask.Width());
     return true;
   }
-  if (!ImageSizeFits(page.name, page.width, page.height, err))
+  if (!ImageSizeFits(page.name, page.width, page.height, &err)) {
+    *failure = InputFailure(std::move(err));
     return false;
+  }
   if (page.rgba.size() != page.width * page.height * 4) {
-    *err = fmt::format("{}: {} bytes of pixels for {} x {} pixels of RGBA",
-                       page.name, page.rgba.size(), page.width, page.height);
+    *failure = InputFailure(
+        fmt::format("{}: {} bytes of pixels for {} x {} pixels of RGBA",
+                    page.name, page.rgba.size(), page.width, page.height));
     return false;
   }
   Image image;
@@ -155,11 +157,9 @@ bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
   image.channels = 4;
   image.pixels = page.rgba;
   ShapeFound found;
-  if (Failure failure; !DrawingOfImage(image, shape, kImageDrawingColumns,
-                                       drawing, &found, &failure)) {
-    *err = failure.message;
+  if (!DrawingOfImage(image, shape, kImageDrawingColumns, drawing, &found,
+                      failure))
     return false;
-  }
   reading->read_as = found.tone ? "tone" : "shape";
   reading->why = WhyRead(found, shape);
   reading->note =
@@ -174,44 +174,44 @@ bool ReadPageDrawing(const PageDrawing& page, const ShapeOptions& shape,
 bool ReadForgeInputs(const std::string& file, const std::string& text,
                      const std::string& targets_name,
                      const std::string& targets, ForgeInputs* inputs,
-                     std::string* err) {
-  Failure failure;
-  if (!ReadBase(text, BaseCheck::kForging, &inputs->base, &failure)) {
-    *err = failure.offset == kNoPlace
-               ? fmt::format("{}: {}", file, failure.message)
-               : Format(Placed(failure, file, text));
+                     Failure* failure) {
+  if (!ReadBase(text, BaseCheck::kForging, &inputs->base, failure)) {
+    // Worded as the command words it.
+    *failure = failure->offset == kNoPlace
+                   ? InputFailure(fmt::format("{}: {}", file, failure->message))
+                   : Placed(*failure, file, text);
     return false;
   }
   inputs->aimed = !targets.empty();
-  return !inputs->aimed ||
-         ParseTargets(targets, targets_name, &inputs->targets, err);
+  std::string err;
+  if (inputs->aimed &&
+      !ParseTargets(targets, targets_name, &inputs->targets, &err)) {
+    *failure = InputFailure(std::move(err));
+    return false;
+  }
+  return true;
 }
 
 bool ForgeFrom(const ForgeInputs& inputs,
                const std::array<Drawing, kPictures>& drawings, Forged* forged,
-               std::string* err, uint32_t* price, uint16_t* lift) {
+               Failure* failure, uint32_t* price, uint16_t* lift) {
   ForgeAims aims;
   aims.base_checked = true;  // ReadForgeInputs checked it
   if (inputs.aimed)
     aims.targets = &inputs.targets;
   aims.rows = inputs.rows;
   aims.width = inputs.width;
-  Failure failure;
-  if (!ForgeWithTones(inputs.base, drawings, aims, forged, &failure, price,
-                      lift)) {
-    *err = failure.message;
-    return false;
-  }
-  return true;
+  return ForgeWithTones(inputs.base, drawings, aims, forged, failure, price,
+                        lift);
 }
 
 bool ForgeForPage(const ForgeInputs& inputs, const PageDrawings& drawings,
-                  PageResult* result, std::string* err) {
+                  PageResult* result, Failure* failure) {
   Forged forged;
   uint32_t price = 0;
   uint16_t lift = 0;
-  if (!ForgeFrom(inputs, drawings.drawings, &forged, err, &price, &lift) ||
-      !Show("portrait.c", forged.source, drawings, result, err))
+  if (!ForgeFrom(inputs, drawings.drawings, &forged, failure, &price, &lift) ||
+      !Show("portrait.c", forged.source, drawings, result, failure))
     return false;
   const ForgeReport report = ReportOf(forged, Lifted(drawings.drawings, lift),
                                       price, lift, drawings.background);
@@ -237,8 +237,8 @@ bool ForgeForPage(const ForgeInputs& inputs, const PageDrawings& drawings,
 
 bool ShowForPage(const std::string& file, const std::string& text,
                  const PageDrawings& drawings, const Targets* targets,
-                 PageResult* result, std::string* err) {
-  if (!Show(file, text, drawings, result, err))
+                 PageResult* result, Failure* failure) {
+  if (!Show(file, text, drawings, result, failure))
     return false;
   for (size_t k = 0; k < kPictures; ++k) {
     PagePicture& picture = result->pictures[k];

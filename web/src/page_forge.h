@@ -69,7 +69,7 @@ struct PageReading {
 /// cell for cell, an image as `shape` says; `reading` says how.
 [[nodiscard]] bool ReadPageDrawing(const PageDrawing& page,
                                    const ShapeOptions& shape, Drawing* drawing,
-                                   PageReading* reading, std::string* err);
+                                   PageReading* reading, Failure* failure);
 
 /// One printed picture as the page shows it.
 struct PagePicture {
@@ -123,22 +123,23 @@ struct PageDrawings {
                                    const std::string& text,
                                    const std::string& targets_name,
                                    const std::string& targets,
-                                   ForgeInputs* inputs, std::string* err);
+                                   ForgeInputs* inputs, Failure* failure);
 
 /// Forges a source from `inputs` and three drawings, as the command does;
 /// `price` and `lift`, when given, get the tone pictures' (ForgeWithTones).
 [[nodiscard]] bool ForgeFrom(const ForgeInputs& inputs,
                              const std::array<Drawing, kPictures>& drawings,
-                             Forged* forged, std::string* err,
+                             Forged* forged, Failure* failure,
                              uint32_t* price = nullptr,
                              uint16_t* lift = nullptr);
 
 /// Forges a source from `inputs` and three drawings, then shows it, each
 /// picture's tint and overlap where the forge laid its drawing and its
-/// report as the command's. Errors are worded as the command words them.
+/// report as the command's. Failures are of the command's kinds, and
+/// worded as the command words them.
 [[nodiscard]] bool ForgeForPage(const ForgeInputs& inputs,
                                 const PageDrawings& drawings,
-                                PageResult* result, std::string* err);
+                                PageResult* result, Failure* failure);
 
 /// Shows the source `text` named `file`, made from `drawings` (with the
 /// `targets` it was forged to, when not null): each drawing laid as the
@@ -147,7 +148,7 @@ struct PageDrawings {
 [[nodiscard]] bool ShowForPage(const std::string& file, const std::string& text,
                                const PageDrawings& drawings,
                                const Targets* targets, PageResult* result,
-                               std::string* err);
+                               Failure* failure);
 
 }  // namespace portrait
 

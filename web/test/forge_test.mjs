@@ -150,7 +150,8 @@ test('the bounds of the options are the command\'s', () => {
   assert.equal(of('forge', '--width').high, 9998);
 });
 
-test('bad options and pixels are refused with a message', () => {
+test('bad options and pixels are refused with a message and its kind', () => {
+  // Each case's kind is the command's: input exits 2, a broken rule 1.
   const cases = [
     // The command's own words for the same values.
     [{ shape: { threshold: '256' } },
@@ -170,9 +171,11 @@ test('bad options and pixels are refused with a message', () => {
       /^big\.png: 20000 x 20000 pixels; the most read is 16384 a side/],
     [{ drawing: { name: 'm.txt', mask: new TextEncoder().encode('a\tb\n') } }, /^m\.txt:1:2: /],
     [{ drawing: { name: 'w.png', width: 2, height: 1, pixels: new Uint8Array(8).fill(255) } },
-      /^w\.png: /],
+      /^w\.png: the shape fills no cell/, 'rule'],
+    [{ drawing: { name: 'e.txt', mask: new TextEncoder().encode(' \n\n') } },
+      /^e\.txt:1:1: the mask has no filled cell$/, 'rule'],
   ];
-  for (const [change, message] of cases) {
+  for (const [change, message, kind = 'input'] of cases) {
     const request = stockRequest(root, false);
     Object.assign(request.shape, change.shape ?? {});
     if (change.caption !== undefined) request.caption = change.caption;
@@ -180,6 +183,7 @@ test('bad options and pixels are refused with a message', () => {
     const forged = portrait.forge(request);
     assert.equal(forged.ok, false, String(message));
     assert.match(forged.message, message);
+    assert.equal(forged.kind, kind, String(message));
   }
 });
 
