@@ -15,9 +15,9 @@ namespace portrait {
 
 int WriteManualFiles(std::span<char* const> paths) {
   if (paths.size() != 1 && paths.size() != 4) {
-    Complain(std::string("usage: portrait_forge ") +
-             std::string(kWriteManualFiles) + " MAN [BASH ZSH FISH]");
-    return kExitInput;
+    return Fail(InputFailure(std::string("usage: portrait_forge ") +
+                             std::string(kWriteManualFiles) +
+                             " MAN [BASH ZSH FISH]"));
   }
   CLI::App app{kCommandSummary, "portrait_forge"};
   const std::vector<VerbRun> runs = SetUpEveryVerb(app);
@@ -28,10 +28,8 @@ int WriteManualFiles(std::span<char* const> paths) {
   for (size_t k = 0; written && k + 1 < paths.size(); ++k)
     written = WriteFileAtomically(paths[k + 1], Completions(app, shells[k]),
                                   &err);
-  if (!written) {
-    Complain(err);
-    return kExitInput;
-  }
+  if (!written)
+    return Fail(InputFailure(err));
   return 0;
 }
 
