@@ -219,7 +219,10 @@ function shown(result, asked = { background: valueOf('background'), names: [] })
   $('#verdict').textContent = result.verdict;
   $('#figures').textContent = result.figures;
   $('#source').textContent = result.source;
-  $('#report').textContent = [result.report, ...result.notes].filter(Boolean).join('; ');
+  // As the command reports it: how each drawing was read, then the forge's
+  // lines, one a line.
+  $('#report').textContent = [...result.notes, result.report]
+    .map((part) => (part ?? '').trim()).filter(Boolean).join('\n');
   const hint = hintOf(result, asked.names);
   $('#hint').textContent = hint;
   $('#hint').hidden = hint === '';
