@@ -15,8 +15,9 @@ inline unsigned long long Instructions(const std::string& valgrind,
                                        std::vector<std::string> argv) {
   if (valgrind.empty())
     return 0;
-  argv.insert(argv.begin(), {valgrind, "--tool=callgrind", "--trace-children=yes",
-                             "--callgrind-out-file=/dev/null"});
+  argv.insert(argv.begin(),
+              {valgrind, "--tool=callgrind", "--trace-children=yes",
+               "--callgrind-out-file=/dev/null"});
   const portrait_tests::Ran ran =
       portrait_tests::RunProgram(argv, portrait_tests::Stdout::kDiscard);
   unsigned long long sum = 0;

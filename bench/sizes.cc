@@ -15,12 +15,12 @@
 
 #include "drawing/shape.h"
 #include "images/drawing_file.h"
+#include "instructions.h"
 #include "make/base.h"
 #include "make/forge.h"
 #include "median.h"
 #include "model/file.h"
 #include "model/source.h"
-#include "instructions.h"
 #include "run.h"
 #include "testdata/images.h"
 
@@ -46,13 +46,17 @@ void Run(const std::vector<std::string>& argv) {
 int main(int argc, char** argv) {
   const size_t runs = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 21;
   const std::string pictures = PORTRAIT_PICTURES_DIR;
-  const std::vector<std::string> forge = {
-      PORTRAIT_FORGE, "forge",
-      "--stdout",
-      "--source",     PORTRAIT_SOURCE_FILE,
-      "--c",          pictures + "/kestrel.txt",
-      "--cxx98",      pictures + "/heron.txt",
-      "--cxx11",      pictures + "/glass.txt"};
+  const std::vector<std::string> forge = {PORTRAIT_FORGE,
+                                          "forge",
+                                          "--stdout",
+                                          "--source",
+                                          PORTRAIT_SOURCE_FILE,
+                                          "--c",
+                                          pictures + "/kestrel.txt",
+                                          "--cxx98",
+                                          pictures + "/heron.txt",
+                                          "--cxx11",
+                                          pictures + "/glass.txt"};
   const std::vector<std::string> gcc = {
       GCC_PATH, "-c", PORTRAIT_SOURCE_FILE, "-o",
       PORTRAIT_BENCH_WORK_DIR "/sizes_portrait.o"};

@@ -25,12 +25,12 @@
 #include "drawing/tone_figure.h"
 #include "images/drawing_file.h"
 #include "images/image_file.h"
+#include "instructions.h"
 #include "make/base.h"
 #include "make/forge.h"
 #include "make/tone_forge.h"
 #include "model/codes.h"
 #include "model/file.h"
-#include "instructions.h"
 #include "run.h"
 #include "testdata/images.h"
 

@@ -65,9 +65,10 @@ TEST(Command, NoVerbExitsZeroAfterLosingItsOutput) {
 TEST(Command, HelpIsWrappedAndOptionErrorsPrefixed) {
   const char* columns = std::getenv("COLUMNS");
   const size_t width = columns ? std::strtoul(columns, nullptr, 10) : 80;
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"help"}, {"help", "forge"},
-        {"forge", "--help"}, {"preview", "--help"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"help"},
+                                               {"help", "forge"},
+                                               {"forge", "--help"},
+                                               {"preview", "--help"}}) {
     std::vector<std::string> argv = {PORTRAIT_FORGE};
     argv.insert(argv.end(), args.begin(), args.end());
     const Ran ran = RunProgram(argv);
@@ -111,7 +112,9 @@ TEST(Command, Messages) {
     std::string said;  // part of standard error; empty: nothing said
   } cases[] = {
       {{"bogus"}, 2, "unknown verb 'bogus'; the verbs are forge"},
-      {{"fit", "--codes", "-1", kMask}, 2, "--codes: takes a whole number from 0 to 29994 in decimal, not '-1'"},
+      {{"fit", "--codes", "-1", kMask},
+       2,
+       "--codes: takes a whole number from 0 to 29994 in decimal, not '-1'"},
       {{"fit", "--codes", "18446744073709551615", kMask},
        2,
        "--codes: takes a whole number from 0 to 29994 in decimal, not "

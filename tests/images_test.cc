@@ -104,8 +104,9 @@ TEST(ImageFiles, MaskCommandWritesTheMaskOfTheSizeAsked) {
   const Ran ran =
       RunProgram({PORTRAIT_FORGE, "mask", image, "-o", out, "--width", "40"});
   ASSERT_EQ(ran.status, 0) << ran.err;
-  EXPECT_NE(ran.err.find(image + ": a PNG image, 240 x 180 pixels, the opaque part"),
-            std::string::npos)
+  EXPECT_NE(
+      ran.err.find(image + ": a PNG image, 240 x 180 pixels, the opaque part"),
+      std::string::npos)
       << ran.err;
   EXPECT_NE(ran.err.find("% overlap with the drawing"), std::string::npos);
   portrait::Mask mask;
@@ -151,7 +152,9 @@ TEST(ImageFiles, MaskCommandRefusesWhatItCannotMake) {
        "portrait_forge: --coverage: takes a finite number from 0.001 to 1, "
        "not '2'\nrun"},
       {{"--coverage", "nan"}, 2, "--coverage: takes a finite number"},
-      {{"--width", "2001"}, 2, "--width: takes a whole number from 1 to 2000 in decimal, not '2001'"},
+      {{"--width", "2001"},
+       2,
+       "--width: takes a whole number from 1 to 2000 in decimal, not '2001'"},
       {{"--width", "1"}, 1, image + ": the shape fills no cell at 1 x 1 cells"},
       {{"--rows", "2000", "--font-ratio", "0.1"},
        1,
@@ -196,10 +199,11 @@ TEST(ImageFiles, ThreeImagesForgeASourceThatCompilersProve) {
                   (masks / "light.txt").string()});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, Slurp(source));
-  for (const char* said : {": a PNG image, 300 x 240 pixels, the opaque part",
-                           ": a PNG image, 320 x 240 pixels, a dark shape on a light ground",
-                           ": a JPEG image, 280 x 280 pixels, a light shape on a dark ground",
-                           "% overlap between the picture and its drawing"})
+  for (const char* said :
+       {": a PNG image, 300 x 240 pixels, the opaque part",
+        ": a PNG image, 320 x 240 pixels, a dark shape on a light ground",
+        ": a JPEG image, 280 x 280 pixels, a light shape on a dark ground",
+        "% overlap between the picture and its drawing"})
     EXPECT_NE(forged.err.find(said), std::string::npos) << said << forged.err;
   const Ran checked = RunProgram({PORTRAIT_FORGE, "check", source});
   EXPECT_EQ(checked.status, 0) << checked.err;
@@ -416,23 +420,26 @@ TEST(ImageFiles, PhotographsForgeTonePicturesThatCompilersProve) {
       {{"--background", "light"},
        {"ink for its dark parts on a light background",
         "the pictures are for a light background"}},
-      {{"--shape"}, {"a.jpg: a JPEG image, 320 x 320 pixels, a light shape on a dark ground",
-                     "% overlap between the picture and its drawing"}},
+      {{"--shape"},
+       {"a.jpg: a JPEG image, 320 x 320 pixels, a light shape on a dark ground",
+        "% overlap between the picture and its drawing"}},
       {{"--dither"}, {"a.jpg: --dither is not used for a photograph"}},
       {{"--json"},
        {"\"background\": \"dark\"", "\"read_as\": \"tone\"",
-        "\"read\": \"a JPEG image, 320 x 320 pixels, a photograph", "\"tone\": 0."}},
+        "\"read\": \"a JPEG image, 320 x 320 pixels, a photograph",
+        "\"tone\": 0."}},
   };
   for (const auto& k : kCases) {
-    std::vector<std::string> args = {PORTRAIT_FORGE, "forge",  "--source",
-                                     PORTRAIT_SOURCE_FILE, "-o", source,
-                                     "--c", a, "--cxx98", b, "--cxx11", c};
+    std::vector<std::string> args = {
+        PORTRAIT_FORGE, "forge", "--source", PORTRAIT_SOURCE_FILE,
+        "-o",           source,  "--c",      a,
+        "--cxx98",      b,       "--cxx11",  c};
     args.insert(args.end(), k.options.begin(), k.options.end());
     const Ran forged = RunProgram(args);
     ASSERT_EQ(forged.status, 0) << forged.err;
     for (const std::string& said : k.said)
-      EXPECT_NE(forged.err.find(said), std::string::npos)
-          << said << "\n" << forged.err;
+      EXPECT_NE(forged.err.find(said), std::string::npos) << said << "\n"
+                                                          << forged.err;
     if (k.options.empty()) {
       EXPECT_EQ(RunProgram({PORTRAIT_FORGE, "check", source}).status, 0);
       portrait_tests::ExpectClosureWithGccAndClang(Slurp(source));
@@ -453,12 +460,23 @@ TEST(ImageFiles, ThePreviewsDrawingLiesUnderTheCellsItMade) {
   for (const bool shape : {false, true}) {
     const fs::path masks = FreshDir(dir / "masks");
     const std::string source = (dir / "portrait.c").string();
-    std::vector<std::string> args = {
-        PORTRAIT_FORGE, "forge",  "-q",        "--source",
-        PORTRAIT_SOURCE_FILE,     "-o",        source,
-        "--c",          images[0], "--cxx98",  images[1],
-        "--cxx11",      images[2], "--threshold", "mean",
-        "--write-masks", masks.string()};
+    std::vector<std::string> args = {PORTRAIT_FORGE,
+                                     "forge",
+                                     "-q",
+                                     "--source",
+                                     PORTRAIT_SOURCE_FILE,
+                                     "-o",
+                                     source,
+                                     "--c",
+                                     images[0],
+                                     "--cxx98",
+                                     images[1],
+                                     "--cxx11",
+                                     images[2],
+                                     "--threshold",
+                                     "mean",
+                                     "--write-masks",
+                                     masks.string()};
     if (shape)
       args.push_back("--shape");
     const Ran forged = RunProgram(args);
@@ -521,8 +539,9 @@ TEST(ImageFiles, EachDrawingTakesOptionsOfItsOwn) {
        0,
        {"dark.png: a PNG image, 240 x 180 pixels, a light shape on a dark "
         "ground, threshold",
-        "(otsu), inverted\n" + dark + ": a PNG image, 240 x 180 pixels, a "
-                                      "dark shape on a light ground",
+        "(otsu), inverted\n" + dark +
+            ": a PNG image, 240 x 180 pixels, a "
+            "dark shape on a light ground",
         "a:b.png: a PNG image, 200 x 200 pixels, a light shape"}},
       {{alpha + ":brightness,threshold=100", alpha, dark},
        0,
@@ -534,7 +553,9 @@ TEST(ImageFiles, EachDrawingTakesOptionsOfItsOwn) {
        {"--c " + dark + ":wobble: 'wobble' is not an option of a drawing"}},
       {{dark, dark + ":outline=500", dark},
        2,
-       {"--cxx98 " + dark + ":outline=500: outline takes a whole number from 1 to 100 in decimal, not '500'"}},
+       {"--cxx98 " + dark +
+        ":outline=500: outline takes a whole number from 1 to 100 in decimal, "
+        "not '500'"}},
   };
   for (const auto& c : kCases) {
     const Ran ran = RunProgram(
@@ -542,8 +563,8 @@ TEST(ImageFiles, EachDrawingTakesOptionsOfItsOwn) {
          c.drawings[0], "--cxx98", c.drawings[1], "--cxx11", c.drawings[2]});
     EXPECT_EQ(ran.status, c.status) << ran.err;
     for (const std::string& said : c.said)
-      EXPECT_NE(ran.err.find(said), std::string::npos)
-          << said << "\n" << ran.err;
+      EXPECT_NE(ran.err.find(said), std::string::npos) << said << "\n"
+                                                       << ran.err;
   }
 }
 
@@ -559,8 +580,8 @@ TEST(ImageFiles, TheGalleryIsWhatItsCommandsMake) {
     const size_t begin = at + 6, end = page.find("```", begin);
     std::string script = page.substr(begin, end - begin);
     // The forge as built, and the pictures written where the test looks.
-    for (size_t p; (p = script.find("./build/portrait_forge")) !=
-                   std::string::npos;)
+    for (size_t p;
+         (p = script.find("./build/portrait_forge")) != std::string::npos;)
       script.replace(p, 22, PORTRAIT_FORGE);
     std::vector<std::string> made;
     for (size_t p = script.find("-o docs/gallery/"); p != std::string::npos;
@@ -573,8 +594,8 @@ TEST(ImageFiles, TheGalleryIsWhatItsCommandsMake) {
     for (size_t p = script.find("=pictures/"); p != std::string::npos;
          p = script.find("=pictures/", p + root.size() + 2))
       script.replace(p + 1, 0, root + "/");
-    const Ran ran = RunProgram(
-        {"/bin/sh", "-ec", "cd '" + dir.string() + "'\n" + script});
+    const Ran ran =
+        RunProgram({"/bin/sh", "-ec", "cd '" + dir.string() + "'\n" + script});
     ASSERT_EQ(ran.status, 0) << script << ran.err;
     for (const std::string& name : made) {
       portrait::Image checked_in, now;

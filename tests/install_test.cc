@@ -53,14 +53,14 @@ TEST(Install, TheInstalledForgeWorksFromAnEmptyDirectory) {
   const std::filesystem::path dir = FreshDir(PORTRAIT_WORK_DIR "/anywhere");
   const std::string forge = InstalledPath("portrait_forge");
   const Ran printed = RunProgram(
-      {"/bin/sh", "-c", "cd '" + dir.string() + "' && exec '" + forge +
-                            "' forge -q"});
+      {"/bin/sh", "-c",
+       "cd '" + dir.string() + "' && exec '" + forge + "' forge -q"});
   ASSERT_EQ(printed.status, 0) << printed.err;
   EXPECT_EQ(printed.out.substr(0, 18), "#include<stdio.h>\n");
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   const Ran written = RunProgram(
-      {"/bin/sh", "-c", "cd '" + dir.string() + "' && exec '" + forge +
-                            "' forge -o me.c"});
+      {"/bin/sh", "-c",
+       "cd '" + dir.string() + "' && exec '" + forge + "' forge -o me.c"});
   ASSERT_EQ(written.status, 0) << written.err;
   EXPECT_NE(written.err.find("kestrel.txt (built in): "), std::string::npos)
       << written.err;
@@ -89,14 +89,16 @@ TEST(Install, CompletionsOfferTheVerbs) {
        "_arguments() { print -l -- \"$@\" }; CURRENT=3; "
        "words=(portrait_forge forge --ba); _portrait_forge"},
       {"fish", data + "/fish/vendor_completions.d/portrait_forge.fish",
-       "complete -C 'portrait_forge '", "complete -C 'portrait_forge forge --ba'"},
+       "complete -C 'portrait_forge '",
+       "complete -C 'portrait_forge forge --ba'"},
   };
   for (const auto& s : kShells) {
     const std::string shell = std::string("/usr/bin/") + s.shell;
     ASSERT_TRUE(std::filesystem::exists(shell)) << shell << " is not installed";
     EXPECT_EQ(RunProgram({shell, "-n", s.script}).status, 0) << s.shell;
-    const std::string load = std::string("source '") + s.script + "' " +
-                             (std::string(s.shell) == "fish" ? "; " : "2>/dev/null; ");
+    const std::string load =
+        std::string("source '") + s.script + "' " +
+        (std::string(s.shell) == "fish" ? "; " : "2>/dev/null; ");
     const Ran verbs = RunProgram({shell, "-c", load + s.verbs});
     for (const char* verb : {"forge", "mask", "preview", "check"})
       EXPECT_NE(verbs.out.find(verb), std::string::npos)

@@ -60,15 +60,16 @@ std::vector<Include> IncludesUnder(const fs::path& root, const fs::path& dir) {
       std::smatch match;
       if (std::regex_search(line, match, include))
         found.push_back({entry.path().lexically_relative(root).generic_string(),
-                         number, match[1], match[1].str() + "/" + match[2].str()});
+                         number, match[1],
+                         match[1].str() + "/" + match[2].str()});
     }
   }
   return found;
 }
 
 // The includes of a layer above `own`, as "FILE:LINE: includes HEADER" lines.
-std::vector<std::string> UpwardIncludes(const fs::path& root,
-                                        const std::vector<std::string>& layers) {
+std::vector<std::string> UpwardIncludes(
+    const fs::path& root, const std::vector<std::string>& layers) {
   std::map<std::string, size_t> floor;
   for (size_t i = 0; i < layers.size(); ++i)
     floor[layers[i]] = i;
@@ -106,8 +107,7 @@ TEST(Layers, NoFileIncludesALayerAboveItsOwn) {
 // The reading itself, on a small tree: an include down passes, one up is
 // named with its place.
 TEST(Layers, AnIncludeUpIsNamedWithItsPlace) {
-  const fs::path root =
-      fs::path(PORTRAIT_WORK_DIR) / "layers" / "tree";
+  const fs::path root = fs::path(PORTRAIT_WORK_DIR) / "layers" / "tree";
   fs::remove_all(root);
   fs::create_directories(root / "toolkit" / "low");
   fs::create_directories(root / "toolkit" / "high");

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "check/analysis.h"
-#include "model/location.h"
 #include "check/rules.h"
+#include "model/location.h"
 
 namespace portrait {
 

@@ -19,8 +19,8 @@ namespace portrait {
 /// process 1 stays in the caller's process group and session (no
 /// --new-session), so that a caller leading a session with no terminal, as
 /// a Sandbox job's supervisor does, keeps the program off any terminal and
-/// ends it all by ending its group. `filter_fd`, when not -1, is a descriptor the enclosed
-/// program's seccomp filter is read from (see NoProcessFilter).
+/// ends it all by ending its group. `filter_fd`, when not -1, is a descriptor
+/// the enclosed program's seccomp filter is read from (see NoProcessFilter).
 std::vector<std::string> EnclosedCommand(const std::string& bwrap,
                                          const std::string& dir, int filter_fd,
                                          const std::vector<std::string>& argv);

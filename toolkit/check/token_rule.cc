@@ -112,7 +112,8 @@ void CheckPicture(const Analysis& a, size_t k, const Spelled& head,
 
 // When every picture parts from the file at the same token in the same way,
 // it is the file that breaks the program's tokens.
-bool BlameFile(const Analysis& a, const std::array<Divergence, kPictures>& divergences,
+bool BlameFile(const Analysis& a,
+               const std::array<Divergence, kPictures>& divergences,
                const Spelled& head, const Spelled& tail,
                std::vector<Fault>* out) {
   for (size_t k = 0; k < kPictures; ++k)

@@ -14,8 +14,9 @@ namespace portrait {
 
 /// The checked-in source and drawings, as the build found them.
 struct BuiltIn {
-  std::string_view source;                  ///< source/portrait.c
-  std::array<std::string_view, kPictures> drawings;  ///< pictures 1 to 3, as masks
+  std::string_view source;  ///< source/portrait.c
+  std::array<std::string_view, kPictures>
+      drawings;  ///< pictures 1 to 3, as masks
 };
 
 /// The inputs built into the toolkit.

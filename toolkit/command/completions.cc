@@ -13,7 +13,8 @@ namespace {
 // The first sentence of `text`, for a one-line description.
 std::string Summary(const std::string& text) {
   const size_t end = text.find(". ");
-  std::string out = text.substr(0, end == std::string::npos ? text.size() : end);
+  std::string out =
+      text.substr(0, end == std::string::npos ? text.size() : end);
   if (!out.empty() && out.back() == '.')
     out.pop_back();
   return out;
@@ -72,8 +73,9 @@ std::string Bash(const CLI::App& app) {
         if (TakesValue(opt))
           valued += "|" + name;
       }
-    cases += fmt::format("    {})\n      words='{}'\n      valued='{}|'\n      ;;\n",
-                         cmd->get_name(), words, valued);
+    cases +=
+        fmt::format("    {})\n      words='{}'\n      valued='{}|'\n      ;;\n",
+                    cmd->get_name(), words, valued);
   }
   return fmt::format(
       R"(# bash completion for portrait_forge, written from its verbs.
@@ -118,14 +120,15 @@ std::string Zsh(const CLI::App& app) {
                          Quoted(Summary(cmd->get_description()), ":"));
     std::string specs;
     for (const CLI::Option* opt : OptionsOf(*cmd)) {
-      const std::string what =
-          Quoted(Summary(opt->get_description()), "[]:\\");
+      const std::string what = Quoted(Summary(opt->get_description()), "[]:\\");
       for (const std::string& name : Names(opt))
         specs += fmt::format(" \\\n        '{}[{}]{}'", name, what,
                              TakesValue(opt) ? ":value:_files" : "");
     }
-    cases += fmt::format("    {})\n      _arguments -s{} \\\n        '*:file:_files'\n      ;;\n",
-                         cmd->get_name(), specs);
+    cases += fmt::format(
+        "    {})\n      _arguments -s{} \\\n        '*:file:_files'\n      "
+        ";;\n",
+        cmd->get_name(), specs);
   }
   return fmt::format(
       R"(#compdef portrait_forge

@@ -66,10 +66,10 @@ bool ReadBaseFile(const std::string& given, BaseCheck check, std::string* text,
 struct ForgeOptions {
   std::string source;  // empty: the one near, else the built-in one
   std::string output;
-  CLI::Option* output_given = nullptr;  // -o, even with an empty path
-  std::array<std::string, kPictures> masks;  // likewise
+  CLI::Option* output_given = nullptr;         // -o, even with an empty path
+  std::array<std::string, kPictures> masks;    // likewise
   std::array<ShapeOptions, kPictures> shapes;  // each drawing's, once read
-  std::string targets;      // a targets file, or none
+  std::string targets;                         // a targets file, or none
   std::string write_masks;  // a directory for the cells found, or none
   ShapeCli shape;           // how images among the drawings are read
   size_t rows = 0;          // the tallest picture's rows, or the text's
@@ -325,8 +325,8 @@ int RunForge(ForgeOptions opt) {
   }
   opt.source = NearOrBuiltIn(opt.source, kNearSource);
   for (size_t k = 0; k < kPictures; ++k)
-    opt.masks[k] = NearOrBuiltIn(
-        opt.masks[k], std::string(kNearDrawings) + kDrawingNames[k]);
+    opt.masks[k] = NearOrBuiltIn(opt.masks[k],
+                                 std::string(kNearDrawings) + kDrawingNames[k]);
   const bool given = opt.output_given && opt.output_given->count() > 0;
   if (given && opt.output.empty())
     return Fail(InputFailure("-o: cannot write to an empty path"));

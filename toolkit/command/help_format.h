@@ -4,7 +4,6 @@
 #define PORTRAIT_COMMAND_HELP_FORMAT_H_
 
 #include <CLI/CLI.hpp>
-
 #include <cstddef>
 #include <string>
 

@@ -70,7 +70,7 @@ int RunMask(const MaskOptions& opt) {
   const ImageFormat image_format = SniffImage(bytes);
   bytes = std::string();
   const ShapeOptions shape = opt.shape.Resolved();
-  const size_t width = opt.terminal                       ? HelpWidth()
+  const size_t width = opt.terminal                      ? HelpWidth()
                        : opt.width == 0 && opt.rows == 0 ? kDefaultMaskWidth
                                                          : opt.width;
   ImageMask made;
@@ -86,8 +86,7 @@ int RunMask(const MaskOptions& opt) {
                  "%s: a %s image, %zu x %zu pixels, %s\n%s: %zu x %zu cells, "
                  "%zu filled, %.1f%% overlap with the drawing\n",
                  opt.image.c_str(), FormatName(image_format), image.width,
-                 image.height,
-                 Describe(made.found, shape).c_str(),
+                 image.height, Describe(made.found, shape).c_str(),
                  to_stdout ? "mask" : opt.output.c_str(), made.mask.rows.size(),
                  made.mask.Width(), made.mask.Cells(), made.overlap);
   return 0;

@@ -22,12 +22,12 @@ int WriteManualFiles(std::span<char* const> paths) {
   CLI::App app{kCommandSummary, "portrait_forge"};
   const std::vector<VerbRun> runs = SetUpEveryVerb(app);
   std::string err;
-  bool written = WriteFileAtomically(
-      paths[0], ManPage(app, PORTRAIT_VERSION), &err);
+  bool written =
+      WriteFileAtomically(paths[0], ManPage(app, PORTRAIT_VERSION), &err);
   const Shell shells[] = {Shell::kBash, Shell::kZsh, Shell::kFish};
   for (size_t k = 0; written && k + 1 < paths.size(); ++k)
-    written = WriteFileAtomically(paths[k + 1], Completions(app, shells[k]),
-                                  &err);
+    written =
+        WriteFileAtomically(paths[k + 1], Completions(app, shells[k]), &err);
   if (!written)
     return Fail(InputFailure(err));
   return 0;

@@ -2,12 +2,11 @@
 #include "command/shape_options.h"
 
 #include <fmt/core.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-
-#include <sys/stat.h>
 
 #include "make/option_limits.h"
 
@@ -28,9 +27,10 @@ const CLI::Validator kThreshold(
         value = std::to_string(n);
         return "";
       }
-      return fmt::format("takes otsu, mean or a level from {:g} to {:g}, not "
-                         "'{}'",
-                         level.low, level.high, value);
+      return fmt::format(
+          "takes otsu, mean or a level from {:g} to {:g}, not "
+          "'{}'",
+          level.low, level.high, value);
     },
     "otsu|mean|0-255");
 
@@ -95,12 +95,13 @@ bool DrawingSpec(const std::string& option, const std::string& given,
   const auto refuse = [&](const std::string& why) {
     const OptionLimit& outline = LimitOf("", "--outline");
     const OptionLimit& coverage = LimitOf("", "--coverage");
-    *err = fmt::format("{} {}: {}; a drawing's own options are tone, shape, "
-                       "invert, dither, brightness, threshold=otsu|mean|0-255, "
-                       "outline={:g}-{:g} and coverage={:g}-{:g}, apart by "
-                       "commas",
-                       option, given, why, outline.low, outline.high,
-                       coverage.low, coverage.high);
+    *err = fmt::format(
+        "{} {}: {}; a drawing's own options are tone, shape, "
+        "invert, dither, brightness, threshold=otsu|mean|0-255, "
+        "outline={:g}-{:g} and coverage={:g}-{:g}, apart by "
+        "commas",
+        option, given, why, outline.low, outline.high, coverage.low,
+        coverage.high);
     return false;
   };
   size_t begin = 0;

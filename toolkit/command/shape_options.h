@@ -14,7 +14,7 @@ namespace portrait {
 /// How images are read into shapes, as the options give it.
 struct ShapeCli {
   ShapeOptions options;
-  std::string threshold = "otsu";  ///< otsu, mean or a level 0 to 255
+  std::string threshold = "otsu";   ///< otsu, mean or a level 0 to 255
   bool tone = false;                ///< --tone: every image a photograph
   bool shape = false;               ///< --shape: every image a shape
   std::string background = "dark";  ///< dark or light
@@ -35,8 +35,8 @@ CLI::Validator Limited(std::string_view verb, std::string_view option);
 /// invert, dither, brightness, threshold=otsu|mean|0-255, outline=N,
 /// coverage=F. A PATH that is a file as given is taken whole, colon and
 /// all. `options` starts as `all`, the options of every drawing. False,
-/// `err` saying why (after `option` and what it was given), for a word it does not
-/// know or a value out of its range.
+/// `err` saying why (after `option` and what it was given), for a word it does
+/// not know or a value out of its range.
 [[nodiscard]] bool DrawingSpec(const std::string& option,
                                const std::string& given,
                                const ShapeOptions& all, std::string* path,

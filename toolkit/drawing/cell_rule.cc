@@ -52,8 +52,8 @@ void Thin(const Drawing& d, uint16_t threshold, Cells* cells) {
       const bool full_down =
           at(y - 1, x) >= threshold || at(y + 1, x) >= threshold;
       for (const auto& axis : kAxes) {
-        const bool upright = axis[0] == 0;    // the part runs up and down
-        const bool level = axis[1] == 0;      // the part runs across
+        const bool upright = axis[0] == 0;  // the part runs up and down
+        const bool level = axis[1] == 0;    // the part runs across
         if ((full_across && !level) || (full_down && !upright))
           continue;
         if (at(y + axis[0], x + axis[1]) < above &&

@@ -37,8 +37,8 @@ struct CellRule {
   /// the threshold: from two fifths of it, when its coverage stands well
   /// above both its neighbours along a row, a column or a diagonal (a
   /// ridge, as a fin, a leg or an antenna makes) and no neighbour above,
-  /// below or aside is filled (as beside an edge). An image's shape has it unless it is
-  /// dithered, outlined or asks for more than half a cell's cover.
+  /// below or aside is filled (as beside an edge). An image's shape has it
+  /// unless it is dithered, outlined or asks for more than half a cell's cover.
   bool thin = false;
   /// The coverage is the shade of ink each cell should have, and the cells
   /// are laid out for tone (ToneCells), each run costing `run_price`; the

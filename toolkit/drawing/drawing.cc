@@ -332,8 +332,7 @@ double PrintedOverlap(const std::string& text, const Drawing& drawing) {
     const size_t covered =
         row < drawing.rows ? std::min(line.size(), drawing.columns) : 0;
     const uint16_t* under =
-        covered > 0 ? drawing.coverage.data() + row * drawing.columns
-                    : nullptr;
+        covered > 0 ? drawing.coverage.data() + row * drawing.columns : nullptr;
     for (size_t c = 0; c < covered; ++c) {
       if (line[c] == ' ')
         continue;

@@ -197,8 +197,8 @@ TEST(Drawing, PrintedOverlapIsThatOfTheTextsMask) {
   // (0,1) is exactly half cover, (1,0) just under it.
   const Drawing d = Grid({{1000, 500, 0}, {499, 1000, 1000}});
   const std::string texts[] = {
-      "x=\n a",       "xxxx\nx\nxxx\nxx",   "  \n\n",  "",
-      "x\r\n aa",     "\xc3\xa9x\n a",      "\x7f x",  "x\tx",
+      "x=\n a",       "xxxx\nx\nxxx\nxx", "  \n\n", "",
+      "x\r\n aa",     "\xc3\xa9x\n a",    "\x7f x", "x\tx",
       "xxx\n\n\n\nx", "xx\n xx\n",
   };
   for (const std::string& text : texts) {

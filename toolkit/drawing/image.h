@@ -41,8 +41,8 @@ Image OverGround(const Image& image, uint8_t ground);
 
 /// Whether an image of `width` x `height` pixels is within the limits read;
 /// if not, `err` says so as about `name`.
-[[nodiscard]] bool ImageSizeFits(const std::string& name, size_t width, size_t height,
-                   std::string* err);
+[[nodiscard]] bool ImageSizeFits(const std::string& name, size_t width,
+                                 size_t height, std::string* err);
 
 }  // namespace portrait
 

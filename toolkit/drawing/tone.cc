@@ -262,8 +262,8 @@ bool ToneDrawingOfImage(const Image& image, const ShapeOptions& options,
   // An image with alpha read for its tones (as --tone asks) is seen over
   // the background: where it is transparent it asks for no ink, whatever
   // colour lies under its transparency.
-  if (image.HasAlpha() && (options.read_as == ReadAs::kTone ||
-                           !HasTransparency(image)))
+  if (image.HasAlpha() &&
+      (options.read_as == ReadAs::kTone || !HasTransparency(image)))
     return ToneDrawingOfImage(
         OverGround(image, options.background == Background::kDark ? 0 : 255),
         options, most_columns, drawing, found, err);

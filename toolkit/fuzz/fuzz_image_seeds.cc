@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/file.h"
 #include "images/image_file.h"
+#include "model/file.h"
 #include "testdata/formats.h"
 #include "testdata/images.h"
 

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/file.h"
+#include "drawing/mask.h"
 #include "make/base.h"
 #include "make/forge.h"
-#include "drawing/mask.h"
+#include "model/file.h"
 #include "model/source.h"
 
 namespace {

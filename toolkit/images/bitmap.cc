@@ -73,7 +73,8 @@ bool WholePnm(std::string_view b) {
 
 bool DecodeBitmap(std::string_view bytes, const std::string& name,
                   const char* format, Image* image, std::string* err) {
-  const std::string broken = fmt::format("{}: not a whole {} image", name, format);
+  const std::string broken =
+      fmt::format("{}: not a whole {} image", name, format);
   if (bytes.size() > static_cast<size_t>(INT_MAX)) {
     *err = broken;
     return false;

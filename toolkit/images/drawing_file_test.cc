@@ -46,13 +46,14 @@ TEST(DrawingFile, TellsAMaskFromAnImageByItsFirstBytes) {
        "", 601},
       {"a PNG", png, "", 0},
       {"a PNG under any name", png, "", 0, "d.jpg"},
-      {"text named as an image",
-       "<html>404</html>\n",
+      {"text named as an image", "<html>404</html>\n",
        ": named as a PNG image, but its first bytes are not one; a text mask "
        "is read under any other name, as NAME.txt",
        0, "d.PNG"},
-      {"binary named as an image", "\x01\x02", ": named as a JPEG image, but "
-       "its first bytes are not one", 0, "d.jpeg"},
+      {"binary named as an image", "\x01\x02",
+       ": named as a JPEG image, but "
+       "its first bytes are not one",
+       0, "d.jpeg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -53,8 +53,8 @@ struct CellFont {
 /// Fails, with the path first in the message, when the file cannot be read
 /// as a font, lacks a printable ASCII glyph, or is not monospaced (its
 /// printable glyphs' advances differ).
-[[nodiscard]] bool LoadCellFont(const std::string& path, size_t pixel_size, CellFont* font,
-                  std::string* err);
+[[nodiscard]] bool LoadCellFont(const std::string& path, size_t pixel_size,
+                                CellFont* font, std::string* err);
 
 }  // namespace portrait
 

@@ -1,11 +1,12 @@
 // The formats read besides PNG and JPEG: each read as its library decodes
 // it, and each refused whole when cut short, garbled or too large.
+#include "testdata/formats.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "images/image_file.h"
-#include "testdata/formats.h"
 
 namespace portrait {
 namespace {
@@ -40,7 +41,8 @@ TEST(ImageFormats, EachReadsThePicture) {
       for (size_t x = 0; x < 16; x += 3) {
         const uint8_t* want = picture.At(x, y);
         const uint8_t* got = image.At(x, y);
-        const int red = std::string(c.format) == "GIF" ? want[0] / 17 * 17 : want[0];
+        const int red =
+            std::string(c.format) == "GIF" ? want[0] / 17 * 17 : want[0];
         EXPECT_NEAR(got[0], red, c.tolerance) << x << "," << y;
         if (c.channels == 4) {
           EXPECT_EQ(got[3], 255);
@@ -73,7 +75,8 @@ TEST(ImageFormats, EachRefusesWhatIsNoWholeImage) {
       {"TIFF cut", tiff.substr(0, 40), "not a whole TIFF image"},
       {"BMP cut", bmp.substr(0, 60), "not a whole BMP image"},
       {"PNM cut", ppm.substr(0, ppm.size() / 2), "not a whole PNM image"},
-      {"PNM of 20000 x 20000", huge_ppm, "20000 x 20000 pixels; the most read is"},
+      {"PNM of 20000 x 20000", huge_ppm,
+       "20000 x 20000 pixels; the most read is"},
       {"PBM", "P1\n2 2\n0 1\n1 0\n",
        "a PNM image of bits or of text (P1 to P4); only greymaps and pixmaps "
        "of bytes (P5, P6) are read"},

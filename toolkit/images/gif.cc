@@ -20,8 +20,8 @@ struct Reading {
 
 int ReadBytes(GifFileType* gif, GifByteType* out, int wanted) {
   auto* r = static_cast<Reading*>(gif->UserData);
-  const size_t n =
-      std::min(static_cast<size_t>(std::max(wanted, 0)), r->bytes.size() - r->at);
+  const size_t n = std::min(static_cast<size_t>(std::max(wanted, 0)),
+                            r->bytes.size() - r->at);
   std::memcpy(out, r->bytes.data() + r->at, n);
   r->at += n;
   return static_cast<int>(n);
@@ -29,7 +29,8 @@ int ReadBytes(GifFileType* gif, GifByteType* out, int wanted) {
 
 std::string Broken(const std::string& name, int error) {
   const char* why = GifErrorString(error);
-  return name + ": not a whole GIF image" + (why ? std::string(": ") + why : "");
+  return name + ": not a whole GIF image" +
+         (why ? std::string(": ") + why : "");
 }
 
 }  // namespace

@@ -27,15 +27,16 @@ namespace portrait {
 /// JPEG gives grey (1) or RGB (3), turned upright as its EXIF orientation
 /// says; GIF (its first frame), WebP and TIFF give RGBA; BMP and PNM (P5,
 /// P6) the channels they hold. Errors read "NAME: what".
-[[nodiscard]] bool DecodeImage(std::string_view bytes, const std::string& name, Image* image,
-                 std::string* err);
-
+[[nodiscard]] bool DecodeImage(std::string_view bytes, const std::string& name,
+                               Image* image, std::string* err);
 
 /// Reads and decodes the image file at `path`, at most kMaxImageFileBytes.
-[[nodiscard]] bool LoadImage(const std::string& path, Image* image, std::string* err);
+[[nodiscard]] bool LoadImage(const std::string& path, Image* image,
+                             std::string* err);
 
 /// The image as a PNG file's bytes, 8 bits a channel, in `png`.
-[[nodiscard]] bool EncodePng(const Image& image, std::string* png, std::string* err);
+[[nodiscard]] bool EncodePng(const Image& image, std::string* png,
+                             std::string* err);
 
 }  // namespace portrait
 

@@ -223,7 +223,8 @@ TEST(ImageRead, RefusesWhatIsNoWholeImageWithinTheLimits) {
   } cases[] = {
       {"text", "hello, world\n",
        "not a PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image"},
-      {"empty", "", "empty file; not a PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image"},
+      {"empty", "",
+       "empty file; not a PNG, JPEG, GIF, WebP, BMP, TIFF or PNM image"},
       {"PNG signature alone", png.substr(0, 8),
        png_broken + spng_strerror(SPNG_IO_EOF)},
       {"PNG cut in its pixels", png.substr(0, png.size() / 2),

@@ -221,7 +221,9 @@ bool DecodeJpeg(std::string_view bytes, const std::string& name, Image* image,
   // progressive file of more scans than any encoder writes is refused too.
   if (tjDecompress2(tj.get(), Data(bytes), bytes.size(), read.pixels.data(),
                     h.width, 0, h.height,
-                    grey ? TJPF_GRAY : cmyk ? TJPF_CMYK : TJPF_RGB,
+                    grey   ? TJPF_GRAY
+                    : cmyk ? TJPF_CMYK
+                           : TJPF_RGB,
                     TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
     *err = Broken(name, tjGetErrorStr2(tj.get()));
     return false;

@@ -11,10 +11,10 @@
 namespace portrait {
 
 /// Decodes the JPEG file in `bytes` into `image`'s size and pixels, grey (1
-/// channel) or RGB (3, a CMYK file's colours too), upright; `image` is written only when the whole file
-/// is read. Messages name `name`.
-[[nodiscard]] bool DecodeJpeg(std::string_view bytes, const std::string& name, Image* image,
-                std::string* err);
+/// channel) or RGB (3, a CMYK file's colours too), upright; `image` is written
+/// only when the whole file is read. Messages name `name`.
+[[nodiscard]] bool DecodeJpeg(std::string_view bytes, const std::string& name,
+                              Image* image, std::string* err);
 
 /// The orientation, 1 to 8, that the EXIF segment of the JPEG file in
 /// `bytes` gives; 1 when there is none or it cannot be read.

@@ -13,8 +13,8 @@ namespace portrait {
 /// Decodes the PNG file in `bytes` into `image`'s size and pixels, as
 /// DecodeImage says; `image` is written only when the whole file is read.
 /// Messages name `name`.
-[[nodiscard]] bool DecodePng(std::string_view bytes, const std::string& name, Image* image,
-               std::string* err);
+[[nodiscard]] bool DecodePng(std::string_view bytes, const std::string& name,
+                             Image* image, std::string* err);
 
 }  // namespace portrait
 

@@ -217,8 +217,8 @@ void Paint(const PreviewPicture& picture, const Measured& measured, size_t x,
         Fill(Box{x + c * w, y + r * h, w, h}, palette.tint, image);
   for (size_t r = 0; r < measured.lines.size(); ++r)
     Set(measured.lines[r], x, y + r * h, font, palette.ink, false, image);
-  Set(picture.title, x, y - kPreviewTitleLines * h, font, palette.title,
-      true, image);
+  Set(picture.title, x, y - kPreviewTitleLines * h, font, palette.title, true,
+      image);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ struct PreviewPalette {
   PreviewColour ground, ink, title, tint;
 };
 /// Dark text on a light ground, for pictures made for a light background.
-inline constexpr PreviewPalette kLightPalette{
-    kPreviewGround, kPreviewInk, kPreviewTitleInk, kPreviewTint};
+inline constexpr PreviewPalette kLightPalette{kPreviewGround, kPreviewInk,
+                                              kPreviewTitleInk, kPreviewTint};
 /// Light text on a dark ground, as a terminal shows it, for pictures made
 /// for a dark background.
 inline constexpr PreviewPalette kDarkPalette{
@@ -116,8 +116,8 @@ struct PreviewGeometry {
 /// printable ASCII, and when the image would be too large; `image` and
 /// `geometry` are then left as they were.
 [[nodiscard]] bool RenderPreview(const std::vector<PreviewPicture>& pictures,
-                   const PreviewStyle& style, Image* image,
-                   PreviewGeometry* geometry, std::string* err);
+                                 const PreviewStyle& style, Image* image,
+                                 PreviewGeometry* geometry, std::string* err);
 
 }  // namespace portrait
 

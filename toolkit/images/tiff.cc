@@ -20,8 +20,10 @@ struct Memory {
 
 tsize_t Read(thandle_t h, tdata_t out, tsize_t size) {
   auto* m = static_cast<Memory*>(h);
-  const toff_t left = m->bytes.size() - std::min<toff_t>(m->at, m->bytes.size());
-  const toff_t n = std::min<toff_t>(left, static_cast<toff_t>(std::max<tsize_t>(size, 0)));
+  const toff_t left =
+      m->bytes.size() - std::min<toff_t>(m->at, m->bytes.size());
+  const toff_t n =
+      std::min<toff_t>(left, static_cast<toff_t>(std::max<tsize_t>(size, 0)));
   std::memcpy(out, m->bytes.data() + m->at, n);
   m->at += n;
   return static_cast<tsize_t>(n);
@@ -29,7 +31,7 @@ tsize_t Read(thandle_t h, tdata_t out, tsize_t size) {
 tsize_t Write(thandle_t, tdata_t, tsize_t) { return 0; }
 toff_t Seek(thandle_t h, toff_t offset, int whence) {
   auto* m = static_cast<Memory*>(h);
-  const toff_t base = whence == SEEK_CUR ? m->at
+  const toff_t base = whence == SEEK_CUR   ? m->at
                       : whence == SEEK_END ? m->bytes.size()
                                            : 0;
   m->at = base + offset;

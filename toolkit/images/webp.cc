@@ -25,7 +25,8 @@ bool DecodeWebp(std::string_view bytes, const std::string& name, Image* image,
   read.channels = 4;
   read.pixels.resize(read.width * read.height * 4);
   if (!WebPDecodeRGBAInto(data, bytes.size(), read.pixels.data(),
-                          read.pixels.size(), static_cast<int>(read.width * 4))) {
+                          read.pixels.size(),
+                          static_cast<int>(read.width * 4))) {
     *err = name + ": not a whole WebP image";
     return false;
   }

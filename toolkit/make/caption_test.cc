@@ -24,7 +24,9 @@ TEST(Caption, RefusalsNamed) {
       {"a\"b", "a double quote cannot stand"},
       {"a\\b", "a backslash cannot stand"},
       {"a\tb", "the byte 9 cannot stand"},
-      {"a\x7f" "b", "the byte 127 cannot stand"},
+      {"a\x7f"
+       "b",
+       "the byte 127 cannot stand"},
       {"~", ""},
       {"caf\xc3\xa9", "the byte 195 cannot stand"},
       {"why??", "two question marks side by side"},

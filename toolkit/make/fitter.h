@@ -41,7 +41,7 @@ struct Fit {
 /// Fails, naming the mask row and column, when the mask is too small for the
 /// text (with `chars_left` set), a row is empty, or no run end can be found.
 [[nodiscard]] bool FitMask(const Stream& stream, const Mask& mask, Fit* fit,
-             std::string* err);
+                           std::string* err);
 
 /// Fits masks to one stream, as FitMask does, with the stream's required
 /// breaks found once for every mask.
@@ -83,7 +83,7 @@ PictureFigures FiguresOf(const Stream& stream, std::string_view codes,
 /// Goes on past a mask that is too small (its fit has `chars_left` and the
 /// codes of all its rows); stops at any other fault. `err` has the first.
 [[nodiscard]] bool FitMasks(const Stream& stream, std::span<const Mask> masks,
-              std::span<Fit> fits, std::string* err);
+                            std::span<Fit> fits, std::string* err);
 
 }  // namespace portrait
 

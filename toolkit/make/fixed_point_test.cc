@@ -91,8 +91,11 @@ TEST(FixedPoint, FewSpareIsAFewOrAShare) {
     size_t each;  // codes of each picture
     size_t total;
     bool few;
-  } cases[] = {{100, 316, true},   {100, 317, false},  {1000, 3096, true},
-               {1000, 3097, false}, {1000, 3016, true}};
+  } cases[] = {{100, 316, true},
+               {100, 317, false},
+               {1000, 3096, true},
+               {1000, 3097, false},
+               {1000, 3016, true}};
   for (const auto& c : cases) {
     Trial trial;
     trial.codes.fill(std::string(c.each, 'W'));

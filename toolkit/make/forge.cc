@@ -54,7 +54,8 @@ bool LaidOutAsForged(const Checked& checked, const std::string& compacted,
 // same program is checked on the rendered source, by the checker. The
 // layouts are those of `laid_out` when it holds them, else run here into
 // `layouts`.
-bool Verify(const std::string& compacted, const std::array<Mask, kPictures>& masks,
+bool Verify(const std::string& compacted,
+            const std::array<Mask, kPictures>& masks,
             const std::array<size_t, kPictures>& probe, const Checked* laid_out,
             std::array<Layout, kPictures>* layouts, std::string* err) {
   for (size_t k = 0; k < kPictures; ++k) {
@@ -298,8 +299,8 @@ std::string SearchMissed(size_t k, const Searched& searched,
 bool SearchPictures(FixedPoint* point, const Targets& targets,
                     const ForgeAims& aims, size_t total,
                     const std::array<size_t, kPictures>& probe,
-                    std::array<PictureDrawing, kPictures>* pictures, Forged* forged,
-                    std::string* err) {
+                    std::array<PictureDrawing, kPictures>* pictures,
+                    Forged* forged, std::string* err) {
   Stream stream;
   if (!point->StreamFor(total, probe, &stream, err))
     return false;
@@ -440,7 +441,8 @@ bool CheckBase(const Base& base, Failure* failure) {
   return true;
 }
 
-std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& masks) {
+std::array<Drawing, kPictures> DrawingsOf(
+    const std::array<Mask, kPictures>& masks) {
   return {DrawingOf(masks[0]), DrawingOf(masks[1]), DrawingOf(masks[2])};
 }
 
@@ -559,8 +561,8 @@ bool FitAlone(const Base& base, const Mask& mask, size_t total_codes, Fit* fit,
               size_t* slots, Failure* failure) {
   // Probe values of the usual number of digits for a text of this size.
   const size_t pre = RemoveSpaces(StoredPreamble(base.source)).size();
-  const std::array<size_t, kPictures> probe = {pre, pre + total_codes / 3,
-                                       pre + total_codes - total_codes / 4};
+  const std::array<size_t, kPictures> probe = {
+      pre, pre + total_codes / 3, pre + total_codes - total_codes / 4};
   Stream stream;
   std::string err;
   if (!ForgeStream(base, total_codes, probe, &stream, &err) ||

@@ -13,35 +13,37 @@
 
 #include "check/checker.h"
 #include "drawing/drawing.h"
+#include "drawing/mask.h"
+#include "make/base.h"
 #include "make/fitter.h"
+#include "make/search.h"
+#include "make/targets.h"
 #include "model/codes.h"
 #include "model/interpreter.h"
 #include "model/location.h"
-#include "drawing/mask.h"
-#include "make/base.h"
-#include "make/search.h"
 #include "model/source.h"
-#include "make/targets.h"
 
 namespace portrait {
 
 /// What a forge run produced.
 struct Forged {
-  std::string source;                   ///< the new source text
-  std::array<std::string, kPictures> codes;     ///< each picture's codes
-  std::array<size_t, kPictures> probe{};        ///< where each picture starts
-  std::array<Layout, kPictures> layouts;        ///< what each build prints
-  std::array<size_t, kPictures> rows_unused{};  ///< mask rows the text did not reach
-  std::array<size_t, kPictures> cells_left{};   ///< mask cells the text did not reach
-  size_t spare = 0;                     ///< spare codes after picture 3
-  size_t rounds = 0;                    ///< fitting rounds to the fixed point
-  std::array<Mask, kPictures> masks;            ///< the cells each picture filled
+  std::string source;                        ///< the new source text
+  std::array<std::string, kPictures> codes;  ///< each picture's codes
+  std::array<size_t, kPictures> probe{};     ///< where each picture starts
+  std::array<Layout, kPictures> layouts;     ///< what each build prints
+  std::array<size_t, kPictures>
+      rows_unused{};  ///< mask rows the text did not reach
+  std::array<size_t, kPictures>
+      cells_left{};                   ///< mask cells the text did not reach
+  size_t spare = 0;                   ///< spare codes after picture 3
+  size_t rounds = 0;                  ///< fitting rounds to the fixed point
+  std::array<Mask, kPictures> masks;  ///< the cells each picture filled
   /// Each drawing at its mask's size; a drawing the forge sized to the
   /// text gives its filled cells there, full and blank.
   std::array<Drawing, kPictures> drawings;
   std::array<bool, kPictures> searched{};       ///< its cells were searched
   std::array<Departure, kPictures> departures;  ///< how far those went from the
-                                        ///< drawing
+                                                ///< drawing
 };
 
 /// What the forge aims at besides holding the text.
@@ -68,7 +70,8 @@ struct ForgeAims {
 /// codes in a source the forge wrote, or in a printed text the caption after
 /// the codes every picture reads and the spare codes that follow them.
 [[nodiscard]] bool ReadCaption(std::string_view text, const Source& base,
-                 std::vector<std::string>* caption, std::string* err);
+                               std::vector<std::string>* caption,
+                               std::string* err);
 
 /// Checks that `base` can give a source: a caption and a main that can
 /// stand in the literal, and a main that is the layout loop with its probe.
@@ -81,7 +84,8 @@ constexpr const char* kDrawingNames[] = {"kestrel.txt", "heron.txt",
                                          "glass.txt"};
 
 /// The drawings of three masks, as the forge takes them.
-std::array<Drawing, kPictures> DrawingsOf(const std::array<Mask, kPictures>& masks);
+std::array<Drawing, kPictures> DrawingsOf(
+    const std::array<Mask, kPictures>& masks);
 
 /// Forges a source from `base` (which gives the directives, the declaration,
 /// the text of main and the words of the caption) and the drawings of

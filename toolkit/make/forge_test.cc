@@ -18,7 +18,8 @@ Base CheckedInBase() {
 
 // Roomy masks: every row a long run of `width` cells, more rows than any
 // text needs.
-std::array<Mask, kPictures> RoomyMasks(std::array<size_t, kPictures> width = {90, 90, 90}) {
+std::array<Mask, kPictures> RoomyMasks(std::array<size_t, kPictures> width = {
+                                           90, 90, 90}) {
   std::array<Mask, kPictures> masks;
   for (size_t k = 0; k < 3; ++k) {
     std::string text =

@@ -14,7 +14,8 @@ char PaddingCode(char code) {
 
 }  // namespace
 
-std::string Padding(size_t count, const std::array<std::string, kPictures>& codes) {
+std::string Padding(size_t count,
+                    const std::array<std::string, kPictures>& codes) {
   const std::string spare(kMinSpareCodes, kSpareCode);
   const std::string all = codes[0] + codes[1] + codes[2];
   if (count <= kMinSpareCodes || all.empty())

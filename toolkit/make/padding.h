@@ -16,7 +16,8 @@ namespace portrait {
 /// over again, as though the codes went on, with kSpareCode changed and no
 /// two question marks side by side, and then kMinSpareCodes of kSpareCode,
 /// after which a reader of a printed text finds the caption.
-std::string Padding(size_t count, const std::array<std::string, kPictures>& codes);
+std::string Padding(size_t count,
+                    const std::array<std::string, kPictures>& codes);
 
 }  // namespace portrait
 

@@ -11,7 +11,8 @@ namespace {
 // pictures' codes over again, with no spare code in it and no trigraph at
 // its seams, and the two spare codes close it.
 TEST(Padding, LengthensTheTextLikeTheCodesBeforeIt) {
-  const std::array<std::string, kPictures> codes = {"Wm!Qc#p!?", "?Vm!", "Oc#p!z~"};
+  const std::array<std::string, kPictures> codes = {"Wm!Qc#p!?", "?Vm!",
+                                                    "Oc#p!z~"};
   struct Case {
     size_t count;
     const char* padding;

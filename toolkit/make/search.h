@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <string>
 
-#include "drawing/drawing.h"
 #include "check/figures.h"
-#include "make/fitter.h"
+#include "drawing/drawing.h"
 #include "drawing/mask.h"
-#include "model/stream.h"
+#include "make/fitter.h"
 #include "make/targets.h"
+#include "model/stream.h"
 
 namespace portrait {
 
@@ -64,9 +64,10 @@ Mask StartingMask(const Drawing& drawing, const PictureTargets& targets,
 /// `distance` 0 when every target is met, else the closest. Fails only when the
 /// starting cells give no picture at all (`err` says why).
 [[nodiscard]] bool SearchPicture(const Stream& stream, size_t first_code,
-                   const Drawing& drawing, const PictureTargets& targets,
-                   const SearchLimits& limits, const Mask* start,
-                   Searched* searched, std::string* err);
+                                 const Drawing& drawing,
+                                 const PictureTargets& targets,
+                                 const SearchLimits& limits, const Mask* start,
+                                 Searched* searched, std::string* err);
 
 }  // namespace portrait
 

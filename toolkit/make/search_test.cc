@@ -175,8 +175,8 @@ TEST(Search, DistanceCountsFirstCodesOfEitherLength) {
     const char* got;
     size_t distance;
   } cases[] = {
-      {"#]!#]#]!", 0}, {"$]!#]#]!", 1}, {"#]!#]#]", 1},
-      {"#]!#]#]!!!", 2}, {"$]!", 1 + 5}, {"", 8},
+      {"#]!#]#]!", 0},   {"$]!#]#]!", 1}, {"#]!#]#]", 1},
+      {"#]!#]#]!!!", 2}, {"$]!", 1 + 5},  {"", 8},
   };
   for (const auto& c : cases) {
     PictureFigures got;

@@ -68,7 +68,7 @@ void Pour(const StreamFitter& fitter, SizeTried* t) {
 
 // The text of `fitter` poured into `mask`, the size it stands for.
 SizeTried FitInto(const StreamFitter& fitter, Mask mask, size_t rows,
-              size_t columns) {
+                  size_t columns) {
   SizeTried t;
   t.rows = rows;
   t.columns = columns;
@@ -326,7 +326,8 @@ size_t FewestRows(Tries* tries, size_t start) {
 // than three quarters of the row's cells blank: a last row of one word
 // under a wide drawing is a picture short of its drawing. No fewer than
 // `fewest` columns.
-const SizeTried* FilledFurther(Tries* tries, const SizeTried& on_last, size_t fewest) {
+const SizeTried* FilledFurther(Tries* tries, const SizeTried& on_last,
+                               size_t fewest) {
   const SizeTried* best = &on_last;
   for (size_t columns = on_last.columns; columns > fewest;) {
     const size_t last_row = RowCells(best->mask().rows.back());
@@ -346,8 +347,8 @@ const SizeTried* FilledFurther(Tries* tries, const SizeTried& on_last, size_t fe
 // fitting trial with the fewest cells left after the text among those
 // columns: the text runs past the last row at the columns found, so it fits
 // from one more on.
-const SizeTried* NarrowedToLast(Tries* tries, const SummedArea& table, size_t rows,
-                            const SizeTried** snug) {
+const SizeTried* NarrowedToLast(Tries* tries, const SummedArea& table,
+                                size_t rows, const SizeTried** snug) {
   const size_t columns = ColumnsFor(table.shape(), rows);
   const size_t fewest = columns - std::min(columns - 1, columns / kNarrowing);
   const SizeTried& full = tries->At(rows, columns);
@@ -430,8 +431,8 @@ bool StretchedToLast(const StreamFitter& fitter, const SizeTried& from,
     if (t.fits || t.fit.chars_left == 0 || t.fit.chars_left > kMaxShift)
       continue;
     for (size_t more = t.fit.chars_left; more <= 3 * kMaxShift; ++more) {
-      SizeTried wide = FitInto(fitter, WidenedLastRow(t.mask(), more), from.rows,
-                           from.columns);
+      SizeTried wide = FitInto(fitter, WidenedLastRow(t.mask(), more),
+                               from.rows, from.columns);
       if (wide.on_last) {
         *out = std::move(wide);
         return true;
@@ -561,7 +562,8 @@ bool Sizer::Size(const StreamFitter& fitter, Mask* mask, std::string* err,
     best = &stretched;
   } else {
     for (size_t more = 1; more < kMoreRows; ++more)
-      if (const SizeTried* t = NarrowedToLast(&tries, table_, rows + more, &snug)) {
+      if (const SizeTried* t =
+              NarrowedToLast(&tries, table_, rows + more, &snug)) {
         best = t;
         break;
       }

@@ -21,8 +21,7 @@ Stream CheckedInStream() {
   EXPECT_TRUE(ReadSource(text, &base.source, &why)) << why.message;
   EXPECT_TRUE(ReadCaption(text, base.source, &base.caption, &err)) << err;
   Stream stream;
-  EXPECT_TRUE(ForgeStream(base, 1301, {77, 438, 1042}, &stream, &err))
-      << err;
+  EXPECT_TRUE(ForgeStream(base, 1301, {77, 438, 1042}, &stream, &err)) << err;
   return stream;
 }
 

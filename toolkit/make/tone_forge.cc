@@ -27,7 +27,8 @@ constexpr uint32_t kTypicalPrice = 360'000;
 // large, and a run there changes less of it. A run's worth to a picture's
 // tone figure goes as its cells (the text over its share of ink) times the
 // variance of its shades; the weights are that, over their mean.
-std::array<double, kPictures> Weights(const std::array<Drawing, kPictures>& drawings) {
+std::array<double, kPictures> Weights(
+    const std::array<Drawing, kPictures>& drawings) {
   std::array<double, kPictures> weights{};
   double sum = 0;
   size_t tones = 0;
@@ -54,8 +55,8 @@ std::array<double, kPictures> Weights(const std::array<Drawing, kPictures>& draw
 
 }  // namespace
 
-std::array<Drawing, kPictures> Priced(const std::array<Drawing, kPictures>& drawings,
-                              uint32_t price) {
+std::array<Drawing, kPictures> Priced(
+    const std::array<Drawing, kPictures>& drawings, uint32_t price) {
   const std::array<double, kPictures> weights = Weights(drawings);
   std::array<Drawing, kPictures> priced = drawings;
   for (size_t k = 0; k < priced.size(); ++k)
@@ -79,8 +80,8 @@ std::vector<uint32_t> RunPriceLadder() {
   return ladder;
 }
 
-std::array<Drawing, kPictures> Lifted(const std::array<Drawing, kPictures>& drawings,
-                              uint16_t lift) {
+std::array<Drawing, kPictures> Lifted(
+    const std::array<Drawing, kPictures>& drawings, uint16_t lift) {
   std::array<Drawing, kPictures> lifted = drawings;
   for (Drawing& d : lifted)
     if (d.rule.tone && lift > 0)
@@ -110,8 +111,7 @@ bool SearchPrice(const Base& base,
   Failure why;
   auto forges = [&](ptrdiff_t rung) {
     Forged tried;
-    if (!ForgeSource(base,
-                     Priced(drawings, ladder[static_cast<size_t>(rung)]),
+    if (!ForgeSource(base, Priced(drawings, ladder[static_cast<size_t>(rung)]),
                      searching, &tried, &why))
       return false;
     made = std::move(tried);

@@ -26,14 +26,14 @@ bool HasTone(const std::array<Drawing, kPictures>& drawings);
 /// run's worth to a picture's tone figure goes as its cells (the text over
 /// its share of ink) times the variance of its shades; the weights are
 /// that, over their mean.
-std::array<Drawing, kPictures> Priced(const std::array<Drawing, kPictures>& drawings,
-                              uint32_t price);
+std::array<Drawing, kPictures> Priced(
+    const std::array<Drawing, kPictures>& drawings, uint32_t price);
 
 /// `drawings` with each tone drawing's shades lifted by `lift` thousandths
 /// of what each cell lacks of full ink: more ink, so that a smaller picture
 /// holds the text.
-std::array<Drawing, kPictures> Lifted(const std::array<Drawing, kPictures>& drawings,
-                              uint16_t lift);
+std::array<Drawing, kPictures> Lifted(
+    const std::array<Drawing, kPictures>& drawings, uint16_t lift);
 
 /// The prices of a run the search tries, in order, the cheapest first.
 std::vector<uint32_t> RunPriceLadder();

@@ -111,9 +111,9 @@ Image Night(size_t w, size_t h) {
 // So dark a photograph that no price holds the text within the buffer has
 // its shades lifted until one does: it never makes the forge refuse.
 TEST(ToneForge, ADarkPhotographIsLiftedRatherThanRefused) {
-  const std::array<Drawing, kPictures> drawings = {ToneOf(Night(400, 300)),
-                                           ToneOf(td::ShadedPortrait(300, 300)),
-                                           ToneOf(Night(300, 400))};
+  const std::array<Drawing, kPictures> drawings = {
+      ToneOf(Night(400, 300)), ToneOf(td::ShadedPortrait(300, 300)),
+      ToneOf(Night(300, 400))};
   Forged forged;
   Failure failure;
   uint32_t price = 0;

@@ -138,8 +138,8 @@ TEST(Interpreter, RowsAndWidth) {
     const char* text;
     size_t rows, widest;
   } cases[] = {
-      {"", 1, 0},           {"a", 1, 1},          {"a\nbcd\n", 3, 3},
-      {"a\nbcd\nef", 3, 3}, {"\n\nabcd", 3, 4},   {"abcd\n\n", 3, 4},
+      {"", 1, 0},           {"a", 1, 1},        {"a\nbcd\n", 3, 3},
+      {"a\nbcd\nef", 3, 3}, {"\n\nabcd", 3, 4}, {"abcd\n\n", 3, 4},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CountRows(c.text), c.rows) << c.text;

@@ -20,7 +20,7 @@ extern const std::string_view kLayoutLoop;
 /// `main_text` of the first token that differs (its end, when `main_text`
 /// stops short) and what was found there, when they are not the same.
 [[nodiscard]] bool MatchesLayoutLoop(std::string_view main_text, size_t* at,
-                       std::string* what);
+                                     std::string* what);
 
 /// The same for the text of main of `source`, with the first token that
 /// differs placed at its offset in the text `source` was read from.

@@ -22,7 +22,8 @@ struct Token {
 /// encoding prefixes and C++11 suffixes), and punctuators by longest match,
 /// digraphs included. Returns false with a message on an unterminated
 /// literal.
-[[nodiscard]] bool Lex(std::string_view text, std::vector<Token>* tokens, std::string* err);
+[[nodiscard]] bool Lex(std::string_view text, std::vector<Token>* tokens,
+                       std::string* err);
 
 /// The tokens of a text as their spellings, and the offset of each.
 struct Spelled {
@@ -32,7 +33,8 @@ struct Spelled {
 
 /// Lexes `text` into `out`, each offset counted from `base`. Returns false
 /// with a message as Lex does.
-[[nodiscard]] bool Spell(std::string_view text, size_t base, Spelled* out, std::string* err);
+[[nodiscard]] bool Spell(std::string_view text, size_t base, Spelled* out,
+                         std::string* err);
 
 /// True when the tokens `a` and `b` written side by side would not read back
 /// as the same two tokens (`int`+`main`, `+`+`+`, `"x"`+`q`, `/`+`*`): white

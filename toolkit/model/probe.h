@@ -15,8 +15,8 @@ namespace portrait {
 enum class Dialect { kC = 0, kCxx98 = 1, kCxx11 = 2 };
 
 /// All dialects, in picture order.
-constexpr std::array<Dialect, kPictures> kDialects = {Dialect::kC, Dialect::kCxx98,
-                                              Dialect::kCxx11};
+constexpr std::array<Dialect, kPictures> kDialects = {
+    Dialect::kC, Dialect::kCxx98, Dialect::kCxx11};
 
 /// "c", "c++98" or "c++11".
 const char* DialectName(Dialect dialect);
@@ -34,7 +34,8 @@ struct ProbeSite {
 
 /// Finds the probe in `main_text`, however it is spaced. Fails when the
 /// text holds no probe of that form.
-[[nodiscard]] bool FindProbe(std::string_view main_text, ProbeSite* site, std::string* err);
+[[nodiscard]] bool FindProbe(std::string_view main_text, ProbeSite* site,
+                             std::string* err);
 
 /// Returns `main_text` with the probe's three values replaced.
 std::string WithProbeValues(std::string_view main_text, const ProbeSite& site,

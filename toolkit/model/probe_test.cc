@@ -12,7 +12,8 @@ TEST(Probe, FindsTheValuesHoweverSpaced) {
     ProbeSite site;
     std::string err;
     ASSERT_TRUE(FindProbe(text, &site, &err)) << err;
-    EXPECT_EQ(site.value, (std::array<size_t, kPictures>{77, 438, 1042})) << text;
+    EXPECT_EQ(site.value, (std::array<size_t, kPictures>{77, 438, 1042}))
+        << text;
   }
 }
 

@@ -62,7 +62,8 @@ std::string StoredPreamble(const Source& source);
 /// codes and the words of the caption. Fails when the literal does not start
 /// with the preamble or holds no caption.
 [[nodiscard]] bool SplitLiteral(const Source& source, std::string* codes,
-                  std::vector<std::string>* caption, std::string* err);
+                                std::vector<std::string>* caption,
+                                std::string* err);
 
 }  // namespace portrait
 

@@ -60,11 +60,11 @@ std::string_view Spelled(const MarkedToken& t,
 // and each token's mark stands after it but the last one's. `length` gets
 // the characters they take. Fails when the stream does not hold them there.
 bool ApplyMarks(const std::vector<MarkedToken>& tokens,
-                const std::array<size_t, kPictures>& probe, size_t at, Stream* stream,
-                size_t* length, std::string* err) {
+                const std::array<size_t, kPictures>& probe, size_t at,
+                Stream* stream, size_t* length, std::string* err) {
   const std::array<std::string, kPictures> values = {std::to_string(probe[0]),
-                                             std::to_string(probe[1]),
-                                             std::to_string(probe[2])};
+                                                     std::to_string(probe[1]),
+                                                     std::to_string(probe[2])};
   const std::string& chars = stream->chars;
   size_t p = at;
   for (const MarkedToken& t : tokens) {
@@ -188,8 +188,9 @@ bool MarkPreamble(const StreamParts& prepared, Stream* stream,
 }
 
 // After the closing quote: the macro call and main.
-bool MarkCall(const StreamParts& prepared, const std::array<size_t, kPictures>& probe,
-              Stream* stream, std::string* err) {
+bool MarkCall(const StreamParts& prepared,
+              const std::array<size_t, kPictures>& probe, Stream* stream,
+              std::string* err) {
   const size_t closing = stream->closing_quote;
   size_t length = 0;
   if (!ApplyMarks(prepared.call, probe, closing, stream, &length, err))
@@ -205,8 +206,8 @@ bool MarkCall(const StreamParts& prepared, const std::array<size_t, kPictures>& 
 // Builds the stream of `compacted` with the text cursor; `quotes` gets
 // where its quotes fall.
 bool Build(const std::string& compacted, const StreamParts& prepared,
-           const std::array<size_t, kPictures>& probe, Stream* stream, Quotes* quotes,
-           std::string* err) {
+           const std::array<size_t, kPictures>& probe, Stream* stream,
+           Quotes* quotes, std::string* err) {
   if (!EmitText(compacted, stream, quotes, err))
     return false;
   MarkLiteral(*quotes, stream);
@@ -283,7 +284,8 @@ void Stretch(const StreamMaker& maker, size_t codes,
 
 }  // namespace
 
-std::array<size_t, kPictures> DigitCounts(const std::array<size_t, kPictures>& values) {
+std::array<size_t, kPictures> DigitCounts(
+    const std::array<size_t, kPictures>& values) {
   return {fmt::formatted_size("{}", values[0]),
           fmt::formatted_size("{}", values[1]),
           fmt::formatted_size("{}", values[2])};

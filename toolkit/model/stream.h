@@ -86,13 +86,13 @@ constexpr char kStandInCode = '~';
 /// digits written anew, for as long as the probe values keep their digit
 /// counts.
 struct StreamMaker {
-  StreamParts parts;                 ///< the marks outside the literal
-  Stream kept;                       ///< the stream the cursor wrote last
-  size_t codes_at = 0;               ///< where its stand-ins start
-  size_t codes = 0;                  ///< how many it holds
-  std::array<size_t, kPictures> probe{};     ///< the probe values it holds
+  StreamParts parts;                      ///< the marks outside the literal
+  Stream kept;                            ///< the stream the cursor wrote last
+  size_t codes_at = 0;                    ///< where its stand-ins start
+  size_t codes = 0;                       ///< how many it holds
+  std::array<size_t, kPictures> probe{};  ///< the probe values it holds
   std::array<size_t, kPictures> probe_at{};  ///< where their digits start in it
-  bool has_kept = false;             ///< whether `kept` may be stretched
+  bool has_kept = false;  ///< whether `kept` may be stretched
 };
 
 /// The stream of `compacted`, a text whose codes are `codes` stand-ins
@@ -104,7 +104,8 @@ struct StreamMaker {
                               std::string* err);
 
 /// The number of decimal digits of each of the probe values `values`.
-std::array<size_t, kPictures> DigitCounts(const std::array<size_t, kPictures>& values);
+std::array<size_t, kPictures> DigitCounts(
+    const std::array<size_t, kPictures>& values);
 
 /// Builds the stream of `compacted`, whose preamble and main are spelled out
 /// with their spaces in `parts` (include_line, define_line, declaration and

@@ -70,7 +70,8 @@ TEST_F(StreamTest, InsideTheLiteral) {
 // values, as the forge makes it; `parts` gets base with main spelled with
 // the values.
 std::string StandInText(const Source& base, size_t codes,
-                        const std::array<size_t, kPictures>& probe, Source* parts) {
+                        const std::array<size_t, kPictures>& probe,
+                        Source* parts) {
   std::string old_codes, err;
   std::vector<std::string> caption;
   ProbeSite site;

@@ -65,7 +65,8 @@ inline std::string GifOf(const Image& image) {
                   static_cast<GifByteType>(i * 17),
                   static_cast<GifByteType>(i * 17)};
   ColorMapObject* map = GifMakeMapObject(16, colours);
-  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  const int w = static_cast<int>(image.width),
+            h = static_cast<int>(image.height);
   EGifPutScreenDesc(gif, w, h, 4, 0, map);
   std::vector<GifPixelType> row(image.width);
   for (int frame = 0; frame < 2; ++frame) {
@@ -82,7 +83,8 @@ inline std::string GifOf(const Image& image) {
 }
 
 inline std::string TiffOf(const Image& image) {
-  const std::filesystem::path path = std::filesystem::temp_directory_path() / "portrait_format_test.tif";
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / "portrait_format_test.tif";
   TIFF* tif = TIFFOpen(path.c_str(), "w");
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(image.width));
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(image.height));

@@ -44,7 +44,7 @@ struct PageDrawing {
   std::string name;
   bool image = false;
   std::string format;  ///< an image's format as messages name it ("JPEG")
-  std::string mask;  ///< the mask file's bytes, when not an image
+  std::string mask;    ///< the mask file's bytes, when not an image
   size_t width = 0;
   size_t height = 0;
   std::vector<uint8_t> rgba;  ///< width * height * 4 bytes, for an image
